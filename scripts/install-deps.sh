@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what Snipel needs to build, run and test on Debian 12. Installs
+# only what is missing, so a second run changes nothing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-translations-l10n
+  libmpv-dev libgl1-mesa-dri fonts-dejavu-core
+  ffmpeg
+  libgtest-dev xvfb xauth openbox
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,185 @@
+// Creation, showing, closing and destruction of the main window.
+#include "app/form_play_win.h"
+
+#include "app/globals.h"
+#include "app/ini_store.h"
+#include "app/layout_scaling.h"
+#include "app/settings_keys.h"
+#include "app/status_bar.h"
+#include "app/text_trim.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "processing/ffmpeg_locator.h"
+#include "processing/process_error.h"
+#include "processing/process_runner.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace snipel {
+
+TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("FormPlayWin"));
+    FormCreate();
+}
+
+TFormPlayWin::~TFormPlayWin() {
+    FormDestroy();
+}
+
+void TFormPlayWin::runCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const CommandError& e) {
+        dialogs_.error(this, e.text());
+    } catch (const std::exception& e) {
+        dialogs_.error(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFormPlayWin::FormCreate() {
+    createControls();
+    createActions();
+    createMenus();
+
+    FVideoLoaded = false;
+    FVideoFileName.clear();
+    pnl_bottom->setMaximumHeight(CutPanelHeight);
+    TaskbarHeight = GetTaskbarHeight();
+    TrackBarScaleFaktor = 1000;
+    FCutList.clear();
+    FNoCutList.clear();
+    Fswapfiles.clear();
+    zuletztgesehen = false;
+
+    setWindowTitle(QStringLiteral("Snipel ") + GetVersionString(false, true, true, true, false));
+    CutTableName = QStringLiteral("cutlist");
+    ProgramDir = paths::executableDir();
+
+    IniFileName = QStringLiteral("Snipel.ini");
+    SettingsDir = paths::userSettingsDir();
+    QDir().mkpath(SettingsDir); // a failure shows later as defaults and lost writes
+
+    FFmpegDir = ConfiguredFFmpegDir(SettingsDir, ProgramDir);
+    ResolveFFmpegExe();
+    VideoCut = IsRunnableFile(FFmpegExe);
+    if (!VideoCut) {
+        dialogs_.information(this, FFmpegDir + FFmpegFileName + QStringLiteral(" ") +
+                                       QStringLiteral("wurde nicht gefunden!") + u'\n' +
+                                       QStringLiteral("Der Video-Viewer wird wahrscheinlich "
+                                                      "funktionieren.") +
+                                       u'\n' + QStringLiteral("Nicht aber der Videoschnitt"));
+    }
+
+    cutnr = 1;
+    HGF = QColor(231, 234, 238);
+
+    ShowCutPanel();
+    if (!ac_SchnittsteuerungZeigen->isChecked())
+        pnl_bottom->setVisible(false);
+    ac_SchnittsteuerungZeigen->setChecked(
+        IniReadBool(SettingsDir, SecSettings, key::SchnittsteuerungZeigen, false) && VideoCut);
+    ac_SchnittsteuerungZeigen->setVisible(VideoCut);
+    ac_ffmpegversion->setVisible(VideoCut);
+    Steuerelementezeigen(ac_SchnittsteuerungZeigen->isChecked());
+    ShowProgressControls(false);
+    ac_standardansichtExecute();
+
+    applyTallScreenScaling();
+    created_ = true;
+}
+
+void TFormPlayWin::applyTallScreenScaling() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = s ? s->geometry().height() : 0;
+    if (screenHeight <= 1000)
+        return;
+    const LayoutSizes sizes = ScaledLayoutSizes(screenHeight);
+    MinCutViewWidth = sizes.minCutViewWidth;
+    CutPanelHeight = sizes.cutPanelHeight;
+    StandardWidth = sizes.standardWidth;
+    StandardBottom = sizes.standardBottom;
+    // The window's contents grow with the screen: fonts, and with them the layouts.
+    const double f = LayoutScaleFactor(screenHeight);
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * f);
+    setFont(font);
+    pnl_bottom->setMaximumHeight(RoundHalfEven(pnl_bottom->maximumHeight() * f));
+}
+
+void TFormPlayWin::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (pendingFrameBounds_) {
+        setFrameBounds(*std::exchange(pendingFrameBounds_, std::nullopt));
+    }
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormPlayWin::FormShow() {
+    disableMenuItems();
+    pnl_allCutCtrls->setEnabled(FVideoLoaded);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 2 && !TrimBlanks(args.at(1)).isEmpty() && args.at(1) != FVideoFileName) {
+        FVideoFileName = args.at(1);
+        // Queued: the window finishes showing before the title is loaded.
+        QTimer::singleShot(0, this, [this] {
+            runCommand([this] { ActionAfterLoadedTitle(); });
+            tmr1xClick->start();
+        });
+    }
+}
+
+void TFormPlayWin::closeEvent(QCloseEvent* event) {
+    if (!closeHandled_) {
+        closeHandled_ = true;
+        FormCloseQuery();
+    }
+    event->accept();
+}
+
+void TFormPlayWin::FormCloseQuery() {
+    saveFormSize();
+}
+
+void TFormPlayWin::saveFormSize() {
+    if (pnl_bottom->isVisible())
+        resize(width(), height() - CutPanelHeight);
+    const QRect r = frameGeometry();
+    IniWriteString(SettingsDir, SecSettings, key::BoundsRect,
+                   QString::asprintf("%d,%d,%d,%d", r.left(), r.top(), r.left() + r.width(),
+                                     r.top() + r.height()));
+}
+
+void TFormPlayWin::FormDestroy() {
+    FCutList.clear();
+    FNoCutList.clear();
+    Fswapfiles.clear();
+    KillProcessByName(FFmpegFileName);
+}
+
+void TFormPlayWin::ac_ProgrammBeendenExecute() {
+    close();
+}
+
+void TFormPlayWin::WndParams(const QString& path) {
+    const QString file = TrimBlanks(path);
+    if (file.isEmpty())
+        return;
+    FVideoFileName = file;
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    ActionAfterLoadedTitle();
+    SetTitleNames(FVideoFileName);
+}
+
+} // namespace snipel

@@ -1,0 +1,157 @@
+#pragma once
+// The main window. Its methods live in the subsystem folders they belong to;
+// this header gathers the window's state and the operations other parts call.
+#include "app/user_dialogs.h"
+#include "cutlist/cut_types.h"
+
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+namespace snipel {
+
+class StatusBar;
+
+class TFormPlayWin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFormPlayWin(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TFormPlayWin() override;
+
+    // Lifecycle
+    void saveFormSize();
+    void WndParams(const QString& path);
+
+    // Title activation
+    void ActionAfterLoadedTitle();
+    void SetTitleNames(const QString& path);
+
+    // Views and command states
+    void ac_standardansichtExecute();
+    void ac_SchnittsteuerungZeigenExecute();
+    void ShowCutPanel();
+    void ShowControls(bool visible);
+    void Steuerelementezeigen(bool vis);
+    void ShowProgressControls(bool visible);
+    void ResetPlaybackFlags();
+    void enableMenuItems();
+    void disableMenuItems();
+
+    // Program and external programs
+    void ResolveFFmpegExe();
+    void ac_ProgrammBeendenExecute();
+    void ac_ffmpegversionExecute();
+    void ac_hilfeExecute();
+    void ffmpegdownload1Click();
+
+    // Runs a command; an error that escapes it ends the command and shows its
+    // text in the error box.
+    void runCommand(const std::function<void()>& command);
+
+    UserDialogs& dialogs() { return dialogs_; }
+
+    // Window state
+    QString FVideoFileName;
+    bool FVideoLoaded = false;
+    QList<TCutItem> FCutList;
+    QList<TNoCut> FNoCutList;
+    QStringList Fswapfiles;
+    int cutnr = 1;
+    int TaskbarHeight = 0;
+    int TrackBarScaleFaktor = 1000;
+    bool zuletztgesehen = false;
+    bool VideoCut = false;
+    QColor HGF{231, 234, 238};
+    QString input_file;
+    qint64 Dauer = 0;
+    bool StopAtCutEnd = false;
+
+    // Controls (object names as given)
+    QWidget* pnl_top = nullptr;
+    QWidget* VideoWindow = nullptr;
+    QSlider* DsTrackBar = nullptr;
+    QWidget* pnl_bottom = nullptr;
+    QWidget* pb = nullptr;
+    QWidget* pnl_allCutCtrls = nullptr;
+    QPushButton* btn_cutnr = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* lbl_gauge = nullptr;
+    QPushButton* btn_abbruch = nullptr;
+    StatusBar* statusBarPanels = nullptr;
+    QPushButton* btn_startStop = nullptr;
+    QSlider* SoundLevel = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QTimer* tmr1xClick = nullptr;
+
+    // Actions
+    QAction* ac_open = nullptr;
+    QAction* ac_zuletztGesehen = nullptr;
+    QAction* ac_VideoBeenden = nullptr;
+    QAction* ffmpegdownload1 = nullptr;
+    QAction* ac_ProgrammBeenden = nullptr;
+    QAction* ac_markierteSzenenEntfernen = nullptr;
+    QAction* ac_markierteSzenenAlsEinzelneVideosSpeichern = nullptr;
+    QAction* ac_markierteSzenenAlsNeuenFilmSpeichern = nullptr;
+    QAction* ac_markierteSzenenAlsEinzelneAudio_mp3 = nullptr;
+    QAction* ac_AudioFromWholeVideo = nullptr;
+    QAction* ac_AudioausganzemFilmextrahieren = nullptr;
+    QAction* ac_Einstellungen = nullptr;
+    QAction* ac_Texteinblendung = nullptr;
+    QAction* ac_videokonvertieren = nullptr;
+    QAction* ac_videokonvertierenMPG = nullptr;
+    QAction* ac_standardansicht = nullptr;
+    QAction* ac_nurVideofenster = nullptr;
+    QAction* ac_Vollbild = nullptr;
+    QAction* ac_OnTop = nullptr;
+    QAction* ac_SchnittsteuerungZeigen = nullptr;
+    QAction* ac_ffmpegversion = nullptr;
+    QAction* ac_hilfe = nullptr;
+    QAction* ac_storeCurrentVideoPosition = nullptr;
+    QAction* ac_gotosavedPosition = nullptr;
+    QAction* ac_gotoPosAtPrgEnd = nullptr;
+    QAction* popupmen_Mauszeigerein = nullptr;
+    QAction* popupmen_Mauszeigeraus = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void FormDestroy();
+
+    void createControls();
+    void createActions();
+    void createMenus();
+    void applyTallScreenScaling();
+
+    // The window's outer bounds, frame included.
+    QRect frameBounds() const;
+    void setFrameBounds(const QRect& bounds);
+
+    // Enables a command only once its behaviour exists.
+    void setCommandEnabled(QAction* action, bool enabled);
+    static constexpr const char* BuiltCommand = "snipelBuilt";
+
+    UserDialogs& dialogs_;
+    bool created_ = false;
+    std::optional<QRect> pendingFrameBounds_;
+    bool closeHandled_ = false;
+};
+
+} // namespace snipel

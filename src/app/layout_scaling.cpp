@@ -1,0 +1,26 @@
+#include "app/layout_scaling.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace snipel {
+
+int RoundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v)); // default rounding mode: ties to even
+}
+
+double LayoutScaleFactor(int screenHeight) {
+    return screenHeight > 1000 ? screenHeight / 900.0 : 1.0;
+}
+
+LayoutSizes ScaledLayoutSizes(int screenHeight) {
+    if (screenHeight <= 1000)
+        return BaseLayoutSizes;
+    const double f = LayoutScaleFactor(screenHeight);
+    return {RoundHalfEven(BaseLayoutSizes.minCutViewWidth * f),
+            RoundHalfEven(BaseLayoutSizes.cutPanelHeight * f),
+            RoundHalfEven(BaseLayoutSizes.standardWidth * f),
+            RoundHalfEven(BaseLayoutSizes.standardBottom * f)};
+}
+
+} // namespace snipel

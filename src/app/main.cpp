@@ -1,0 +1,57 @@
+// Program entry: one Snipel per user; a second start hands its file over.
+#include "app/app_style.h"
+#include "app/form_play_win.h"
+#include "app/qt_user_dialogs.h"
+#include "app/text_trim.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <clocale>
+
+using namespace snipel;
+
+int main(int argc, char** argv) {
+    const QString argument = argc >= 2 ? QFile::decodeName(argv[1]) : QString();
+
+    const InstancePaths instance = InstancePaths::forUser();
+    std::unique_ptr<InstanceLock> lock;
+    if (instance.valid()) {
+        lock = InstanceLock::tryAcquire(instance.lockFile);
+        if (!lock) {
+            // Another Snipel runs: hand the file over (if any) and end.
+            if (TrimBlanks(argument).isEmpty())
+                return 0;
+            QCoreApplication app(argc, argv);
+            HandOffToRunningInstance(instance.socket, HandOffPath(argument, QDir::currentPath()));
+            return 0;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Snipel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Snipel"));
+    QApplication::setStyle(new SnipelStyle); // the application takes ownership
+    std::setlocale(LC_NUMERIC, "C");         // the media library needs C number formats
+
+    QTranslator qtGerman;
+    if (qtGerman.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtGerman);
+
+    QtUserDialogs dialogs;
+    TFormPlayWin window(dialogs);
+    InstanceServer server;
+    if (lock) {
+        server.setHandler([&window](const QString& path) {
+            window.runCommand([&window, &path] { window.WndParams(path); });
+        });
+        server.listen(instance.socket);
+    }
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,65 @@
+#include "app/qt_user_dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace snipel {
+namespace {
+
+int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question,
+           bool defaultYes) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+                    parent);
+    QFont f = box.font();
+    f.setBold(true);
+    f.setPointSize(12);
+    box.setFont(f);
+    if (!question) {
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.exec();
+        return QMessageBox::Ok;
+    }
+    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(defaultYes ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
+}
+
+} // namespace
+
+void QtUserDialogs::information(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::Information, text, false, false);
+}
+
+void QtUserDialogs::message(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::NoIcon, text, false, false);
+}
+
+void QtUserDialogs::error(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::Critical, text, false, false);
+}
+
+bool QtUserDialogs::confirm(QWidget* parent, const QString& text, bool defaultYes) {
+    return runBox(parent, QMessageBox::Question, text, true, defaultYes) == QMessageBox::Yes;
+}
+
+QString QtUserDialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                    const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString QtUserDialogs::existingFolder(QWidget* parent, const QString& caption,
+                                      const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, caption, start);
+}
+
+bool QtUserDialogs::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace snipel

@@ -1,0 +1,17 @@
+#pragma once
+// The child processes this program started and that still run, so that an
+// abort or the program's end can stop exactly those.
+#include <QString>
+#include <sys/types.h>
+
+namespace snipel::children {
+
+// Remembers a started child. Returns a ticket for `forget`.
+int remember(pid_t pid, const QString& program);
+void forget(int ticket);
+
+// Ends every remembered child whose program file name equals `exeName`
+// (letter case ignored): politely first, by force after `graceMs`.
+void terminateByName(const QString& exeName, int graceMs = 2000);
+
+} // namespace snipel::children

@@ -1,0 +1,40 @@
+#pragma once
+// Running the external programs. A program is always started from its path
+// with an argument list, never through a shell, so no file name can change
+// what the program is asked to do.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace snipel {
+
+// Runs the program and collects standard output and standard error, in the
+// order written. Returns the exit code (255 when the program crashed).
+// Throws CommandError "CreateProcess: code/0xcode -text" when it cannot start.
+int RunCaptured(const QString& program, const QStringList& arguments, QByteArray& output);
+
+// Show command for RunAndWait: whether a console window would be shown. Here
+// the programs never get a window of their own; the value is kept for callers.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+
+// Runs the program and waits for its end. True only when it started and
+// ended normally with exit code 0; false when the file does not exist.
+bool RunAndWait(const QString& program, const QStringList& arguments, int showCommand = SW_HIDE);
+
+// Ends the running programs with this file name (letter case ignored) that
+// this program started; never a process of another program.
+void KillProcessByName(const QString& exeName);
+
+// Deletes a file, or a folder with everything in it. A symbolic link is
+// removed itself, never what it points to.
+bool DeletePath(const QString& path);
+
+// Number of entries (files and folders) in `folder` whose name starts with `prefix`.
+int CountFiles(const QString& folder, const QString& prefix);
+
+// "Version " (withPrefix) followed by the chosen parts of the program's
+// version, joined by ".".
+QString GetVersionString(bool withPrefix, bool major, bool minor, bool release, bool build);
+
+} // namespace snipel

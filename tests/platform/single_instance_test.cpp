@@ -1,0 +1,192 @@
+// The hand-off between two real Snipel processes, and the server's checks.
+#include "platform/single_instance.h"
+
+#include "app/ini_store.h"
+#include "app/settings_keys.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace snipel;
+
+namespace {
+
+class SingleInstance : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        // ffmpeg must be found, or the first start would wait on its notice.
+        IniWriteString(SettingsDir, SecDirectories, key::FFmpegPath,
+                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        videoFolder = home.root() + QStringLiteral("/Videos mit Ümlaut");
+        QDir().mkpath(videoFolder);
+    }
+    void TearDown() override {
+        if (first.state() != QProcess::NotRunning) {
+            first.terminate();
+            if (!first.waitForFinished(5000)) {
+                first.kill();
+                first.waitForFinished();
+            }
+        }
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+    QString socketPath(const QString& runtimeFolder) const {
+        return runtimeFolder + QStringLiteral("/snipel.socket");
+    }
+
+    // Starts the first instance and waits until it listens.
+    void startFirst(const QString& runtimeFolder) {
+        first.setProcessEnvironment(environment());
+        first.start(QStringLiteral(SNIPEL_PATH), {});
+        ASSERT_TRUE(first.waitForStarted());
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(socketPath(runtimeFolder)) && t.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_TRUE(QFileInfo::exists(socketPath(runtimeFolder)))
+            << first.readAllStandardError().toStdString();
+    }
+
+    // Runs a second start and returns how long it took, in ms.
+    qint64 secondStart(const QStringList& args, const QString& workingDir = {}) {
+        QProcess second;
+        second.setProcessEnvironment(environment());
+        if (!workingDir.isEmpty())
+            second.setWorkingDirectory(workingDir);
+        QElapsedTimer t;
+        t.start();
+        second.start(QStringLiteral(SNIPEL_PATH), args);
+        EXPECT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        return t.elapsed();
+    }
+
+    QString lastSeen() const {
+        return IniReadString(SettingsDir, SecSettings, key::Zuletztgesehen, QStringLiteral("-"));
+    }
+
+    QProcess first;
+    QString videoFolder;
+};
+
+TEST_F(SingleInstance, SecondStartHandsItsFileOverAndEnds) {
+    const QString runtime = home.runtimeDir() + QStringLiteral("/snipel");
+    ASSERT_NO_FATAL_FAILURE(startFirst(runtime));
+    const QString video =
+        test::makeVideo(videoFolder, {QStringLiteral("Peter's \"Film\".mp4"), 1.0});
+
+    const qint64 ms = secondStart({video});
+    RecordProperty("handoff_ms", static_cast<int>(ms));
+    EXPECT_EQ(lastSeen(), video) << "the first instance took the file before the second ended";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A relative path means the file in the second start's folder.
+    const QString other = test::makeVideo(videoFolder, {QStringLiteral("zwei.mkv"), 1.0});
+    secondStart({QStringLiteral("zwei.mkv")}, videoFolder);
+    EXPECT_EQ(lastSeen(), other);
+
+    // Without a file the second start ends and changes nothing.
+    secondStart({});
+    EXPECT_EQ(lastSeen(), other);
+
+    // Lock and socket live in the private runtime folder only.
+    EXPECT_EQ(QFileInfo(runtime).permissions() &
+                  (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/snipel.lock")));
+}
+
+TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const QString runtime = home.home() + QStringLiteral("/.cache/snipel-runtime");
+    ASSERT_NO_FATAL_FAILURE(startFirst(runtime));
+    EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, 0);
+    const QString video = test::makeVideo(videoFolder, {QStringLiteral("drei.ts"), 1.0});
+    secondStart({video});
+    EXPECT_EQ(lastSeen(), video);
+}
+
+TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // Open the folder to everybody, so only the peer check stands in the way.
+    const QString folder = home.root() + QStringLiteral("/open");
+    QDir().mkpath(folder);
+    QFile::setPermissions(home.root(), QFile::Permissions(0x7755));
+    QFile::setPermissions(folder, QFile::Permissions(0x7777));
+    const QString socket = folder + QStringLiteral("/s");
+    InstanceServer server;
+    int handled = 0;
+    server.setHandler([&](const QString&) { ++handled; });
+    ASSERT_TRUE(server.listen(socket));
+    QFile::setPermissions(socket, QFile::Permissions(0x7777));
+
+    const QByteArray path = QFile::encodeName(socket);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            ::_exit(11);
+        const char msg[] = "SNPL\0\0\0\0\0\0\0\x04/x.y";
+        (void)::write(fd, msg, sizeof msg - 1);
+        char answer = 0;
+        const ssize_t n = ::read(fd, &answer, 1); // closed or reset, never answered
+        ::_exit(n == 1 ? 12 : 0);
+    }
+    int status = 0;
+    QElapsedTimer t;
+    t.start();
+    while (::waitpid(child, &status, WNOHANG) == 0 && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(SingleInstance, ServerServesThisUser) {
+    const QString socket = home.runtimeDir() + QStringLiteral("/own.socket");
+    InstanceServer server;
+    QString received;
+    server.setHandler([&](const QString& p) { received = p; });
+    ASSERT_TRUE(server.listen(socket));
+    const QString longPath = QStringLiteral("/") + QString(3000, u'ä') + QStringLiteral(".mp4");
+    bool answered = false;
+    std::unique_ptr<QThread> sender(
+        QThread::create([&] { answered = HandOffToRunningInstance(socket, longPath, 10000); }));
+    sender->start();
+    QElapsedTimer t;
+    t.start();
+    while (!sender->isFinished() && t.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    sender->wait();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(received, longPath);
+}
+
+} // namespace

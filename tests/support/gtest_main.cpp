@@ -1,0 +1,14 @@
+// Runs the GoogleTest cases with a Qt application object and, as a safety
+// net, a private HOME for the whole run.
+#include "isolated_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    snipel::test::IsolatedHome home;
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,49 @@
+#include "test_videos.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace snipel::test {
+
+QString toolPath(const QString& name) {
+    return QStandardPaths::findExecutable(name);
+}
+
+QString makeVideo(const QString& folder, const VideoSpec& spec) {
+    const QString out = folder + u'/' + spec.fileName;
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                         .arg(spec.width)
+                         .arg(spec.height)
+                         .arg(spec.fps)
+                         .arg(spec.seconds)};
+    if (spec.audio)
+        args
+            << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+            << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(spec.seconds);
+    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+         << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    if (spec.keyframeInterval > 0)
+        args << QStringLiteral("-g") << QString::number(spec.keyframeInterval)
+             << QStringLiteral("-keyint_min") << QString::number(spec.keyframeInterval);
+    if (spec.audio)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac");
+    args << QStringLiteral("-shortest") << out;
+
+    QProcess p;
+    p.start(toolPath(QStringLiteral("ffmpeg")), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("ffmpeg could not make " + out.toStdString() + ": " +
+                                 p.readAllStandardError().toStdString());
+    return out;
+}
+
+} // namespace snipel::test

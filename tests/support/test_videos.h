@@ -1,0 +1,30 @@
+#pragma once
+// Short test videos made with the real ffmpeg (testsrc2 picture, sine tone).
+#include <QString>
+
+namespace snipel::test {
+
+struct VideoSpec {
+    QString fileName; // e.g. "clip.mp4"; the extension picks the container
+    double seconds = 2.0;
+    bool audio = true;
+    int width = 160;
+    int height = 120;
+    int fps = 25;
+    int keyframeInterval = 0; // frames; 0 leaves it to the encoder
+};
+
+// Path of a program from PATH ("ffmpeg", "ffprobe"); empty when missing.
+QString toolPath(const QString& name);
+
+// Makes the video in `folder` and returns its full path; throws on failure.
+QString makeVideo(const QString& folder, const VideoSpec& spec);
+
+// Names that no file name handling may trip over.
+inline const QString OddVideoNames[] = {
+    QStringLiteral("mit Leerzeichen.mp4"),     QStringLiteral("Peter's Film.mkv"),
+    QStringLiteral("Grüße aus Köln.ts"),       QStringLiteral("Sag \"Hallo\".mp4"),
+    QStringLiteral("-beginnt mit Strich.mp4"),
+};
+
+} // namespace snipel::test
