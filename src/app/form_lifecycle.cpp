@@ -116,10 +116,28 @@ void TFormPlayWin::applyTallScreenScaling() {
 void TFormPlayWin::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (pendingFrameBounds_) {
-        setFrameBounds(*std::exchange(pendingFrameBounds_, std::nullopt));
+        // The window manager tells the frame's size some time after mapping
+        // (see moveEvent); without a frame the bounds are right already.
+        QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
+        applyPendingBoundsOnceFramed();
     }
     if (!event->spontaneous())
         FormShow();
+}
+
+void TFormPlayWin::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    applyPendingBoundsOnceFramed();
+}
+
+void TFormPlayWin::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    applyPendingBoundsOnceFramed();
+}
+
+void TFormPlayWin::applyPendingBoundsOnceFramed() {
+    if (pendingFrameBounds_ && isVisible() && frameGeometry() != geometry())
+        setFrameBounds(*std::exchange(pendingFrameBounds_, std::nullopt));
 }
 
 void TFormPlayWin::FormShow() {

@@ -128,6 +128,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -143,6 +145,7 @@ private:
     // The window's outer bounds, frame included.
     QRect frameBounds() const;
     void setFrameBounds(const QRect& bounds);
+    void applyPendingBoundsOnceFramed();
 
     // Enables a command only once its behaviour exists.
     void setCommandEnabled(QAction* action, bool enabled);

@@ -34,7 +34,6 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snipel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Snipel"));
     QApplication::setStyle(new SnipelStyle); // the application takes ownership
     std::setlocale(LC_NUMERIC, "C");         // the media library needs C number formats
 

@@ -11,8 +11,9 @@ namespace {
 
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question,
            bool defaultYes) {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::NoButton,
+    QMessageBox box(icon, QStringLiteral("Snipel"), text, QMessageBox::NoButton,
                     parent);
+    box.setTextFormat(Qt::PlainText); // paths and program output are never markup
     QFont f = box.font();
     f.setBold(true);
     f.setPointSize(12);
