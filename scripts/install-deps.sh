@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-translations-l10n
-  libmpv-dev libgl1-mesa-dri fonts-dejavu-core
+  libmpv-dev libgl1-mesa-dri fonts-dejavu-core xdg-utils
   ffmpeg
   libgtest-dev xvfb xauth openbox
 )

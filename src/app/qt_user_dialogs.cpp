@@ -11,8 +11,7 @@ namespace {
 
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question,
            bool defaultYes) {
-    QMessageBox box(icon, QStringLiteral("Snipel"), text, QMessageBox::NoButton,
-                    parent);
+    QMessageBox box(icon, QStringLiteral("Snipel"), text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText); // paths and program output are never markup
     QFont f = box.font();
     f.setBold(true);

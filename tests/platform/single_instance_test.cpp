@@ -55,9 +55,9 @@ protected:
     }
 
     // Starts the first instance and waits until it listens.
-    void startFirst(const QString& runtimeFolder) {
+    void startFirst(const QString& runtimeFolder, const QStringList& args = {}) {
         first.setProcessEnvironment(environment());
-        first.start(QStringLiteral(SNIPEL_PATH), {});
+        first.start(QStringLiteral(SNIPEL_PATH), args);
         ASSERT_TRUE(first.waitForStarted());
         QElapsedTimer t;
         t.start();
