@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -66,8 +67,11 @@ void TFormPlayWin::createControls() {
     cutRow->setContentsMargins(0, 0, 0, 0);
     btn_cutnr = named(new QPushButton(QStringLiteral("0"), pnl_allCutCtrls), "btn_cutnr",
                       QStringLiteral("Schnittnummer"));
+    UpDown = named(new QSpinBox(pnl_allCutCtrls), "UpDown", QStringLiteral("Schnitt wählen"));
+    UpDown->setRange(0, 0);
     cutRow->addStretch();
     cutRow->addWidget(btn_cutnr);
+    cutRow->addWidget(UpDown);
     cutRow->addStretch();
     bottomColumn->addWidget(pnl_allCutCtrls);
     auto* progressRow = new QHBoxLayout;

@@ -77,6 +77,10 @@ void TFormPlayWin::FormCreate() {
                                        u'\n' + QStringLiteral("Nicht aber der Videoschnitt"));
     }
 
+    store_ = std::make_unique<CutStore>();
+    if (!OpenCutListDatabase())
+        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden"));
+
     cutnr = 1;
     HGF = QColor(231, 234, 238);
 
@@ -163,6 +167,7 @@ void TFormPlayWin::closeEvent(QCloseEvent* event) {
 }
 
 void TFormPlayWin::FormCloseQuery() {
+    store_->close();
     saveFormSize();
 }
 

@@ -2,6 +2,7 @@
 // The main window. Its methods live in the subsystem folders they belong to;
 // this header gathers the window's state and the operations other parts call.
 #include "app/user_dialogs.h"
+#include "cutlist/cut_store.h"
 #include "cutlist/cut_types.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -18,6 +20,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QTimer;
 
 namespace snipel {
@@ -49,6 +52,23 @@ public:
     void enableMenuItems();
     void disableMenuItems();
 
+    // Cut list store
+    bool OpenCutListDatabase();
+    void LoadCutList();
+    void UpdateCutNrRange();
+    int SetNewCutNr();
+    bool CutOverlapsOthers();
+    void schnitt_löschen(int nr);
+    void sortCutnr();
+    int CutNrAtPosition(int x);
+    CutStore& cutStore() { return *store_; }
+
+    // Per-title positions and audio level
+    void store_audiolevel(int p);
+    int load_audiolevel();
+    void store_position(const QString& column, qint64 value);
+    qint64 load_position(const QString& column);
+
     // Program and external programs
     void ResolveFFmpegExe();
     void ac_ProgrammBeendenExecute();
@@ -77,6 +97,12 @@ public:
     QString input_file;
     qint64 Dauer = 0;
     bool StopAtCutEnd = false;
+    // The cut being composed.
+    int Fcutnr = 0;
+    qint64 FCutstart = 0;
+    qint64 FCutstop = 0;
+    bool FCutStartSet = false;
+    bool FCutStopSet = false;
 
     // Controls (object names as given)
     QWidget* pnl_top = nullptr;
@@ -86,6 +112,7 @@ public:
     QWidget* pb = nullptr;
     QWidget* pnl_allCutCtrls = nullptr;
     QPushButton* btn_cutnr = nullptr;
+    QSpinBox* UpDown = nullptr;
     QProgressBar* Gauge1 = nullptr;
     QLabel* lbl_gauge = nullptr;
     QPushButton* btn_abbruch = nullptr;
@@ -152,6 +179,7 @@ private:
     static constexpr const char* BuiltCommand = "snipelBuilt";
 
     UserDialogs& dialogs_;
+    std::unique_ptr<CutStore> store_;
     bool created_ = false;
     std::optional<QRect> pendingFrameBounds_;
     bool closeHandled_ = false;

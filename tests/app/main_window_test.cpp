@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -241,6 +242,51 @@ private Q_SLOTS:
 
         w->ffmpegdownload1->trigger();
         QCOMPARE(dialogs.openedUrls.last().scheme(), QStringLiteral("https"));
+    }
+
+    void damagedCutListFileIsReportedAndKept() {
+        setFFmpegFolder(realFFmpegFolder());
+        const QByteArray garbage(5000, 'x');
+        {
+            QFile f(settings() + QStringLiteral("cutlist.db"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        auto w = makeWindow();
+        QCOMPARE(dialogs.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("keine cutlist vorhanden")});
+        w->close();
+        w.reset();
+        QFile f(settings() + QStringLiteral("cutlist.db"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+    }
+
+    void storeErrorsReachTheErrorBoxAndKeepTheList() {
+        setFFmpegFolder(realFFmpegFolder());
+        auto w = makeWindow();
+        QCOMPARE(QFileInfo(settings() + QStringLiteral("cutlist.db")).isFile(), true);
+        w->FVideoFileName = QStringLiteral("/v/film.mp4");
+        w->FVideoLoaded = true;
+        w->cutStore().upsert(w->FVideoFileName, 1, 50, 60);
+        w->cutStore().upsert(w->FVideoFileName, 3, 10, 20);
+        w->cutStore().upsert(w->FVideoFileName, 2, 0, 0); // blocks renumbering
+        w->LoadCutList();
+        const QList<TCutItem> before = w->FCutList;
+        QCOMPARE(before.size(), 3);
+        QCOMPARE(w->UpDown->maximum(), 3);
+        w->runCommand([&] { w->sortCutnr(); });
+        const QStringList errors = dialogs.texts(QStringLiteral("error"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("UNIQUE constraint failed")),
+                 qPrintable(errors[0]));
+        QCOMPARE(w->FCutList, before);
+
+        // After closing, the store fails with the database layer's text.
+        w->close();
+        w->runCommand([&] { w->LoadCutList(); });
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2);
+        QCOMPARE(w->FCutList, before);
     }
 
     void programmBeendenClosesTheWindow() {

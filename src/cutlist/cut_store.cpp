@@ -1,0 +1,347 @@
+#include "cutlist/cut_store.h"
+
+#include "app/globals.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <atomic>
+
+namespace snipel {
+namespace {
+
+QString nextConnectionName() {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("cutlist-%1").arg(++counter);
+}
+
+[[noreturn]] void raise(const QSqlError& e) {
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    throw DatabaseError(text);
+}
+
+} // namespace
+
+const QString& CheckedPositionColumn(const QString& column) {
+    if (column == ColLatestPosition)
+        return ColLatestPosition;
+    if (column == ColCurrentPosition)
+        return ColCurrentPosition;
+    throw DatabaseError(QStringLiteral("Unbekannte Positionsspalte: ") + column);
+}
+
+CutStore::CutStore() : connectionName_(nextConnectionName()) {}
+
+CutStore::~CutStore() {
+    close();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool CutStore::isOpen() const {
+    return QSqlDatabase::contains(connectionName_) &&
+           QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+bool CutStore::open(const QString& path) {
+    close();
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                          ? QSqlDatabase::database(connectionName_, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(path);
+    // Another program holding the file: wait a little, then fail with its message.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open()) {
+        db.close();
+        return false;
+    }
+    try {
+        // Write-ahead log with a sync at every commit: a change is on disk when
+        // its call returns, at one sync instead of the rollback journal's several.
+        execSimple(QStringLiteral("PRAGMA journal_mode=WAL"));
+        execSimple(QStringLiteral("PRAGMA synchronous=FULL"));
+        CreatePosMarkerTable();
+        CreateCutlistTable();
+        CreateTitleIndexes();
+    } catch (const DatabaseError&) {
+        db.close(); // e.g. "file is not a database": leave the file untouched
+        return false;
+    }
+    return true;
+}
+
+void CutStore::close() {
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (db.isOpen()) {
+        db.commit();
+        db.close();
+    }
+}
+
+QSqlQuery CutStore::prepare(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        raise(q.lastError());
+    return q;
+}
+
+void CutStore::exec(QSqlQuery& q) {
+    if (!q.exec())
+        raise(q.lastError());
+}
+
+void CutStore::execSimple(const QString& sql) {
+    QSqlQuery q = prepare(sql);
+    exec(q);
+}
+
+QList<TCutItem> CutStore::readCuts(QSqlQuery& q) {
+    QList<TCutItem> cuts;
+    while (q.next())
+        cuts.append({q.value(0).toInt(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+    if (q.lastError().isValid())
+        raise(q.lastError());
+    return cuts;
+}
+
+void CutStore::inTransaction(const std::function<void()>& steps) {
+    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.transaction())
+        raise(db.lastError());
+    try {
+        steps();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit()) {
+        const QSqlError e = db.lastError();
+        db.rollback();
+        raise(e);
+    }
+}
+
+void CutStore::CreatePosMarkerTable() {
+    execSimple(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS PosMarker (titel TEXT PRIMARY KEY, audiolevel Integer Default "
+        "3000, latestposition BIGINT DEFAULT 0, currentposition BIGINT DEFAULT 0)"));
+}
+
+void CutStore::CreateCutlistTable() {
+    execSimple(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS cutlist (titel TEXT NOT NULL, cutnr INTEGER NOT NULL, "
+        "cutstart BIGINT DEFAULT 0, cutstop BIGINT DEFAULT 0, PRIMARY KEY (titel, cutnr))"));
+}
+
+void CutStore::CreateTitleIndexes() {
+    // Title lookups compare without case; the primary keys compare exactly and
+    // cannot serve them, so each table gets an index in the lookups' collation.
+    execSimple(QStringLiteral("CREATE INDEX IF NOT EXISTS cutlist_titel_nocase ON cutlist "
+                              "(titel COLLATE NOCASE, cutnr)"));
+    execSimple(QStringLiteral("CREATE INDEX IF NOT EXISTS PosMarker_titel_nocase ON PosMarker "
+                              "(titel COLLATE NOCASE)"));
+}
+
+QList<TCutItem> CutStore::cutsOf(const QString& titel) {
+    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                         "titel = :titel COLLATE NOCASE ORDER BY cutnr"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+    return readCuts(q);
+}
+
+int CutStore::newCutNr(const QString& titel) {
+    QSqlQuery q = prepare(QStringLiteral(
+        "SELECT COALESCE(MAX(cutnr), 0) + 1 FROM cutlist WHERE titel = :titel COLLATE NOCASE"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+    if (!q.next())
+        raise(q.lastError());
+    return q.value(0).toInt();
+}
+
+std::optional<std::pair<qint64, qint64>> CutStore::boundsOf(const QString& titel, int cutnr) {
+    QSqlQuery q = prepare(QStringLiteral(
+        "SELECT cutstart, cutstop FROM cutlist WHERE titel = :titel AND cutnr = :cutnr"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":cutnr"), cutnr);
+    exec(q);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            raise(q.lastError());
+        return std::nullopt;
+    }
+    return std::pair{q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+bool CutStore::overlapsOthers(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop) {
+    QSqlQuery q = prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr <> :cutnr "
+        "AND cutstart < :cutstop AND cutstop > :cutstart"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":cutnr"), cutnr);
+    q.bindValue(QStringLiteral(":cutstop"), cutstop);
+    q.bindValue(QStringLiteral(":cutstart"), cutstart);
+    exec(q);
+    if (!q.next())
+        raise(q.lastError());
+    return q.value(0).toInt() > 0;
+}
+
+void CutStore::upsert(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop) {
+    QSqlQuery q = prepare(QStringLiteral(
+        "INSERT INTO cutlist (titel, cutnr, cutstart, cutstop) VALUES (:titel, :cutnr, "
+        ":cutstart, :cutstop) ON CONFLICT(titel, cutnr) DO UPDATE SET cutstart = "
+        "excluded.cutstart, cutstop = excluded.cutstop"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":cutnr"), cutnr);
+    q.bindValue(QStringLiteral(":cutstart"), cutstart);
+    q.bindValue(QStringLiteral(":cutstop"), cutstop);
+    exec(q);
+}
+
+void CutStore::deleteCut(const QString& titel, int nr) {
+    inTransaction([&] {
+        QSqlQuery del = prepare(QStringLiteral(
+            "DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr = :cutnr"));
+        del.bindValue(QStringLiteral(":titel"), titel);
+        del.bindValue(QStringLiteral(":cutnr"), nr);
+        exec(del);
+        step("deleted");
+        QSqlQuery negate = prepare(QStringLiteral(
+            "UPDATE cutlist SET cutnr = -cutnr WHERE titel = :titel COLLATE NOCASE AND cutnr > "
+            ":cutnr"));
+        negate.bindValue(QStringLiteral(":titel"), titel);
+        negate.bindValue(QStringLiteral(":cutnr"), nr);
+        exec(negate);
+        step("negated");
+        QSqlQuery shift = prepare(QStringLiteral(
+            "UPDATE cutlist SET cutnr = -cutnr - 1 WHERE titel = :titel COLLATE NOCASE AND cutnr "
+            "< 0"));
+        shift.bindValue(QStringLiteral(":titel"), titel);
+        exec(shift);
+        step("renumbered");
+    });
+}
+
+void CutStore::deleteAll(const QString& titel) {
+    QSqlQuery q =
+        prepare(QStringLiteral("DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+}
+
+void CutStore::sortByStart(const QString& titel) {
+    inTransaction([&] {
+        QSqlQuery negate = prepare(QStringLiteral("UPDATE ") + CutTableName +
+                                   QStringLiteral(" SET cutnr = -cutnr WHERE titel = :titel "
+                                                  "COLLATE NOCASE AND NOT (cutstart = 0 AND "
+                                                  "cutstop = 0)"));
+        negate.bindValue(QStringLiteral(":titel"), titel);
+        exec(negate);
+        step("negated");
+        QSqlQuery number = prepare(
+            QStringLiteral("WITH sorted AS (  SELECT rowid AS rid,     ROW_NUMBER() OVER (ORDER "
+                           "BY cutstart, rowid) AS nr   FROM ") +
+            CutTableName +
+            QStringLiteral("  WHERE titel = :titel COLLATE NOCASE     AND NOT (cutstart = 0 AND "
+                           "cutstop = 0)) UPDATE ") +
+            CutTableName +
+            QStringLiteral(" AS c SET cutnr = (SELECT nr FROM sorted WHERE rid = c.rowid) WHERE "
+                           "c.rowid IN (SELECT rid FROM sorted)"));
+        number.bindValue(QStringLiteral(":titel"), titel);
+        exec(number);
+        step("numbered");
+    });
+}
+
+int CutStore::cutNrAt(const QString& titel, qint64 pos) {
+    QSqlQuery q = prepare(QStringLiteral(
+        "SELECT cutnr FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutstart <= :pos AND "
+        "cutstop >= :pos ORDER BY cutnr LIMIT 1"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":pos"), pos);
+    exec(q);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            raise(q.lastError());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+std::optional<TCutItem> CutStore::cutByNumber(const QString& titel, int cutnr) {
+    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                         "cutnr = :cutnr AND titel = :titel COLLATE NOCASE"));
+    q.bindValue(QStringLiteral(":cutnr"), cutnr);
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+    const QList<TCutItem> cuts = readCuts(q);
+    if (cuts.isEmpty())
+        return std::nullopt;
+    return cuts.front();
+}
+
+QList<TCutItem> CutStore::cutsForProcessing(const QString& titel) {
+    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                         "titel = :titel COLLATE NOCASE and cutnr > 0 ORDER BY "
+                                         "cutnr"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+    return readCuts(q);
+}
+
+void CutStore::store_audiolevel(const QString& titel, int p) {
+    QSqlQuery q =
+        prepare(QStringLiteral("INSERT INTO PosMarker (titel, audiolevel) VALUES (:titel, :pos) ON "
+                               "CONFLICT(titel) DO UPDATE SET audiolevel = excluded.audiolevel"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":pos"), p);
+    exec(q);
+}
+
+int CutStore::load_audiolevel(const QString& titel) {
+    QSqlQuery q = prepare(
+        QStringLiteral("SELECT audiolevel FROM PosMarker WHERE titel = :titel COLLATE NOCASE"));
+    q.bindValue(QStringLiteral(":titel"), titel);
+    exec(q);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            raise(q.lastError());
+        return 0;
+    }
+    return q.value(0).toInt();
+}
+
+void CutStore::store_position(const QString& titel, const QString& column, qint64 value) {
+    const QString& col = CheckedPositionColumn(column);
+    QSqlQuery q = prepare(QStringLiteral("INSERT INTO PosMarker (titel, ") + col +
+                          QStringLiteral(") ") + QStringLiteral("VALUES (:titel, :pos) ") +
+                          QStringLiteral("ON CONFLICT(titel) DO UPDATE SET ") + col +
+                          QStringLiteral(" = excluded.") + col);
+    q.bindValue(QStringLiteral(":titel"), titel);
+    q.bindValue(QStringLiteral(":pos"), value);
+    exec(q);
+}
+
+qint64 CutStore::load_position(const QString& titel, const QString& column) {
+    const QString& col = CheckedPositionColumn(column);
+    QSqlQuery q = prepare(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM PosMarker ") +
+                          QStringLiteral("WHERE titel = :tit COLLATE NOCASE"));
+    q.bindValue(QStringLiteral(":tit"), titel);
+    exec(q);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            raise(q.lastError());
+        return 0;
+    }
+    return q.value(0).toLongLong();
+}
+
+} // namespace snipel

@@ -1,0 +1,94 @@
+#pragma once
+// The cut list and per-title position store: one SQLite file with the tables
+// "cutlist" and "PosMarker". Every statement is keyed by the title key; reads
+// compare it without regard to ASCII letter case. A failing statement throws
+// DatabaseError with the database's text; the two renumbering transactions
+// roll back first.
+#include "cutlist/cut_types.h"
+#include "processing/process_error.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QSqlQuery;
+
+namespace snipel {
+
+class DatabaseError : public CommandError {
+public:
+    using CommandError::CommandError;
+};
+
+inline const QString CutListFileName = QStringLiteral("cutlist.db");
+inline const QString ColLatestPosition = QStringLiteral("latestposition");
+inline const QString ColCurrentPosition = QStringLiteral("currentposition");
+
+class CutStore {
+public:
+    CutStore();
+    ~CutStore();
+    CutStore(const CutStore&) = delete;
+    CutStore& operator=(const CutStore&) = delete;
+
+    // Opens (creating when missing) the file and makes the tables and the
+    // title indexes. False when the file cannot be opened or is no database;
+    // such a file is left as it is.
+    bool open(const QString& path);
+    bool isOpen() const;
+    // Commits and closes.
+    void close();
+
+    void CreatePosMarkerTable();
+    void CreateCutlistTable();
+    void CreateTitleIndexes();
+
+    QList<TCutItem> cutsOf(const QString& titel);
+    int newCutNr(const QString& titel);
+    // The stored bounds of cut `cutnr`, compared exactly on the title.
+    std::optional<std::pair<qint64, qint64>> boundsOf(const QString& titel, int cutnr);
+    bool overlapsOthers(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop);
+    void upsert(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop);
+    // Deletes cut `nr` and closes the gap, in one transaction.
+    void deleteCut(const QString& titel, int nr);
+    void deleteAll(const QString& titel);
+    // Renumbers the real cuts 1..n by start time, in one transaction.
+    void sortByStart(const QString& titel);
+    int cutNrAt(const QString& titel, qint64 pos);
+    std::optional<TCutItem> cutByNumber(const QString& titel, int cutnr);
+    QList<TCutItem> cutsForProcessing(const QString& titel);
+
+    void store_audiolevel(const QString& titel, int p);
+    int load_audiolevel(const QString& titel);
+    // `column` must be ColLatestPosition or ColCurrentPosition.
+    void store_position(const QString& titel, const QString& column, qint64 value);
+    qint64 load_position(const QString& titel, const QString& column);
+
+    // Called between the statements of a transaction with a step name;
+    // lets a test stop a process in the middle of one.
+    void setTransactionStepHook(std::function<void(const char*)> hook) {
+        stepHook_ = std::move(hook);
+    }
+
+private:
+    QSqlQuery prepare(const QString& sql);
+    void exec(QSqlQuery& q);
+    void execSimple(const QString& sql);
+    QList<TCutItem> readCuts(QSqlQuery& q);
+    void inTransaction(const std::function<void()>& steps);
+    void step(const char* name) {
+        if (stepHook_)
+            stepHook_(name);
+    }
+
+    QString connectionName_;
+    std::function<void(const char*)> stepHook_;
+};
+
+// Refuses any column name but the two position columns.
+const QString& CheckedPositionColumn(const QString& column);
+
+} // namespace snipel
