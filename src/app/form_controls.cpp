@@ -2,28 +2,28 @@
 #include "app/form_play_win.h"
 #include "app/globals.h"
 #include "app/status_bar.h"
+#include "app/track_bar.h"
+#include "app/widget_naming.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_widget.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <type_traits>
 
 namespace snipel {
 
 namespace {
 
-template <typename W> W* named(W* w, const char* name, const QString& accessible = {}) {
-    w->setObjectName(QString::fromLatin1(name));
-    if constexpr (std::is_base_of_v<QWidget, W>) {
-        if (!accessible.isEmpty())
-            w->setAccessibleName(accessible);
-    }
-    return w;
+// Without a display (tests, offscreen) the player draws nothing and the
+// video area is a plain black surface.
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
 }
 
 } // namespace
@@ -38,14 +38,24 @@ void TFormPlayWin::createControls() {
     auto* topColumn = new QVBoxLayout(pnl_top);
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
-    VideoWindow = named(new QWidget(pnl_top), "VideoWindow");
+    FilterGraph = std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
+                                                           : MpvPlayer::Output::Null);
+    if (hasDisplay()) {
+        videoSurface = new MpvVideoWidget(*FilterGraph, pnl_top);
+        VideoWindow = videoSurface;
+    } else {
+        VideoWindow = new QWidget(pnl_top);
+    }
+    named(VideoWindow, "VideoWindow", QStringLiteral("Video"));
     VideoWindow->setAutoFillBackground(true);
     QPalette black = VideoWindow->palette();
     black.setColor(QPalette::Window, Qt::black);
     VideoWindow->setPalette(black);
+    VideoWindow->setFocusPolicy(Qt::StrongFocus);
+    VideoWindow->setMinimumSize(1, 1);
+    VideoWindow->installEventFilter(this);
     topColumn->addWidget(VideoWindow, 1);
-    DsTrackBar =
-        named(new QSlider(Qt::Horizontal, pnl_top), "DsTrackBar", QStringLiteral("Position"));
+    DsTrackBar = named(new TTrackBar(pnl_top), "DsTrackBar", QStringLiteral("Position"));
     DsTrackBar->setFixedHeight(24);
     DsTrackBar->setRange(0, 0);
     topColumn->addWidget(DsTrackBar);
@@ -57,44 +67,29 @@ void TFormPlayWin::createControls() {
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     pnl_bottom->setPalette(silver);
     pnl_bottom->setFixedHeight(CutPanelHeight);
-    auto* bottomColumn = new QVBoxLayout(pnl_bottom);
-    bottomColumn->setContentsMargins(12, 4, 12, 4);
-    pb = named(new QWidget(pnl_bottom), "pb");
-    pb->setFixedHeight(30);
-    bottomColumn->addWidget(pb);
-    pnl_allCutCtrls = named(new QWidget(pnl_bottom), "pnl_allCutCtrls");
-    auto* cutRow = new QHBoxLayout(pnl_allCutCtrls);
-    cutRow->setContentsMargins(0, 0, 0, 0);
-    btn_cutnr = named(new QPushButton(QStringLiteral("0"), pnl_allCutCtrls), "btn_cutnr",
-                      QStringLiteral("Schnittnummer"));
-    UpDown = named(new QSpinBox(pnl_allCutCtrls), "UpDown", QStringLiteral("Schnitt wählen"));
-    UpDown->setRange(0, 0);
-    cutRow->addStretch();
-    cutRow->addWidget(btn_cutnr);
-    cutRow->addWidget(UpDown);
-    cutRow->addStretch();
-    bottomColumn->addWidget(pnl_allCutCtrls);
-    auto* progressRow = new QHBoxLayout;
+    pnl_bottom->installEventFilter(this);
+    pb = named(new QWidget(pnl_bottom), "pb", QStringLiteral("Schnittleiste"));
+    pb->setAutoFillBackground(true);
+    createCutControls();
     lbl_gauge = named(new QLabel(pnl_bottom), "lbl_gauge");
+    lbl_gauge->setAlignment(Qt::AlignCenter);
     Gauge1 = named(new QProgressBar(pnl_bottom), "Gauge1", QStringLiteral("Fortschritt"));
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     btn_abbruch = named(new QPushButton(QStringLiteral("X"), pnl_bottom), "btn_abbruch",
                         QStringLiteral("Prozess abbrechen"));
     btn_abbruch->setToolTip(QStringLiteral("Prozess abbrechen"));
-    progressRow->addWidget(lbl_gauge);
-    progressRow->addWidget(Gauge1, 1);
-    progressRow->addWidget(btn_abbruch);
-    bottomColumn->addLayout(progressRow);
+    btn_abbruch->setFixedSize(24, 24);
     column->addWidget(pnl_bottom);
 
     statusBarPanels = new StatusBar(central);
     btn_startStop = named(new QPushButton(QStringLiteral("▶")), "btn_startStop",
                           QStringLiteral("Wiedergabe/Pause"));
     btn_startStop->setFlat(true);
+    btn_startStop->setFocusPolicy(Qt::NoFocus);
     btn_startStop->setVisible(false);
     statusBarPanels->setPanelControl(1, btn_startStop);
-    SoundLevel = named(new QSlider(Qt::Horizontal), "SoundLevel", QStringLiteral("Lautstärke"));
+    SoundLevel = named(new TTrackBar, "SoundLevel", QStringLiteral("Lautstärke"));
     SoundLevel->setRange(0, 10000);
     SoundLevel->setTickInterval(1000);
     SoundLevel->setValue(3000);
@@ -105,10 +100,60 @@ void TFormPlayWin::createControls() {
     column->addWidget(statusBarPanels);
 
     setCentralWidget(central);
+    ActiveTrackBar = DsTrackBar;
 
     tmr1xClick = named(new QTimer(this), "tmr1xClick");
     tmr1xClick->setInterval(250);
     tmr1xClick->setSingleShot(true);
+    DSBarTimer = named(new QTimer(this), "DSBarTimer");
+    DSBarTimer->setInterval(100);
+}
+
+void TFormPlayWin::connectControls() {
+    const auto guarded = [this](auto fn) { return [this, fn] { runCommand(fn); }; };
+    connect(DSBarTimer, &QTimer::timeout, this, guarded([this] { DSBarTimerTimer(); }));
+    connect(tmr1xClick, &QTimer::timeout, this, guarded([this] { tmr1xClickTimer(); }));
+    connect(btn_startStop, &QPushButton::clicked, this, guarded([this] { btn_startStopClick(); }));
+
+    const struct {
+        QPushButton* button;
+        bool anfang, ende;
+        qint64 step;
+    } steps[] = {{btn_FilmStart, true, false, 0}, {btn_3L, false, false, -60000},
+                 {btn_2L, false, false, -1000},   {btn_1L, false, false, -100},
+                 {btn_1R, false, false, 100},     {btn_2R, false, false, 1000},
+                 {btn_3R, false, false, 60000},   {btn_FilmEnde, false, true, 0}};
+    for (const auto& s : steps)
+        connect(s.button, &QPushButton::clicked, this,
+                guarded([this, s] { setPosition(s.anfang, s.ende, s.step); }));
+
+    for (TTrackBar* bar : {DsTrackBar, SoundLevel}) {
+        bar->acceptsPress = [this] { return graphActive(); };
+        connect(bar, &TTrackBar::leftPressed, this,
+                [this, bar](int x) { runCommand([=, this] { trackBarLeftPressed(bar, x); }); });
+    }
+    connect(DsTrackBar, &TTrackBar::entered, this, [this] { ActiveTrackBar = DsTrackBar; });
+    connect(DsTrackBar, &TTrackBar::exited, this, [this] { ActiveTrackBar = SoundLevel; });
+    connect(DsTrackBar, &TTrackBar::keyDown, this,
+            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyDown(e); }); });
+    connect(DsTrackBar, &TTrackBar::keyUp, this,
+            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyUp(e); }); });
+    // Dragging the handle moves the picture along.
+    connect(DsTrackBar, &QSlider::sliderMoved, this, [this](int v) {
+        if (graphActive())
+            FilterGraph->seek(static_cast<qint64>(v) * TrackBarScaleFaktor);
+    });
+    connect(SoundLevel, &QSlider::valueChanged, this, [this] { SoundLevelChange(); });
+    connect(SoundLevel, &TTrackBar::entered, this, [this] { SoundLevelEnter(); });
+    connect(SoundLevel, &TTrackBar::exited, this, [this] { SoundLevelExit(); });
+    connect(FilterGraph.get(), &MpvPlayer::stateChanged, this, [this] { ActionList1Update(); });
+    connect(FilterGraph.get(), &MpvPlayer::videoSizeChanged, this, [this] {
+        const QSize s = FilterGraph->nativeVideoSize();
+        if (fitWhenVideoSizeKnown_ && s.width() > 0 && s.height() > 0) {
+            fitWhenVideoSizeKnown_ = false;
+            FitFormToVideo();
+        }
+    });
 }
 
 } // namespace snipel

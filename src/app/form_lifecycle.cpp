@@ -7,6 +7,10 @@
 #include "app/settings_keys.h"
 #include "app/status_bar.h"
 #include "app/text_trim.h"
+#include "app/track_bar.h"
+#include "app/view_geometry.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_widget.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "processing/ffmpeg_locator.h"
@@ -16,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QScreen>
 #include <QShowEvent>
@@ -47,6 +53,7 @@ void TFormPlayWin::FormCreate() {
     createControls();
     createActions();
     createMenus();
+    connectControls();
 
     FVideoLoaded = false;
     FVideoFileName.clear();
@@ -96,6 +103,7 @@ void TFormPlayWin::FormCreate() {
     ac_standardansichtExecute();
 
     applyTallScreenScaling();
+    DSBarTimer->start();
     created_ = true;
 }
 
@@ -129,6 +137,39 @@ void TFormPlayWin::showEvent(QShowEvent* event) {
         FormShow();
 }
 
+bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnl_bottom && event->type() == QEvent::Resize) {
+        pnl_bottomResize();
+    } else if (watched == VideoWindow) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                runCommand([this] { VideoWindowClick(); });
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                tmr1xClick->stop();
+                runCommand([this] { VideoWindowDblClick(); });
+                return true;
+            }
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && isFullScreen()) {
+                runCommand([this] { switchFullscreen(); });
+                return true;
+            }
+            runCommand([this, key] { VideoWindowKeyDown(key); });
+            // In full screen no typed character but space and F does anything.
+            return isFullScreen() || key->key() == Qt::Key_Space || key->key() == Qt::Key_F;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TFormPlayWin::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     applyPendingBoundsOnceFramed();
@@ -137,6 +178,27 @@ void TFormPlayWin::moveEvent(QMoveEvent* event) {
 void TFormPlayWin::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     applyPendingBoundsOnceFramed();
+    FormResize();
+    keepVideoAspect();
+}
+
+void TFormPlayWin::keepVideoAspect() {
+    const QRect now = geometry();
+    const QRect before = std::exchange(lastGeometry_, now);
+    if (!ac_nurVideofenster->isChecked() || AspectRatio == 0 || correctingAspect_ ||
+        isFullScreen() || before.isEmpty() || !isVisible())
+        return;
+    // The picture inside the 3-pixel border keeps the video's shape.
+    const QRect inner = now.adjusted(3, 3, -3, -3);
+    const QRect innerBefore = before.adjusted(3, 3, -3, -3);
+    const QRect fixed = KeepAspectWhileSizing(inner, GuessSizingEdge(innerBefore, inner),
+                                              AspectRatio, innerBefore.size());
+    if (fixed == inner)
+        return;
+    correctingAspect_ = true;
+    setGeometry(fixed.adjusted(-3, -3, 3, 3));
+    correctingAspect_ = false;
+    lastGeometry_ = geometry();
 }
 
 void TFormPlayWin::applyPendingBoundsOnceFramed() {
@@ -151,9 +213,13 @@ void TFormPlayWin::FormShow() {
     if (args.size() >= 2 && !TrimBlanks(args.at(1)).isEmpty() && args.at(1) != FVideoFileName) {
         FVideoFileName = args.at(1);
         // Queued: the window finishes showing before the title is loaded.
+        // Loaded paused; the single-click timer starts it a moment later.
         QTimer::singleShot(0, this, [this] {
-            runCommand([this] { ActionAfterLoadedTitle(); });
-            tmr1xClick->start();
+            runCommand([this] {
+                ActionAfterLoadedTitle();
+                FilterGraph->pause();
+                tmr1xClick->start();
+            });
         });
     }
 }
@@ -167,7 +233,15 @@ void TFormPlayWin::closeEvent(QCloseEvent* event) {
 }
 
 void TFormPlayWin::FormCloseQuery() {
+    // The window closes whatever happens here; a store that fails only costs the values.
+    if (graphActive() && FilterGraph->state() != PlayState::Stopped) {
+        runCommand([this] {
+            store_position(ColLatestPosition, FilterGraph->position());
+            store_audiolevel(SoundLevel->value());
+        });
+    }
     store_->close();
+    FilterGraph->clear();
     saveFormSize();
 }
 
@@ -181,6 +255,10 @@ void TFormPlayWin::saveFormSize() {
 }
 
 void TFormPlayWin::FormDestroy() {
+    // The picture's render context goes before the player it draws from.
+    delete std::exchange(videoSurface, nullptr);
+    VideoWindow = nullptr;
+    DSBarTimer->stop();
     FCutList.clear();
     FNoCutList.clear();
     Fswapfiles.clear();

@@ -1,5 +1,6 @@
 // Actions, the main menu and the context menu.
 #include "app/form_play_win.h"
+#include "app/view_flags.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -86,8 +87,11 @@ void TFormPlayWin::createActions() {
         this->*d.member = a;
     }
     // The commands that work already.
-    for (QAction* a : {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht,
-                       ac_SchnittsteuerungZeigen, ac_ffmpegversion, ac_hilfe}) {
+    for (QAction* a :
+         {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht, ac_SchnittsteuerungZeigen,
+          ac_ffmpegversion, ac_hilfe, ac_open, ac_zuletztGesehen, ac_VideoBeenden,
+          ac_nurVideofenster, ac_Vollbild, ac_storeCurrentVideoPosition, ac_gotosavedPosition,
+          ac_gotoPosAtPrgEnd}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -102,6 +106,14 @@ void TFormPlayWin::createActions() {
     bind(ac_hilfe, &TFormPlayWin::ac_hilfeExecute);
     bind(ac_standardansicht, &TFormPlayWin::ac_standardansichtExecute);
     bind(ac_SchnittsteuerungZeigen, &TFormPlayWin::ac_SchnittsteuerungZeigenExecute);
+    bind(ac_open, &TFormPlayWin::ac_openExecute);
+    bind(ac_zuletztGesehen, &TFormPlayWin::ac_zuletztGesehenExecute);
+    bind(ac_VideoBeenden, &TFormPlayWin::ac_VideoBeendenExecute);
+    bind(ac_nurVideofenster, &TFormPlayWin::ac_nurVideofensterExecute);
+    bind(ac_Vollbild, &TFormPlayWin::ac_VollbildExecute);
+    bind(ac_storeCurrentVideoPosition, &TFormPlayWin::ac_storeCurrentVideoPositionExecute);
+    bind(ac_gotosavedPosition, &TFormPlayWin::ac_gotosavedPositionExecute);
+    bind(ac_gotoPosAtPrgEnd, &TFormPlayWin::ac_gotoPosAtPrgEndExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }
@@ -174,6 +186,7 @@ void TFormPlayWin::createMenus() {
 }
 
 void TFormPlayWin::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenuOpened = true; // the click that closes the menu must not toggle playback
     PopupMenu->popup(event->globalPos());
 }
 

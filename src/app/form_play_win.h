@@ -19,13 +19,16 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QSlider;
+class QLineEdit;
 class QSpinBox;
 class QTimer;
 
 namespace snipel {
 
+class MpvPlayer;
+class MpvVideoWidget;
 class StatusBar;
+class TTrackBar;
 
 class TFormPlayWin : public QMainWindow {
     Q_OBJECT
@@ -38,12 +41,48 @@ public:
     void WndParams(const QString& path);
 
     // Title activation
+    void ac_openExecute();
+    void ac_zuletztGesehenExecute();
     void ActionAfterLoadedTitle();
+    void RenderTitle(const QString& path);
     void SetTitleNames(const QString& path);
+    void ac_VideoBeendenExecute();
+    // A video is open in the player.
+    bool graphActive() const;
+    MpvPlayer& player() { return *FilterGraph; }
+
+    // Moving through the video
+    void gotoPosition(qint64 posi, bool play);
+    void setPosition(bool anfang, bool ende, qint64 step);
+    void DSBarTimerTimer();
+    void tmr1xClickTimer();
+    void btn_startStopClick();
+    void VideoWindowClick();
+    void VideoWindowDblClick();
+    void VideoWindowKeyDown(QKeyEvent* event);
+    void DSTrackBarKeyDown(QKeyEvent* event);
+    void DSTrackBarKeyUp(QKeyEvent* event);
+    void trackBarLeftPressed(TTrackBar* bar, int x);
+    // Pauses while playing, plays while paused; `orStopped` plays a stopped player too.
+    void togglePlayback(bool orStopped);
+
+    // Positions and volume
+    void ac_storeCurrentVideoPositionExecute();
+    void ac_gotosavedPositionExecute();
+    void ac_gotoPosAtPrgEndExecute();
+    void SoundLevelChange();
+    void SoundLevelEnter();
+    void SoundLevelExit();
 
     // Views and command states
     void ac_standardansichtExecute();
     void ac_SchnittsteuerungZeigenExecute();
+    void ac_nurVideofensterExecute();
+    void ac_VollbildExecute();
+    void switchFullscreen();
+    void FitFormToVideo();
+    void ActionList1Update();
+    void FormResize();
     void ShowCutPanel();
     void ShowControls(bool visible);
     void Steuerelementezeigen(bool vis);
@@ -83,6 +122,7 @@ public:
     UserDialogs& dialogs() { return dialogs_; }
 
     // Window state
+    std::unique_ptr<MpvPlayer> FilterGraph;
     QString FVideoFileName;
     bool FVideoLoaded = false;
     QList<TCutItem> FCutList;
@@ -103,14 +143,43 @@ public:
     qint64 FCutstop = 0;
     bool FCutStartSet = false;
     bool FCutStopSet = false;
+    // The cut last gone to.
+    qint64 cutstart = 0;
+    qint64 cutstop = 0;
+    double AspectRatio = 0;
+    TTrackBar* ActiveTrackBar = nullptr;
 
     // Controls (object names as given)
     QWidget* pnl_top = nullptr;
     QWidget* VideoWindow = nullptr;
-    QSlider* DsTrackBar = nullptr;
+    MpvVideoWidget* videoSurface = nullptr; // the drawing VideoWindow, when there is a display
+    TTrackBar* DsTrackBar = nullptr;
     QWidget* pnl_bottom = nullptr;
     QWidget* pb = nullptr;
     QWidget* pnl_allCutCtrls = nullptr;
+    QWidget* pnl_ctrl = nullptr;
+    QWidget* pnl_schnittnr = nullptr;
+    QPushButton* btn_FilmStart = nullptr;
+    QPushButton* btn_3L = nullptr;
+    QPushButton* btn_2L = nullptr;
+    QPushButton* btn_1L = nullptr;
+    QPushButton* btn_1R = nullptr;
+    QPushButton* btn_2R = nullptr;
+    QPushButton* btn_3R = nullptr;
+    QPushButton* btn_FilmEnde = nullptr;
+    QLineEdit* ed_hhVon = nullptr;
+    QLineEdit* ed_mmVon = nullptr;
+    QLineEdit* ed_ssVon = nullptr;
+    QLineEdit* ed_hhBis = nullptr;
+    QLineEdit* ed_mmBis = nullptr;
+    QLineEdit* ed_ssBis = nullptr;
+    QPushButton* btn_schnittstart = nullptr;
+    QPushButton* btn_schnittstop = nullptr;
+    QPushButton* btn_neuerSchnitt = nullptr;
+    QPushButton* btn_schnittSpeichern = nullptr;
+    QPushButton* btn_schnittLoeschen = nullptr;
+    QPushButton* btn_deleteAllCuts = nullptr;
+    QPushButton* btn_sortCuts = nullptr;
     QPushButton* btn_cutnr = nullptr;
     QSpinBox* UpDown = nullptr;
     QProgressBar* Gauge1 = nullptr;
@@ -118,9 +187,10 @@ public:
     QPushButton* btn_abbruch = nullptr;
     StatusBar* statusBarPanels = nullptr;
     QPushButton* btn_startStop = nullptr;
-    QSlider* SoundLevel = nullptr;
+    TTrackBar* SoundLevel = nullptr;
     QMenu* PopupMenu = nullptr;
     QTimer* tmr1xClick = nullptr;
+    QTimer* DSBarTimer = nullptr;
 
     // Actions
     QAction* ac_open = nullptr;
@@ -157,6 +227,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -165,6 +236,10 @@ private:
     void FormDestroy();
 
     void createControls();
+    void createCutControls();
+    void connectControls();
+    void pnl_bottomResize();
+    void updateSizeLimits();
     void createActions();
     void createMenus();
     void applyTallScreenScaling();
@@ -173,6 +248,7 @@ private:
     QRect frameBounds() const;
     void setFrameBounds(const QRect& bounds);
     void applyPendingBoundsOnceFramed();
+    void keepVideoAspect();
 
     // Enables a command only once its behaviour exists.
     void setCommandEnabled(QAction* action, bool enabled);
@@ -181,6 +257,10 @@ private:
     UserDialogs& dialogs_;
     std::unique_ptr<CutStore> store_;
     bool created_ = false;
+    QRect lastGeometry_;
+    QSize sizeAtStartOfSizing_;
+    bool correctingAspect_ = false;
+    bool fitWhenVideoSizeKnown_ = false;
     std::optional<QRect> pendingFrameBounds_;
     bool closeHandled_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/ini_store.h"
 #include "app/settings_keys.h"
 #include "app/status_bar.h"
+#include "app/track_bar.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"
@@ -110,8 +111,9 @@ private Q_SLOTS:
         QVERIFY(w->ac_SchnittsteuerungZeigen->isVisible());
         QVERIFY(w->ac_ffmpegversion->isVisible());
         // Commands whose behaviour does not exist yet cannot be chosen.
-        QVERIFY(!w->ac_open->isEnabled());
+        QVERIFY(w->ac_open->isEnabled());
         QVERIFY(!w->ac_markierteSzenenEntfernen->isEnabled());
+        QVERIFY(!w->ac_Einstellungen->isEnabled());
         QVERIFY(w->ac_hilfe->isEnabled());
 
         w->show();
@@ -188,19 +190,22 @@ private Q_SLOTS:
 
     void handOffMakesTheTrimmedPathTheTitle() {
         setFFmpegFolder(realFFmpegFolder());
+        const QString folder = home->root() + QStringLiteral("/Filme");
+        QDir().mkpath(folder);
+        const QString video = test::makeVideo(folder, {QStringLiteral("Urlaub 2024.mp4.mp4"), 1.0});
         auto w = makeWindow();
         w->showMinimized();
-        w->WndParams(QStringLiteral("  /videos/Urlaub 2024.mp4.mp4 \n"));
-        QCOMPARE(w->FVideoFileName, QStringLiteral("/videos/Urlaub 2024.mp4.mp4"));
+        w->WndParams(QStringLiteral("  ") + video + QStringLiteral(" \n"));
+        QCOMPARE(w->FVideoFileName, video);
         QCOMPARE(w->input_file, QStringLiteral("Urlaub 2024"));
         QCOMPARE(w->statusBarPanels->panelText(2), QStringLiteral("Urlaub 2024.mp4.mp4"));
         QCOMPARE(w->btn_cutnr->text(), QStringLiteral("0"));
+        QVERIFY(w->FVideoLoaded);
         QVERIFY(!w->isMinimized());
-        QCOMPARE(IniReadString(settings(), SecSettings, key::Zuletztgesehen, {}),
-                 QStringLiteral("/videos/Urlaub 2024.mp4.mp4"));
+        QCOMPARE(IniReadString(settings(), SecSettings, key::Zuletztgesehen, {}), video);
         // A path of blanks only changes nothing.
         w->WndParams(QStringLiteral("   "));
-        QCOMPARE(w->FVideoFileName, QStringLiteral("/videos/Urlaub 2024.mp4.mp4"));
+        QCOMPARE(w->FVideoFileName, video);
     }
 
     void ffmpegVersionShowsTheProgramsText() {

@@ -1,0 +1,296 @@
+#include "platform/mpv_player.h"
+
+#include "platform/media_time.h"
+#include "processing/process_error.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <mpv/client.h>
+
+#include <algorithm>
+#include <clocale>
+
+Q_LOGGING_CATEGORY(lcPlayer, "snipel.player", QtWarningMsg)
+
+namespace snipel {
+namespace {
+
+enum Observed : uint64_t { ObsTimePos = 1, ObsDuration, ObsPause, ObsEof, ObsWidth, ObsHeight };
+
+void check(int status, const char* what) {
+    if (status < 0)
+        qCWarning(lcPlayer) << what << mpv_error_string(status);
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
+    std::setlocale(LC_NUMERIC, "C"); // mpv refuses to start under a locale with decimal commas
+    mpv_ = mpv_create();
+    if (!mpv_)
+        throw CommandError(QStringLiteral("Der Videoplayer konnte nicht gestartet werden."));
+    const bool null = output == Output::Null;
+    mpv_set_option_string(mpv_, "vo", null ? "null" : "libmpv");
+    if (null)
+        mpv_set_option_string(mpv_, "ao", "null");
+    mpv_set_option_string(mpv_, "idle", "yes");
+    mpv_set_option_string(mpv_, "keep-open", "always"); // stay on the last frame at the end
+    mpv_set_option_string(mpv_, "hr-seek", "yes");       // every seek lands on its frame
+    mpv_set_option_string(mpv_, "hr-seek-framedrop", "no");
+    mpv_set_option_string(mpv_, "input-default-bindings", "no");
+    mpv_set_option_string(mpv_, "input-vo-keyboard", "no");
+    mpv_set_option_string(mpv_, "osc", "no");
+    mpv_set_option_string(mpv_, "osd-level", "0");
+    mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
+    mpv_set_option_string(mpv_, "terminal", qEnvironmentVariableIsSet("SNIPEL_MPV_LOG") ? "yes" : "no");
+    if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
+        mpv_set_option_string(mpv_, "msg-level", "all=v");
+    mpv_set_option_string(mpv_, "pause", "yes");
+    mpv_set_option_string(mpv_, "volume-max", "100");
+    if (mpv_initialize(mpv_) < 0) {
+        mpv_terminate_destroy(mpv_);
+        mpv_ = nullptr;
+        throw CommandError(QStringLiteral("Der Videoplayer konnte nicht gestartet werden."));
+    }
+    mpv_request_log_messages(mpv_, "warn");
+    mpv_observe_property(mpv_, ObsTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, ObsDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, ObsPause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, ObsEof, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, ObsWidth, "width", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, ObsHeight, "height", MPV_FORMAT_INT64);
+    // Called on mpv's thread: only queue the work for ours.
+    mpv_set_wakeup_callback(
+        mpv_,
+        [](void* self) {
+            QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::drainEvents,
+                                      Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvPlayer::~MpvPlayer() {
+    if (mpv_) {
+        mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+        mpv_terminate_destroy(mpv_);
+    }
+}
+
+void MpvPlayer::open(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw CommandError(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
+    lastLog_.clear();
+    eof_ = false;
+    position_ = 0;
+    pendingSeek_ = -1;
+    videoSize_ = {};
+    // An absolute path, so no part of a name can read as a protocol prefix.
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
+    check(mpv_command(mpv_, cmd), "loadfile");
+    load_ = Load::Waiting;
+    duration_ = 0;
+    // Wait with the event loop running (no user input): with a picture the
+    // UI thread is also mpv's render thread and must keep drawing meanwhile.
+    QEventLoop wait;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(this, &MpvPlayer::loadSettled, &wait, &QEventLoop::quit);
+    timeout.start(20000);
+    drainEvents();
+    if (load_ == Load::Waiting || (load_ == Load::Loaded && duration_ <= 0))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool ok = load_ == Load::Loaded;
+    load_ = Load::Idle;
+    if (!ok) {
+        const char* stop[] = {"stop", nullptr};
+        mpv_command(mpv_, stop);
+        loaded_ = false;
+        QString text = QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + path;
+        if (!lastLog_.isEmpty())
+            text += QStringLiteral("\n(") + lastLog_ + u')';
+        throw CommandError(text);
+    }
+    loaded_ = true;
+    Q_EMIT stateChanged();
+}
+
+void MpvPlayer::clear() {
+    const char* stop[] = {"stop", nullptr};
+    check(mpv_command(mpv_, stop), "stop");
+    loaded_ = false;
+    position_ = 0;
+    pendingSeek_ = -1;
+    videoSize_ = {};
+    setFlag("pause", true);
+    Q_EMIT stateChanged();
+}
+
+void MpvPlayer::play() {
+    if (!loaded_)
+        return;
+    if (eof_ && position() >= duration_) {
+        seek(0); // playing from the end starts over, as a player does
+    }
+    setFlag("pause", false);
+}
+
+void MpvPlayer::pause() {
+    if (loaded_)
+        setFlag("pause", true);
+}
+
+PlayState MpvPlayer::state() const {
+    if (!loaded_)
+        return PlayState::Stopped;
+    return paused_ ? PlayState::Paused : PlayState::Playing;
+}
+
+void MpvPlayer::setVolume(int value) {
+    volume_ = std::clamp(value, 0, 10000);
+    double v = volume_ / 100.0;
+    check(mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v), "volume");
+}
+
+qint64 MpvPlayer::position() const {
+    return pendingSeek_ >= 0 ? pendingSeek_ : position_;
+}
+
+void MpvPlayer::seek(qint64 position) {
+    if (!loaded_)
+        return;
+    position = std::max<qint64>(0, position);
+    pendingSeek_ = position;
+    newestSeekQueued_ = false;
+    awaitingSeekPosition_ = false;
+    const QByteArray seconds = QByteArray::number(SecondsFromMediaTime(position), 'f', 7);
+    const char* cmd[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
+    check(mpv_command_async(mpv_, ++seekSerial_, cmd), "seek");
+}
+
+void MpvPlayer::frameStep() {
+    if (!loaded_)
+        return;
+    const char* cmd[] = {"frame-step", nullptr};
+    check(mpv_command_async(mpv_, 0, cmd), "frame-step");
+}
+
+void MpvPlayer::setFlag(const char* name, bool value) {
+    int flag = value ? 1 : 0;
+    check(mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag), name);
+    if (qstrcmp(name, "pause") == 0 && paused_ != value) {
+        paused_ = value; // known at once; mpv confirms through its event
+        Q_EMIT stateChanged();
+    }
+}
+
+void MpvPlayer::drainEvents() {
+    while (mpv_) {
+        const mpv_event* ev = mpv_wait_event(mpv_, 0);
+        if (ev->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*ev);
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event& ev) {
+    switch (ev.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* p = static_cast<const mpv_event_property*>(ev.data);
+        const bool has = p->format != MPV_FORMAT_NONE && p->data;
+        switch (ev.reply_userdata) {
+        case ObsTimePos:
+            if (has) {
+                position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+                if (awaitingSeekPosition_) {
+                    awaitingSeekPosition_ = false;
+                    pendingSeek_ = -1;
+                    Q_EMIT seekSettled();
+                }
+            }
+            break;
+        case ObsDuration:
+            if (has) {
+                duration_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+                if (load_ == Load::Loaded)
+                    Q_EMIT loadSettled();
+            }
+            break;
+        case ObsPause:
+            if (has && paused_ != (*static_cast<int*>(p->data) != 0)) {
+                paused_ = *static_cast<int*>(p->data) != 0;
+                Q_EMIT stateChanged();
+            }
+            break;
+        case ObsEof:
+            if (has) {
+                const bool eof = *static_cast<int*>(p->data) != 0;
+                if (eof && !eof_)
+                    Q_EMIT endReached();
+                eof_ = eof;
+            }
+            break;
+        case ObsWidth:
+        case ObsHeight: {
+            const int v = has ? static_cast<int>(*static_cast<int64_t*>(p->data)) : 0;
+            QSize size = videoSize_;
+            if (ev.reply_userdata == ObsWidth)
+                size.setWidth(v);
+            else
+                size.setHeight(v);
+            if (size != videoSize_) {
+                videoSize_ = size;
+                Q_EMIT videoSizeChanged();
+            }
+            break;
+        }
+        }
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (ev.reply_userdata != 0 && ev.reply_userdata == seekSerial_)
+            newestSeekQueued_ = true;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // The newest seek has been carried out: the position is mpv's again.
+        if (pendingSeek_ >= 0 && newestSeekQueued_) {
+            // The next time-pos change reports where the seek landed.
+            awaitingSeekPosition_ = true;
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (load_ == Load::Waiting) {
+            load_ = Load::Loaded;
+            if (duration_ > 0)
+                Q_EMIT loadSettled();
+        }
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(ev.data);
+        if (load_ == Load::Waiting && end->reason == MPV_END_FILE_REASON_ERROR) {
+            load_ = Load::Failed;
+            if (lastLog_.isEmpty())
+                lastLog_ = QString::fromUtf8(mpv_error_string(end->error));
+            Q_EMIT loadSettled();
+        }
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto* msg = static_cast<const mpv_event_log_message*>(ev.data);
+        if (msg->log_level <= MPV_LOG_LEVEL_ERROR)
+            lastLog_ = QString::fromUtf8(msg->text).trimmed();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace snipel

@@ -1,0 +1,147 @@
+// Moving through the video: seeks, steps, the playback timer, play/pause.
+#include "app/form_play_win.h"
+
+#include "app/status_bar.h"
+#include "app/track_bar.h"
+#include "app/view_flags.h"
+#include "platform/mpv_player.h"
+#include "playback/navigation_rules.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace snipel {
+
+void TFormPlayWin::gotoPosition(qint64 posi, bool play) {
+    if (FilterGraph->duration() > 0)
+        Dauer = FilterGraph->duration();
+    if (!graphActive())
+        return; // nothing to seek in: the file was released
+    posi = ClampToDuration(posi, Dauer);
+    FilterGraph->seek(posi);
+    DsTrackBar->setValue(static_cast<int>(SliderValue(posi, TrackBarScaleFaktor)));
+    if (play) {
+        ResetPlaybackFlags();
+        FilterGraph->play();
+    }
+}
+
+void TFormPlayWin::setPosition(bool anfang, bool ende, qint64 step) {
+    if (!graphActive())
+        return;
+    const qint64 target = StepTarget(FilterGraph->position(), Dauer, anfang, ende, step);
+    gotoPosition(target, false);
+    FilterGraph->pause();
+    if (pnl_bottom->isVisible()) {
+        VideoWindow->update();
+        const qint64 shown = ClampToDuration(target, Dauer);
+        const TimeFields f = TimeOfDayFields(shown);
+        ed_hhVon->setText(f.hh);
+        ed_mmVon->setText(f.mm);
+        ed_ssVon->setText(f.ss);
+        statusBarPanels->setPanelText(0, TimeText(shown, Dauer));
+    }
+}
+
+void TFormPlayWin::DSBarTimerTimer() {
+    ActionList1Update();
+    if (!graphActive())
+        return;
+    const bool playing = FilterGraph->state() == PlayState::Playing;
+    btn_startStop->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));
+    btn_startStop->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Wiedergabe"));
+    btn_startStop->setVisible(true);
+    const qint64 p = FilterGraph->position();
+    if (p >= cutstop && StopAtCutEnd) {
+        StopAtCutEnd = false;
+        FilterGraph->pause();
+    }
+    if (p >= Dauer)
+        btn_startStop->setVisible(false);
+    if (p != 0) {
+        statusBarPanels->setPanelText(0, TimeText(p, Dauer));
+        if (!DsTrackBar->isSliderDown())
+            DsTrackBar->setValue(static_cast<int>(SliderValue(p, TrackBarScaleFaktor)));
+    }
+}
+
+void TFormPlayWin::togglePlayback(bool orStopped) {
+    switch (FilterGraph->state()) {
+    case PlayState::Playing:
+        FilterGraph->pause();
+        break;
+    case PlayState::Paused:
+        FilterGraph->play();
+        break;
+    case PlayState::Stopped:
+        if (orStopped)
+            FilterGraph->play();
+        break;
+    }
+}
+
+void TFormPlayWin::tmr1xClickTimer() {
+    tmr1xClick->stop();
+    togglePlayback(false);
+}
+
+void TFormPlayWin::btn_startStopClick() {
+    togglePlayback(false);
+}
+
+void TFormPlayWin::VideoWindowClick() {
+    if (PopupMenuOpened) {
+        PopupMenuOpened = false; // the click that closed the menu
+        return;
+    }
+    tmr1xClick->start();
+}
+
+void TFormPlayWin::VideoWindowKeyDown(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space)
+        togglePlayback(false);
+    else if (e->key() == Qt::Key_F)
+        VideoWindowDblClick();
+}
+
+void TFormPlayWin::DSTrackBarKeyDown(QKeyEvent* e) {
+    if (!graphActive())
+        return;
+    const qint64 step = ArrowKeyStepMs(FVideoFileName);
+    if (!isFullScreen() && e->key() == Qt::Key_Left)
+        setPosition(false, false, -step);
+    else if (!isFullScreen() && e->key() == Qt::Key_Right)
+        setPosition(false, false, step);
+    if (e->key() == Qt::Key_F)
+        VideoWindowDblClick();
+    else if (e->key() == Qt::Key_Space)
+        togglePlayback(true);
+}
+
+void TFormPlayWin::DSTrackBarKeyUp(QKeyEvent* e) {
+    if (e->isAutoRepeat() || isFullScreen())
+        return;
+    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)
+        FilterGraph->pause();
+}
+
+void TFormPlayWin::trackBarLeftPressed(TTrackBar* bar, int x) {
+    if (!graphActive())
+        return;
+    ActiveTrackBar = bar;
+    DsTrackBar->setMaximum(static_cast<int>(SliderValue(Dauer, TrackBarScaleFaktor)));
+    if (bar->width() <= 32)
+        return;
+    const qint64 v = SliderValueAtClick(ActiveTrackBar->maximum(), x, bar->width());
+    ActiveTrackBar->setValue(static_cast<int>(std::min<qint64>(v, ActiveTrackBar->maximum())));
+    if (ActiveTrackBar == SoundLevel) {
+        FilterGraph->setVolume(static_cast<int>(v));
+    } else {
+        // A click right of the track asks for more than the video has.
+        FilterGraph->seek(ClampToDuration(v * TrackBarScaleFaktor, Dauer));
+    }
+}
+
+} // namespace snipel

@@ -1,0 +1,41 @@
+#pragma once
+// Rules of moving through a video: time texts, step targets, slider values.
+#include <QString>
+
+namespace snipel {
+
+// "hh:nn:ss" of the position as a time of day: hours wrap at 24, seconds
+// are truncated.
+QString FormatTimeOfDay(qint64 position);
+
+// "    position / duration", both as FormatTimeOfDay.
+QString TimeText(qint64 position, qint64 duration);
+
+// Hours, minutes and seconds of a position, each as two characters of the
+// time of day ("hh", "nn", "ss").
+struct TimeFields {
+    QString hh, mm, ss;
+};
+TimeFields TimeOfDayFields(qint64 position);
+
+// The target of a step: 0 for `toStart`, 0.1 s before the end for `toEnd`,
+// else current + stepMs * 10,000; an overflow gives the duration for a
+// forward step and 0 for a backward one. Not yet clamped.
+qint64 StepTarget(qint64 current, qint64 duration, bool toStart, bool toEnd, qint64 stepMs);
+
+// A seek target limited to 0 .. duration.
+qint64 ClampToDuration(qint64 position, qint64 duration);
+
+// Slider units for a media time: round(value / factor), ties to even; 0 when
+// the factor is 0.
+qint64 SliderValue(qint64 mediaTime, int factor);
+
+// The slider value under a click at x on a slider `width` pixels wide whose
+// maximum is `maximum`: MulDiv(maximum, |x - 16|, width - 34). Only for
+// sliders wider than 32 pixels.
+qint64 SliderValueAtClick(qint64 maximum, int x, int width);
+
+// Milliseconds one arrow key moves, by the title's extension.
+qint64 ArrowKeyStepMs(const QString& path);
+
+} // namespace snipel
