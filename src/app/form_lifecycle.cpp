@@ -20,9 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QDir>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -133,7 +133,7 @@ void TFormPlayWin::showEvent(QShowEvent* event) {
         QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
         applyPendingBoundsOnceFramed();
     }
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !recreatingWindow_)
         FormShow();
 }
 

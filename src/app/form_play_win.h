@@ -261,6 +261,16 @@ private:
     QSize sizeAtStartOfSizing_;
     bool correctingAspect_ = false;
     bool fitWhenVideoSizeKnown_ = false;
+    QString renderedTitle_; // the title key of the file in the player
+    // Changing the frame hides and shows the window; that is no new showing.
+    bool recreatingWindow_ = false;
+    struct RecreateGuard {
+        explicit RecreateGuard(bool& f) : flag(f) { flag = true; }
+        ~RecreateGuard() { flag = false; }
+        RecreateGuard(const RecreateGuard&) = delete;
+        RecreateGuard& operator=(const RecreateGuard&) = delete;
+        bool& flag;
+    };
     std::optional<QRect> pendingFrameBounds_;
     bool closeHandled_ = false;
 };

@@ -3,12 +3,12 @@
 
 #include "app/globals.h"
 #include "app/ini_store.h"
+#include "app/layout_scaling.h"
 #include "app/settings_keys.h"
 #include "app/status_bar.h"
+#include "app/track_bar.h"
 #include "app/view_flags.h"
 #include "app/view_geometry.h"
-#include "app/layout_scaling.h"
-#include "app/track_bar.h"
 #include "platform/mpv_player.h"
 
 #include <QAction>
@@ -145,6 +145,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     if (ac_nurVideofenster->property("snipelOn").toBool()) {
         // Leave the video-only view.
         centralWidget()->setContentsMargins(0, 0, 0, 0);
+        const RecreateGuard recreating(recreatingWindow_);
         setWindowFlag(Qt::FramelessWindowHint, false);
         statusBarPanels->setVisible(true);
         DsTrackBar->setVisible(true);
@@ -161,6 +162,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     const QPoint topLeft = frameGeometry().topLeft();
     const bool panelWanted =
         IniReadInteger(SettingsDir, SecSettings, key::SchnittsteuerungZeigen, 0) != 0;
+    const RecreateGuard recreating(recreatingWindow_);
     setWindowFlag(Qt::FramelessWindowHint, true);
     statusBarPanels->setVisible(false);
     DsTrackBar->setVisible(false);
@@ -229,6 +231,7 @@ void TFormPlayWin::switchFullscreen() {
     }
     if (!toFull && ac_SchnittsteuerungZeigen->isChecked())
         DraggingWindow = false;
+    ActionList1Update();
 }
 
 void TFormPlayWin::VideoWindowDblClick() {
@@ -277,11 +280,11 @@ void TFormPlayWin::ActionList1Update() {
     const bool converting = ac_videokonvertieren->isChecked();
     const bool overlaying = ac_Texteinblendung->isChecked();
     const bool full = isFullScreen();
-    for (QAction* a : {ac_gotoPosAtPrgEnd, ac_gotosavedPosition, ac_storeCurrentVideoPosition,
-                       ac_VideoBeenden, ac_markierteSzenenEntfernen,
-                       ac_markierteSzenenAlsEinzelneVideosSpeichern,
-                       ac_markierteSzenenAlsNeuenFilmSpeichern,
-                       ac_markierteSzenenAlsEinzelneAudio_mp3, ac_AudioausganzemFilmextrahieren})
+    for (QAction* a :
+         {ac_gotoPosAtPrgEnd, ac_gotosavedPosition, ac_storeCurrentVideoPosition, ac_VideoBeenden,
+          ac_markierteSzenenEntfernen, ac_markierteSzenenAlsEinzelneVideosSpeichern,
+          ac_markierteSzenenAlsNeuenFilmSpeichern, ac_markierteSzenenAlsEinzelneAudio_mp3,
+          ac_AudioausganzemFilmextrahieren})
         setCommandEnabled(a, active);
     setCommandEnabled(ac_nurVideofenster, active && !full);
     setCommandEnabled(ac_Vollbild, active && !full);

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -41,14 +41,15 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
         mpv_set_option_string(mpv_, "ao", "null");
     mpv_set_option_string(mpv_, "idle", "yes");
     mpv_set_option_string(mpv_, "keep-open", "always"); // stay on the last frame at the end
-    mpv_set_option_string(mpv_, "hr-seek", "yes");       // every seek lands on its frame
+    mpv_set_option_string(mpv_, "hr-seek", "yes");      // every seek lands on its frame
     mpv_set_option_string(mpv_, "hr-seek-framedrop", "no");
     mpv_set_option_string(mpv_, "input-default-bindings", "no");
     mpv_set_option_string(mpv_, "input-vo-keyboard", "no");
     mpv_set_option_string(mpv_, "osc", "no");
     mpv_set_option_string(mpv_, "osd-level", "0");
     mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
-    mpv_set_option_string(mpv_, "terminal", qEnvironmentVariableIsSet("SNIPEL_MPV_LOG") ? "yes" : "no");
+    mpv_set_option_string(mpv_, "terminal",
+                          qEnvironmentVariableIsSet("SNIPEL_MPV_LOG") ? "yes" : "no");
     if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
         mpv_set_option_string(mpv_, "msg-level", "all=v");
     mpv_set_option_string(mpv_, "pause", "yes");
@@ -87,6 +88,12 @@ void MpvPlayer::open(const QString& path) {
         throw CommandError(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
     lastLog_.clear();
     eof_ = false;
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const bool transportStream = ext == QStringLiteral("ts") || ext == QStringLiteral("mts") ||
+                                 ext == QStringLiteral("m2ts");
+    demuxerOffset_ = transportStream ? 1.0 : 0.0;
+    check(mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset_),
+          "hr-seek-demuxer-offset");
     position_ = 0;
     pendingSeek_ = -1;
     videoSize_ = {};
@@ -175,6 +182,19 @@ void MpvPlayer::seek(qint64 position) {
     check(mpv_command_async(mpv_, ++seekSerial_, cmd), "seek");
 }
 
+bool MpvPlayer::landedLate(qint64 target) {
+    // More than two frames (at 25 fps) after the target: the demuxer started
+    // behind the keyframe before it. Start further back and seek again.
+    constexpr qint64 Late = 800'000;
+    if (demuxerOffset_ <= 0 || target < 0 || position_ - target <= Late || demuxerOffset_ >= 64)
+        return false;
+    demuxerOffset_ *= 2;
+    check(mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset_),
+          "hr-seek-demuxer-offset");
+    seek(target);
+    return true;
+}
+
 void MpvPlayer::frameStep() {
     if (!loaded_)
         return;
@@ -211,7 +231,10 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
                 position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
                 if (awaitingSeekPosition_) {
                     awaitingSeekPosition_ = false;
+                    const qint64 target = pendingSeek_;
                     pendingSeek_ = -1;
+                    if (landedLate(target))
+                        break;
                     Q_EMIT seekSettled();
                 }
             }

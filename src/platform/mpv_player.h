@@ -63,6 +63,7 @@ private:
     void drainEvents();
     void handleEvent(const mpv_event& event);
     void setFlag(const char* name, bool value);
+    bool landedLate(qint64 target);
 
     mpv_handle* mpv_ = nullptr;
     Output output_;
@@ -78,6 +79,9 @@ private:
     quint64 seekSerial_ = 0;
     bool newestSeekQueued_ = false;
     bool awaitingSeekPosition_ = false;
+    // Transport streams: mpv's demuxer seek can land after the target, so
+    // it starts this far before it; grown whenever a seek landed late.
+    double demuxerOffset_ = 0;
     QSize videoSize_;
     QString lastLog_;
     // Set by the load wait loop.

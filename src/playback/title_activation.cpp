@@ -106,6 +106,7 @@ void TFormPlayWin::RenderTitle(const QString& path) {
     if (videoSurface)
         videoSurface->ensureReady(); // the picture needs its render context before the file
     FilterGraph->open(path);
+    renderedTitle_ = path;
 }
 
 void TFormPlayWin::SetTitleNames(const QString& path) {
@@ -118,7 +119,8 @@ void TFormPlayWin::ac_VideoBeendenExecute() {
         if (SoundLevel->value() <= 10)
             SoundLevel->setValue(10);
         FilterGraph->setVolume(SoundLevel->maximum());
-        store_audiolevel(SoundLevel->value());
+        // Stored for the video being ended, also when a new title is already named.
+        store_->store_audiolevel(renderedTitle_, SoundLevel->value());
         FilterGraph->clear();
         DsTrackBar->setValue(0);
         statusBarPanels->setPanelText(0, QString());
