@@ -20,7 +20,9 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
                      QStringLiteral("-f"),
                      QStringLiteral("lavfi"),
                      QStringLiteral("-i"),
-                     QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                     QStringLiteral("%1%2size=%3x%4:rate=%5:duration=%6")
+                         .arg(spec.source, spec.source.contains(u'=') ? QStringLiteral(":")
+                                                                      : QStringLiteral("="))
                          .arg(spec.width)
                          .arg(spec.height)
                          .arg(spec.fps)
@@ -29,6 +31,8 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
         args
             << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
             << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(spec.seconds);
+    if (!spec.filter.isEmpty())
+        args << QStringLiteral("-vf") << spec.filter;
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
          << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     if (spec.keyframeInterval > 0)

@@ -12,6 +12,8 @@ struct VideoSpec {
     int height = 120;
     int fps = 25;
     int keyframeInterval = 0; // frames; 0 leaves it to the encoder
+    QString filter;           // an ffmpeg video filter drawn over the picture
+    QString source = QStringLiteral("testsrc2"); // the lavfi picture source
 };
 
 // Path of a program from PATH ("ffmpeg", "ffprobe"); empty when missing.

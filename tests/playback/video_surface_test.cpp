@@ -1,0 +1,59 @@
+// Runs under a real X display (Xvfb): the picture is drawn, and the right
+// way up.
+#include "app/form_play_win.h"
+#include "app/globals.h"
+#include "app/ini_store.h"
+#include "app/settings_keys.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_widget.h"
+
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+#include "test_videos.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace snipel;
+
+class VideoSurfaceTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void framesAreDrawnUprightInTheWindow() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X display");
+        test::IsolatedHome home;
+        QDir().mkpath(home.settingsDir());
+        IniWriteString(home.settingsDir(), SecDirectories, key::FFmpegPath,
+                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        // White above, black below.
+        test::VideoSpec spec{QStringLiteral("oben-weiss.mp4"), 3.0, false};
+        spec.source = QStringLiteral("color=c=white");
+        spec.filter = QStringLiteral("drawbox=x=0:y=60:w=160:h=60:color=black:t=fill");
+        const QString video = test::makeVideo(home.root(), spec);
+
+        test::ScriptedDialogs dialogs;
+        TFormPlayWin w(dialogs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.videoSurface);
+        w.FVideoFileName = video;
+        w.runCommand([&] { w.ActionAfterLoadedTitle(); });
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.value(0).text));
+        QVERIFY(w.FVideoLoaded);
+        w.player().pause();
+        QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface->framesDrawn() > 2, 10000);
+        QTest::qWait(300);
+
+        const QImage frame = w.videoSurface->grabFramebuffer();
+        const int x = frame.width() / 2;
+        const QColor top = frame.pixelColor(x, frame.height() / 4);
+        const QColor bottom = frame.pixelColor(x, frame.height() * 3 / 4);
+        QVERIFY2(top.lightness() > 200, qPrintable(top.name()));
+        QVERIFY2(bottom.lightness() < 50, qPrintable(bottom.name()));
+    }
+};
+
+QTEST_MAIN(VideoSurfaceTest)
+#include "video_surface_test.moc"
