@@ -213,14 +213,21 @@ void TFormPlayWin::FormShow() {
     if (args.size() >= 2 && !TrimBlanks(args.at(1)).isEmpty() && args.at(1) != FVideoFileName) {
         FVideoFileName = args.at(1);
         // Queued: the window finishes showing before the title is loaded.
-        // Loaded paused; the single-click timer starts it a moment later.
-        QTimer::singleShot(0, this, [this] {
+        // Loaded paused; the single-click timer starts it a moment later. With
+        // a picture, the file opens once the video surface can draw.
+        const auto activate = [this] {
             runCommand([this] {
                 ActionAfterLoadedTitle();
                 FilterGraph->pause();
                 tmr1xClick->start();
             });
-        });
+        };
+        if (videoSurface && !videoSurface->ready())
+            connect(videoSurface, &MpvVideoWidget::renderReady, this, activate,
+                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
+                                                    Qt::SingleShotConnection));
+        else
+            QTimer::singleShot(0, this, activate);
     }
 }
 

@@ -52,6 +52,8 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
                           qEnvironmentVariableIsSet("SNIPEL_MPV_LOG") ? "yes" : "no");
     if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
         mpv_set_option_string(mpv_, "msg-level", "all=v");
+    if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
+        mpv_set_option_string(mpv_, "msg-time", "yes");
     mpv_set_option_string(mpv_, "pause", "yes");
     mpv_set_option_string(mpv_, "volume-max", "100");
     if (mpv_initialize(mpv_) < 0) {

@@ -60,6 +60,7 @@ void MpvVideoWidget::initializeGL() {
         this);
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoWidget::releaseRender,
             Qt::DirectConnection);
+    Q_EMIT renderReady();
 }
 
 void MpvVideoWidget::paintGL() {

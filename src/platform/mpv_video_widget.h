@@ -25,6 +25,8 @@ public:
 
 Q_SIGNALS:
     void frameDrawn();
+    // The render context exists: files may be opened now.
+    void renderReady();
 
 protected:
     void initializeGL() override;

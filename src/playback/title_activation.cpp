@@ -74,7 +74,8 @@ void TFormPlayWin::ActionAfterLoadedTitle() {
     FVideoLoaded = true;
     if (FilterGraph->duration() > 0) {
         Dauer = FilterGraph->duration();
-        FilterGraph->seek(0);
+        if (FilterGraph->position() != 0) // a freshly opened file stands at 0 already
+            FilterGraph->seek(0);
         DsTrackBar->setMaximum(static_cast<int>(SliderValue(Dauer, TrackBarScaleFaktor)));
     }
 

@@ -1,0 +1,264 @@
+// Playback figures beside bare mpv on the same file, with the same kind of
+// video output (OpenGL; software OpenGL under Xvfb). Run under a display:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/playback_bench [video]
+// Without a video it makes a 60 s 720p H.264 file with a keyframe every 10 s.
+// Prints: start to first frame, step latency of "+1s", peak memory while
+// playing 10 s. Needs the mpv program for the comparison.
+#include "app/form_play_win.h"
+#include "app/user_dialogs.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_widget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace snipel;
+
+namespace {
+
+// Dialogs that never wait: the benchmark runs alone.
+class SilentDialogs final : public UserDialogs {
+public:
+    void information(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void message(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    void error(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
+    bool confirm(QWidget*, const QString&, bool) override { return false; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    bool openUrl(const QUrl&) override { return false; }
+};
+
+struct RunResult {
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs a program to its end; wall time and peak resident memory.
+RunResult runChild(const QStringList& argv) {
+    std::vector<QByteArray> storage;
+    std::vector<char*> args;
+    for (const QString& a : argv)
+        storage.push_back(a.toLocal8Bit());
+    for (QByteArray& b : storage)
+        args.push_back(b.data());
+    args.push_back(nullptr);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {t.nsecsElapsed() / 1e9, usage.ru_maxrss};
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Child modes: the program as a user starts it, "snipel video" (the window
+// loads the file given on its command line), ended after the first frame or
+// after 10 s of playing. SNIPEL_BENCH_CHILD says which.
+int childMode(int argc, char** argv, const QByteArray& mode) {
+    QElapsedTimer clock;
+    clock.start();
+    const bool trace = qEnvironmentVariableIsSet("SNIPEL_BENCH_TRACE");
+    const auto mark = [&](const char* what) {
+        if (trace)
+            std::fprintf(stderr, "%7.3f s  %s\n", clock.nsecsElapsed() / 1e9, what);
+    };
+    QApplication app(argc, argv);
+    mark("application");
+    SilentDialogs dialogs;
+    TFormPlayWin w(dialogs);
+    mark("window made");
+    w.show();
+    mark("window shown");
+    if (mode == "first-frame") {
+        QObject::connect(w.videoSurface, &MpvVideoWidget::frameDrawn, &app, [&] {
+            if (!w.player().nativeVideoSize().isEmpty()) {
+                mark("first frame");
+                QCoreApplication::exit(0);
+            }
+        });
+    } else {
+        QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(0); });
+    }
+    return QApplication::exec();
+}
+
+// mpv's own exact seeks through its IPC: time from the command to the restart event.
+std::vector<double> mpvSeekLatencies(const QString& mpv, const QString& video,
+                                     const std::vector<double>& targets) {
+    QTemporaryDir dir;
+    const QString sock = dir.path() + QStringLiteral("/mpv.sock");
+    QProcess p;
+    p.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+                  QStringLiteral("--ao=null"), QStringLiteral("--pause"),
+                  QStringLiteral("--hr-seek=yes"), QStringLiteral("--keep-open=always"),
+                  QStringLiteral("--input-ipc-server=") + sock, video});
+    QLocalSocket s;
+    for (int i = 0; i < 100 && s.state() != QLocalSocket::ConnectedState; ++i) {
+        QThread::msleep(50);
+        s.connectToServer(sock);
+        s.waitForConnected(100);
+    }
+    std::vector<double> out;
+    if (s.state() != QLocalSocket::ConnectedState)
+        return out;
+    QThread::msleep(1000); // let it show the first frame
+    s.readAll();
+    for (double t : targets) {
+        const QByteArray cmd = QByteArrayLiteral("{\"command\":[\"seek\",") +
+                               QByteArray::number(t, 'f', 3) +
+                               QByteArrayLiteral(",\"absolute+exact\"]}\n");
+        QElapsedTimer timer;
+        timer.start();
+        s.write(cmd);
+        s.flush();
+        bool done = false;
+        while (!done && timer.elapsed() < 5000) {
+            if (!s.canReadLine())
+                s.waitForReadyRead(50);
+            while (s.canReadLine())
+                done = done || s.readLine().contains("\"playback-restart\"");
+        }
+        out.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    p.kill();
+    p.waitForFinished();
+    return out;
+}
+
+// Our "+1s" from 0 on, to the new frame drawn.
+std::vector<double> snipelStepLatencies(const QString& video, int steps) {
+    SilentDialogs dialogs;
+    TFormPlayWin w(dialogs);
+    w.show();
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    w.FVideoFileName = video;
+    w.runCommand([&] { w.ActionAfterLoadedTitle(); });
+    w.player().pause();
+    w.gotoPosition(0, false);
+    QSignalSpy settled0(&w.player(), &MpvPlayer::seekSettled);
+    settled0.wait(3000);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::vector<double> out;
+    for (int i = 0; i < steps; ++i) {
+        QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
+        QElapsedTimer t;
+        t.start();
+        w.setPosition(false, false, 1000);
+        settled.wait(5000);
+        QSignalSpy drawn(w.videoSurface, &MpvVideoWidget::frameDrawn);
+        drawn.wait(2000);
+        out.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QByteArray childKind = qgetenv("SNIPEL_BENCH_CHILD");
+    if (!childKind.isEmpty())
+        return childMode(argc, argv, childKind);
+
+    QApplication app(argc, argv);
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    QString video = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (video.isEmpty()) {
+        video = tmp.path() + QStringLiteral("/bench-720p.mp4");
+        QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=size=1280x720:rate=25:duration=60"),
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=duration=60"), QStringLiteral("-c:v"),
+                           QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
+                           QStringLiteral("-keyint_min"), QStringLiteral("250"),
+                           QStringLiteral("-c:a"), QStringLiteral("aac"), video});
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    std::printf("video: %s\n", qPrintable(video));
+    if (mpv.isEmpty())
+        std::printf("mpv not found (apt-get install mpv): no comparison figures\n");
+
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < 5; ++i) {
+        qputenv("SNIPEL_BENCH_CHILD", "first-frame");
+        ours.push_back(runChild({self, video}).seconds);
+        qunsetenv("SNIPEL_BENCH_CHILD");
+        if (!mpv.isEmpty())
+            theirs.push_back(runChild({mpv, QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+                                       QStringLiteral("--ao=null"), QStringLiteral("--frames=1"),
+                                       QStringLiteral("--really-quiet"), video})
+                                 .seconds);
+    }
+    std::printf("start to first frame (median of 5, process start to exit after it): "
+                "snipel %.3f s, mpv %.3f s\n",
+                median(ours), median(theirs));
+
+    const int steps = 50;
+    const std::vector<double> stepOurs = snipelStepLatencies(video, steps);
+    std::vector<double> targets;
+    for (int i = 1; i <= steps; ++i)
+        targets.push_back(i * 1.0);
+    const std::vector<double> stepMpv = mpv.isEmpty() ? std::vector<double>{}
+                                                      : mpvSeekLatencies(mpv, video, targets);
+    int slower = 0;
+    for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
+        slower += stepOurs[i] > stepMpv[i] + 5 ? 1 : 0;
+    std::printf("step \"+1s\" to the new frame (median of %d): snipel %.1f ms (max %.1f), "
+                "mpv exact seek %.1f ms (max %.1f); positions where snipel was more than 5 ms "
+                "slower: %d\n",
+                steps, median(stepOurs),
+                stepOurs.empty() ? 0 : *std::max_element(stepOurs.begin(), stepOurs.end()),
+                median(stepMpv), stepMpv.empty() ? 0 : *std::max_element(stepMpv.begin(), stepMpv.end()),
+                slower);
+
+    qputenv("SNIPEL_BENCH_CHILD", "play");
+    const RunResult memOurs = runChild({self, video});
+    qunsetenv("SNIPEL_BENCH_CHILD");
+    const RunResult memMpv =
+        mpv.isEmpty() ? RunResult{}
+                      : runChild({mpv, QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+                                  QStringLiteral("--ao=null"), QStringLiteral("--length=10"),
+                                  QStringLiteral("--really-quiet"), video});
+    std::printf("peak memory playing 10 s: snipel %.1f MB, mpv %.1f MB\n", memOurs.peakKiB / 1024.0,
+                memMpv.peakKiB / 1024.0);
+    return 0;
+}
