@@ -22,6 +22,8 @@ namespace snipel {
 namespace {
 
 enum Observed : uint64_t { ObsTimePos = 1, ObsDuration, ObsPause, ObsEof, ObsWidth, ObsHeight };
+// Reply tag of the position asked for after a seek (seek serials count from 1 up).
+constexpr uint64_t SeekLandedReply = UINT64_MAX;
 
 void check(int status, const char* what) {
     if (status < 0)
@@ -42,7 +44,6 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_set_option_string(mpv_, "idle", "yes");
     mpv_set_option_string(mpv_, "keep-open", "always"); // stay on the last frame at the end
     mpv_set_option_string(mpv_, "hr-seek", "yes");      // every seek lands on its frame
-    mpv_set_option_string(mpv_, "hr-seek-framedrop", "no");
     mpv_set_option_string(mpv_, "input-default-bindings", "no");
     mpv_set_option_string(mpv_, "input-vo-keyboard", "no");
     mpv_set_option_string(mpv_, "osc", "no");
@@ -229,17 +230,8 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
         const bool has = p->format != MPV_FORMAT_NONE && p->data;
         switch (ev.reply_userdata) {
         case ObsTimePos:
-            if (has) {
+            if (has)
                 position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-                if (awaitingSeekPosition_) {
-                    awaitingSeekPosition_ = false;
-                    const qint64 target = pendingSeek_;
-                    pendingSeek_ = -1;
-                    if (landedLate(target))
-                        break;
-                    Q_EMIT seekSettled();
-                }
-            }
             break;
         case ObsDuration:
             if (has) {
@@ -279,6 +271,19 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
         }
         break;
     }
+    case MPV_EVENT_GET_PROPERTY_REPLY: {
+        const auto* p = static_cast<const mpv_event_property*>(ev.data);
+        if (ev.reply_userdata != SeekLandedReply || !awaitingSeekPosition_)
+            break;
+        awaitingSeekPosition_ = false;
+        if (ev.error >= 0 && p->format == MPV_FORMAT_DOUBLE && p->data)
+            position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+        const qint64 target = pendingSeek_;
+        pendingSeek_ = -1;
+        if (!landedLate(target))
+            Q_EMIT seekSettled();
+        break;
+    }
     case MPV_EVENT_COMMAND_REPLY:
         if (ev.reply_userdata != 0 && ev.reply_userdata == seekSerial_)
             newestSeekQueued_ = true;
@@ -286,8 +291,9 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
     case MPV_EVENT_PLAYBACK_RESTART:
         // The newest seek has been carried out: the position is mpv's again.
         if (pendingSeek_ >= 0 && newestSeekQueued_) {
-            // The next time-pos change reports where the seek landed.
+            // Ask where the seek landed, without waiting for the answer here.
             awaitingSeekPosition_ = true;
+            mpv_get_property_async(mpv_, SeekLandedReply, "time-pos", MPV_FORMAT_DOUBLE);
         }
         break;
     case MPV_EVENT_FILE_LOADED:
