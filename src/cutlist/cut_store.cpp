@@ -97,8 +97,23 @@ void CutStore::exec(QSqlQuery& q) {
 }
 
 void CutStore::execSimple(const QString& sql) {
+    run(sql, {});
+}
+
+QSqlQuery CutStore::run(const QString& sql, std::initializer_list<Param> params) {
     QSqlQuery q = prepare(sql);
+    for (const auto& [name, value] : params)
+        q.bindValue(name, value);
     exec(q);
+    return q;
+}
+
+bool CutStore::firstRow(QSqlQuery& q) {
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        raise(q.lastError());
+    return false;
 }
 
 QList<TCutItem> CutStore::readCuts(QSqlQuery& q) {
@@ -149,139 +164,119 @@ void CutStore::CreateTitleIndexes() {
 }
 
 QList<TCutItem> CutStore::cutsOf(const QString& titel) {
-    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
-                                         "titel = :titel COLLATE NOCASE ORDER BY cutnr"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
+    QSqlQuery q = run(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                     "titel = :titel COLLATE NOCASE ORDER BY cutnr"),
+                      {{QStringLiteral(":titel"), titel}});
     return readCuts(q);
 }
 
 int CutStore::newCutNr(const QString& titel) {
-    QSqlQuery q = prepare(QStringLiteral(
-        "SELECT COALESCE(MAX(cutnr), 0) + 1 FROM cutlist WHERE titel = :titel COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
-    if (!q.next())
+    QSqlQuery q = run(
+        QStringLiteral(
+            "SELECT COALESCE(MAX(cutnr), 0) + 1 FROM cutlist WHERE titel = :titel COLLATE NOCASE"),
+        {{QStringLiteral(":titel"), titel}});
+    if (!firstRow(q))
         raise(q.lastError());
     return q.value(0).toInt();
 }
 
 std::optional<std::pair<qint64, qint64>> CutStore::boundsOf(const QString& titel, int cutnr) {
-    QSqlQuery q = prepare(QStringLiteral(
-        "SELECT cutstart, cutstop FROM cutlist WHERE titel = :titel AND cutnr = :cutnr"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":cutnr"), cutnr);
-    exec(q);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            raise(q.lastError());
+    QSqlQuery q =
+        run(QStringLiteral(
+                "SELECT cutstart, cutstop FROM cutlist WHERE titel = :titel AND cutnr = :cutnr"),
+            {{QStringLiteral(":titel"), titel}, {QStringLiteral(":cutnr"), cutnr}});
+    if (!firstRow(q))
         return std::nullopt;
-    }
     return std::pair{q.value(0).toLongLong(), q.value(1).toLongLong()};
 }
 
 bool CutStore::overlapsOthers(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop) {
-    QSqlQuery q = prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr <> :cutnr "
-        "AND cutstart < :cutstop AND cutstop > :cutstart"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":cutnr"), cutnr);
-    q.bindValue(QStringLiteral(":cutstop"), cutstop);
-    q.bindValue(QStringLiteral(":cutstart"), cutstart);
-    exec(q);
-    if (!q.next())
+    QSqlQuery q = run(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr <> :cutnr "
+            "AND cutstart < :cutstop AND cutstop > :cutstart"),
+        {{QStringLiteral(":titel"), titel},
+         {QStringLiteral(":cutnr"), cutnr},
+         {QStringLiteral(":cutstop"), cutstop},
+         {QStringLiteral(":cutstart"), cutstart}});
+    if (!firstRow(q))
         raise(q.lastError());
     return q.value(0).toInt() > 0;
 }
 
 void CutStore::upsert(const QString& titel, int cutnr, qint64 cutstart, qint64 cutstop) {
-    QSqlQuery q = prepare(QStringLiteral(
-        "INSERT INTO cutlist (titel, cutnr, cutstart, cutstop) VALUES (:titel, :cutnr, "
-        ":cutstart, :cutstop) ON CONFLICT(titel, cutnr) DO UPDATE SET cutstart = "
-        "excluded.cutstart, cutstop = excluded.cutstop"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":cutnr"), cutnr);
-    q.bindValue(QStringLiteral(":cutstart"), cutstart);
-    q.bindValue(QStringLiteral(":cutstop"), cutstop);
-    exec(q);
+    run(QStringLiteral(
+            "INSERT INTO cutlist (titel, cutnr, cutstart, cutstop) VALUES (:titel, :cutnr, "
+            ":cutstart, :cutstop) ON CONFLICT(titel, cutnr) DO UPDATE SET cutstart = "
+            "excluded.cutstart, cutstop = excluded.cutstop"),
+        {{QStringLiteral(":titel"), titel},
+         {QStringLiteral(":cutnr"), cutnr},
+         {QStringLiteral(":cutstart"), cutstart},
+         {QStringLiteral(":cutstop"), cutstop}});
 }
 
 void CutStore::deleteCut(const QString& titel, int nr) {
     inTransaction([&] {
-        QSqlQuery del = prepare(QStringLiteral(
-            "DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr = :cutnr"));
-        del.bindValue(QStringLiteral(":titel"), titel);
-        del.bindValue(QStringLiteral(":cutnr"), nr);
-        exec(del);
+        QSqlQuery del =
+            run(QStringLiteral(
+                    "DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutnr = :cutnr"),
+                {{QStringLiteral(":titel"), titel}, {QStringLiteral(":cutnr"), nr}});
         step("deleted");
-        QSqlQuery negate = prepare(QStringLiteral(
-            "UPDATE cutlist SET cutnr = -cutnr WHERE titel = :titel COLLATE NOCASE AND cutnr > "
-            ":cutnr"));
-        negate.bindValue(QStringLiteral(":titel"), titel);
-        negate.bindValue(QStringLiteral(":cutnr"), nr);
-        exec(negate);
+        run(QStringLiteral(
+                "UPDATE cutlist SET cutnr = -cutnr WHERE titel = :titel COLLATE NOCASE AND cutnr > "
+                ":cutnr"),
+            {{QStringLiteral(":titel"), titel}, {QStringLiteral(":cutnr"), nr}});
         step("negated");
-        QSqlQuery shift = prepare(QStringLiteral(
-            "UPDATE cutlist SET cutnr = -cutnr - 1 WHERE titel = :titel COLLATE NOCASE AND cutnr "
-            "< 0"));
-        shift.bindValue(QStringLiteral(":titel"), titel);
-        exec(shift);
+        run(QStringLiteral("UPDATE cutlist SET cutnr = -cutnr - 1 WHERE titel = "
+                           ":titel COLLATE NOCASE AND cutnr "
+                           "< 0"),
+            {{QStringLiteral(":titel"), titel}});
         step("renumbered");
     });
 }
 
 void CutStore::deleteAll(const QString& titel) {
-    QSqlQuery q =
-        prepare(QStringLiteral("DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
+    run(QStringLiteral("DELETE FROM cutlist WHERE titel = :titel COLLATE NOCASE"),
+        {{QStringLiteral(":titel"), titel}});
 }
 
 void CutStore::sortByStart(const QString& titel) {
     inTransaction([&] {
-        QSqlQuery negate = prepare(QStringLiteral("UPDATE ") + CutTableName +
-                                   QStringLiteral(" SET cutnr = -cutnr WHERE titel = :titel "
-                                                  "COLLATE NOCASE AND NOT (cutstart = 0 AND "
-                                                  "cutstop = 0)"));
-        negate.bindValue(QStringLiteral(":titel"), titel);
-        exec(negate);
+        run(QStringLiteral("UPDATE ") + CutTableName +
+                QStringLiteral(" SET cutnr = -cutnr WHERE titel = :titel "
+                               "COLLATE NOCASE AND NOT (cutstart = 0 AND "
+                               "cutstop = 0)"),
+            {{QStringLiteral(":titel"), titel}});
         step("negated");
-        QSqlQuery number = prepare(
-            QStringLiteral("WITH sorted AS (  SELECT rowid AS rid,     ROW_NUMBER() OVER (ORDER "
+        run(QStringLiteral("WITH sorted AS (  SELECT rowid AS rid,     ROW_NUMBER() OVER (ORDER "
                            "BY cutstart, rowid) AS nr   FROM ") +
-            CutTableName +
-            QStringLiteral("  WHERE titel = :titel COLLATE NOCASE     AND NOT (cutstart = 0 AND "
-                           "cutstop = 0)) UPDATE ") +
-            CutTableName +
-            QStringLiteral(" AS c SET cutnr = (SELECT nr FROM sorted WHERE rid = c.rowid) WHERE "
-                           "c.rowid IN (SELECT rid FROM sorted)"));
-        number.bindValue(QStringLiteral(":titel"), titel);
-        exec(number);
+                CutTableName +
+                QStringLiteral(
+                    "  WHERE titel = :titel COLLATE NOCASE     AND NOT (cutstart = 0 AND "
+                    "cutstop = 0)) UPDATE ") +
+                CutTableName +
+                QStringLiteral(
+                    " AS c SET cutnr = (SELECT nr FROM sorted WHERE rid = c.rowid) WHERE "
+                    "c.rowid IN (SELECT rid FROM sorted)"),
+            {{QStringLiteral(":titel"), titel}});
         step("numbered");
     });
 }
 
 int CutStore::cutNrAt(const QString& titel, qint64 pos) {
-    QSqlQuery q = prepare(QStringLiteral(
-        "SELECT cutnr FROM cutlist WHERE titel = :titel COLLATE NOCASE AND cutstart <= :pos AND "
-        "cutstop >= :pos ORDER BY cutnr LIMIT 1"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":pos"), pos);
-    exec(q);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            raise(q.lastError());
+    QSqlQuery q = run(QStringLiteral("SELECT cutnr FROM cutlist WHERE titel = :titel COLLATE "
+                                     "NOCASE AND cutstart <= :pos AND "
+                                     "cutstop >= :pos ORDER BY cutnr LIMIT 1"),
+                      {{QStringLiteral(":titel"), titel}, {QStringLiteral(":pos"), pos}});
+    if (!firstRow(q))
         return -1;
-    }
     return q.value(0).toInt();
 }
 
 std::optional<TCutItem> CutStore::cutByNumber(const QString& titel, int cutnr) {
-    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
-                                         "cutnr = :cutnr AND titel = :titel COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":cutnr"), cutnr);
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
+    QSqlQuery q = run(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                     "cutnr = :cutnr AND titel = :titel COLLATE NOCASE"),
+                      {{QStringLiteral(":cutnr"), cutnr}, {QStringLiteral(":titel"), titel}});
     const QList<TCutItem> cuts = readCuts(q);
     if (cuts.isEmpty())
         return std::nullopt;
@@ -289,58 +284,44 @@ std::optional<TCutItem> CutStore::cutByNumber(const QString& titel, int cutnr) {
 }
 
 QList<TCutItem> CutStore::cutsForProcessing(const QString& titel) {
-    QSqlQuery q = prepare(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
-                                         "titel = :titel COLLATE NOCASE and cutnr > 0 ORDER BY "
-                                         "cutnr"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
+    QSqlQuery q = run(QStringLiteral("SELECT cutnr, cutstart, cutstop FROM cutlist WHERE "
+                                     "titel = :titel COLLATE NOCASE and cutnr > 0 ORDER BY "
+                                     "cutnr"),
+                      {{QStringLiteral(":titel"), titel}});
     return readCuts(q);
 }
 
 void CutStore::store_audiolevel(const QString& titel, int p) {
-    QSqlQuery q =
-        prepare(QStringLiteral("INSERT INTO PosMarker (titel, audiolevel) VALUES (:titel, :pos) ON "
-                               "CONFLICT(titel) DO UPDATE SET audiolevel = excluded.audiolevel"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":pos"), p);
-    exec(q);
+    run(QStringLiteral("INSERT INTO PosMarker (titel, audiolevel) VALUES (:titel, :pos) ON "
+                       "CONFLICT(titel) DO UPDATE SET audiolevel = excluded.audiolevel"),
+        {{QStringLiteral(":titel"), titel}, {QStringLiteral(":pos"), p}});
 }
 
 int CutStore::load_audiolevel(const QString& titel) {
-    QSqlQuery q = prepare(
-        QStringLiteral("SELECT audiolevel FROM PosMarker WHERE titel = :titel COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":titel"), titel);
-    exec(q);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            raise(q.lastError());
+    QSqlQuery q =
+        run(QStringLiteral("SELECT audiolevel FROM PosMarker WHERE titel = :titel COLLATE NOCASE"),
+            {{QStringLiteral(":titel"), titel}});
+    if (!firstRow(q))
         return 0;
-    }
     return q.value(0).toInt();
 }
 
 void CutStore::store_position(const QString& titel, const QString& column, qint64 value) {
     const QString& col = CheckedPositionColumn(column);
-    QSqlQuery q = prepare(QStringLiteral("INSERT INTO PosMarker (titel, ") + col +
-                          QStringLiteral(") ") + QStringLiteral("VALUES (:titel, :pos) ") +
-                          QStringLiteral("ON CONFLICT(titel) DO UPDATE SET ") + col +
-                          QStringLiteral(" = excluded.") + col);
-    q.bindValue(QStringLiteral(":titel"), titel);
-    q.bindValue(QStringLiteral(":pos"), value);
-    exec(q);
+    run(QStringLiteral("INSERT INTO PosMarker (titel, ") + col + QStringLiteral(") ") +
+            QStringLiteral("VALUES (:titel, :pos) ") +
+            QStringLiteral("ON CONFLICT(titel) DO UPDATE SET ") + col +
+            QStringLiteral(" = excluded.") + col,
+        {{QStringLiteral(":titel"), titel}, {QStringLiteral(":pos"), value}});
 }
 
 qint64 CutStore::load_position(const QString& titel, const QString& column) {
     const QString& col = CheckedPositionColumn(column);
-    QSqlQuery q = prepare(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM PosMarker ") +
-                          QStringLiteral("WHERE titel = :tit COLLATE NOCASE"));
-    q.bindValue(QStringLiteral(":tit"), titel);
-    exec(q);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            raise(q.lastError());
+    QSqlQuery q = run(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM PosMarker ") +
+                          QStringLiteral("WHERE titel = :tit COLLATE NOCASE"),
+                      {{QStringLiteral(":tit"), titel}});
+    if (!firstRow(q))
         return 0;
-    }
     return q.value(0).toLongLong();
 }
 

@@ -9,6 +9,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <initializer_list>
 
 #include <functional>
 #include <optional>
@@ -74,10 +77,15 @@ public:
     }
 
 private:
+    using Param = std::pair<QString, QVariant>;
     QSqlQuery prepare(const QString& sql);
+    // Prepares, binds the named values and runs the statement.
+    QSqlQuery run(const QString& sql, std::initializer_list<Param> params);
     void exec(QSqlQuery& q);
     void execSimple(const QString& sql);
     QList<TCutItem> readCuts(QSqlQuery& q);
+    // Steps to the first row: false when there is none; throws on an error.
+    bool firstRow(QSqlQuery& q);
     void inTransaction(const std::function<void()>& steps);
     void step(const char* name) {
         if (stepHook_)
