@@ -39,6 +39,9 @@ public:
     void message(QWidget*, const QString& t) override {
         std::fprintf(stderr, "%s\n", qPrintable(t));
     }
+    void warning(QWidget*, const QString& t) override {
+        std::fprintf(stderr, "%s\n", qPrintable(t));
+    }
     void error(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
     bool confirm(QWidget*, const QString&, bool) override { return false; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -54,6 +56,7 @@ void TFormPlayWin::FormCreate() {
     createActions();
     createMenus();
     connectControls();
+    connectCutControls();
 
     FVideoLoaded = false;
     FVideoFileName.clear();
@@ -140,6 +143,30 @@ void TFormPlayWin::showEvent(QShowEvent* event) {
 bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pnl_bottom && event->type() == QEvent::Resize) {
         pnl_bottomResize();
+    } else if (watched == pb) {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter painter(pb);
+            pbPaint(painter);
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(event);
+            runCommand(
+                [this, m] { pbMouseDown(m->button(), static_cast<int>(m->position().x())); });
+            return true;
+        }
+        case QEvent::ContextMenu:
+            return true; // no context menu over the strip
+        default:
+            break;
+        }
+    } else if (watched == btn_cutnr && event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        runCommand([this] { GotoCut(true); });
+        return true;
+    } else if (watched == btn_cutnr && event->type() == QEvent::ContextMenu) {
+        return true;
     } else if (watched == VideoWindow) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
@@ -223,9 +250,9 @@ void TFormPlayWin::FormShow() {
             });
         };
         if (videoSurface && !videoSurface->ready())
-            connect(videoSurface, &MpvVideoWidget::renderReady, this, activate,
-                    static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
-                                                    Qt::SingleShotConnection));
+            connect(
+                videoSurface, &MpvVideoWidget::renderReady, this, activate,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             QTimer::singleShot(0, this, activate);
     }

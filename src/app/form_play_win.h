@@ -20,6 +20,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QLineEdit;
+class QPainter;
 class QSpinBox;
 class QTimer;
 
@@ -90,6 +91,24 @@ public:
     void ResetPlaybackFlags();
     void enableMenuItems();
     void disableMenuItems();
+
+    // Cut editing and the strip
+    void btn_schnittstartClick();
+    void btn_schnittstopClick();
+    void btn_schnittSpeichernClick();
+    void btn_neuerSchnittClick();
+    void btn_schnittLoeschenClick();
+    void deleteAllCuts();
+    void btn_sortCutsClick();
+    void UpDownChangingEx(int newValue);
+    void GotoCut(bool toEnd);
+    void pbPaint(QPainter& p);
+    void SchnitteZeichnen(QPainter& p);
+    void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
+    void PaintBox_löschen();
+    void pbMouseDown(Qt::MouseButton button, int x);
+    // The number the number display shows, or `fallback` when it shows none.
+    int displayedCutNr(int fallback) const;
 
     // Cut list store
     bool OpenCutListDatabase();
@@ -238,6 +257,9 @@ private:
     void createControls();
     void createCutControls();
     void connectControls();
+    void connectCutControls();
+    void resetEditedCut();
+    void takeCutBound(bool start);
     void pnl_bottomResize();
     void updateSizeLimits();
     void createActions();
@@ -261,7 +283,8 @@ private:
     QSize sizeAtStartOfSizing_;
     bool correctingAspect_ = false;
     bool fitWhenVideoSizeKnown_ = false;
-    QString renderedTitle_; // the title key of the file in the player
+    bool stripBlank_ = false; // ended video: the strip shows its blank colour
+    QString renderedTitle_;   // the title key of the file in the player
     // Changing the frame hides and shows the window; that is no new showing.
     bool recreatingWindow_ = false;
     struct RecreateGuard {

@@ -40,6 +40,10 @@ void QtUserDialogs::message(QWidget* parent, const QString& text) {
     runBox(parent, QMessageBox::NoIcon, text, false, false);
 }
 
+void QtUserDialogs::warning(QWidget* parent, const QString& text) {
+    runBox(parent, QMessageBox::Warning, text, false, false);
+}
+
 void QtUserDialogs::error(QWidget* parent, const QString& text) {
     runBox(parent, QMessageBox::Critical, text, false, false);
 }

@@ -9,6 +9,7 @@ class QtUserDialogs final : public UserDialogs {
 public:
     void information(QWidget* parent, const QString& text) override;
     void message(QWidget* parent, const QString& text) override;
+    void warning(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text, bool defaultYes) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -16,6 +16,8 @@ public:
     virtual void information(QWidget* parent, const QString& text) = 0;
     // Message box without an icon, "OK" only.
     virtual void message(QWidget* parent, const QString& text) = 0;
+    // Warning box with one "OK" button.
+    virtual void warning(QWidget* parent, const QString& text) = 0;
     // The box for an error that ended a command.
     virtual void error(QWidget* parent, const QString& text) = 0;
     // Question with "Ja" and "Nein"; true for "Ja".

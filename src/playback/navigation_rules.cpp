@@ -24,6 +24,14 @@ TimeFields TimeOfDayFields(qint64 position) {
     return {two(seconds / 3600), two(seconds / 60 % 60), two(seconds % 60)};
 }
 
+TimeFields ElapsedFields(qint64 position) {
+    const qint64 seconds = position / 10'000'000;
+    const auto two = [](qint64 v) {
+        return QString::asprintf("%.2lld", static_cast<long long>(v));
+    };
+    return {two(seconds / 3600), two(seconds / 60 % 60), two(seconds % 60)};
+}
+
 QString FormatTimeOfDay(qint64 position) {
     const TimeFields f = TimeOfDayFields(position);
     return f.hh + u':' + f.mm + u':' + f.ss;

@@ -18,6 +18,10 @@ struct TimeFields {
 };
 TimeFields TimeOfDayFields(qint64 position);
 
+// Hours (not wrapped at 24), minutes and seconds of a position, each at
+// least two digits: how a position just taken for a cut is shown.
+TimeFields ElapsedFields(qint64 position);
+
 // The target of a step: 0 for `toStart`, 0.1 s before the end for `toEnd`,
 // else current + stepMs * 10,000; an overflow gives the duration for a
 // forward step and 0 for a backward one. Not yet clamped.

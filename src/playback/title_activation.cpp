@@ -70,6 +70,7 @@ void TFormPlayWin::ActionAfterLoadedTitle() {
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
 
     RenderTitle(FVideoFileName); // a file that cannot be played ends the activation here
+    stripBlank_ = false;
 
     FVideoLoaded = true;
     if (FilterGraph->duration() > 0) {
@@ -126,7 +127,7 @@ void TFormPlayWin::ac_VideoBeendenExecute() {
         DsTrackBar->setValue(0);
         statusBarPanels->setPanelText(0, QString());
         statusBarPanels->setPanelText(2, QString());
-        pb->update(); // the strip shows nothing without a video
+        PaintBox_löschen();
     }
     Steuerelementezeigen(false);
     ShowProgressControls(ac_videokonvertieren->isChecked());

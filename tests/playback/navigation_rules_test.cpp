@@ -29,6 +29,10 @@ TEST(NavigationRules, TimeTextShowsTheTimeOfDay) {
     EXPECT_EQ(TimeText(90 * S, 20 * 60 * S), QStringLiteral("    00:01:30 / 00:20:00"));
     const TimeFields f = TimeOfDayFields(3723 * S);
     EXPECT_EQ(f.hh + f.mm + f.ss, QStringLiteral("010203"));
+    // A position taken for a cut shows its hours unwrapped; gone to, as a time of day.
+    const TimeFields taken = ElapsedFields(25 * 3600 * S + 61 * S);
+    EXPECT_EQ(taken.hh + taken.mm + taken.ss, QStringLiteral("250101"));
+    EXPECT_EQ(TimeOfDayFields(25 * 3600 * S + 61 * S).hh, QStringLiteral("01"));
 }
 
 TEST(NavigationRules, StepTargets) {

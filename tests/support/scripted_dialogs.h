@@ -31,6 +31,9 @@ public:
     void message(QWidget*, const QString& text) override {
         shown.append({QStringLiteral("message"), text});
     }
+    void warning(QWidget*, const QString& text) override {
+        shown.append({QStringLiteral("warning"), text});
+    }
     void error(QWidget*, const QString& text) override {
         shown.append({QStringLiteral("error"), text});
     }
