@@ -307,6 +307,11 @@ void TFormPlayWin::WndParams(const QString& path) {
     const QString file = TrimBlanks(path);
     if (file.isEmpty())
         return;
+    if (FilterGraph->loading()) {
+        // A file is being opened right now: take this one when that is done.
+        QTimer::singleShot(100, this, [this, path] { runCommand([&] { WndParams(path); }); });
+        return;
+    }
     FVideoFileName = file;
     if (isMinimized())
         showNormal();

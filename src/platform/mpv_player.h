@@ -32,6 +32,8 @@ public:
     void clear();
     // True while a file is open.
     bool active() const { return loaded_; }
+    // True while open() waits for a file.
+    bool loading() const { return load_ != Load::Idle; }
 
     void play();
     void pause();
