@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+
+    // Without a runtime folder Qt would make one in the shared /tmp: give it ours.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && instance.valid())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QFileInfo(instance.socket).absolutePath()));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snipel"));

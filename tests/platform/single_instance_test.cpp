@@ -119,12 +119,18 @@ TEST_F(SingleInstance, SecondStartHandsItsFileOverAndEnds) {
 
 TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
     ::unsetenv("XDG_RUNTIME_DIR");
+    // Qt would make this one in the shared /tmp when nobody names a runtime folder.
+    const QString shared =
+        QStringLiteral("/tmp/runtime-") + qEnvironmentVariable("USER", QStringLiteral("root"));
+    const bool sharedExisted = QFileInfo::exists(shared);
     const QString runtime = home.home() + QStringLiteral("/.cache/snipel-runtime");
     ASSERT_NO_FATAL_FAILURE(startFirst(runtime));
     EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, 0);
     const QString video = test::makeVideo(videoFolder, {QStringLiteral("drei.ts"), 1.0});
     secondStart({video});
     EXPECT_EQ(lastSeen(), video);
+    if (!sharedExisted)
+        EXPECT_FALSE(QFileInfo::exists(shared));
 }
 
 TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {
