@@ -95,7 +95,8 @@ void MpvPlayer::open(const QString& path) {
     const bool transportStream = ext == QStringLiteral("ts") || ext == QStringLiteral("mts") ||
                                  ext == QStringLiteral("m2ts");
     demuxerOffset_ = transportStream ? 1.0 : 0.0;
-    check(mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset_),
+    check(mpv_set_property_async(mpv_, 0, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE,
+                                 &demuxerOffset_),
           "hr-seek-demuxer-offset");
     position_ = 0;
     pendingSeek_ = -1;
@@ -166,7 +167,7 @@ PlayState MpvPlayer::state() const {
 void MpvPlayer::setVolume(int value) {
     volume_ = std::clamp(value, 0, 10000);
     double v = volume_ / 100.0;
-    check(mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v), "volume");
+    check(mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v), "volume");
 }
 
 qint64 MpvPlayer::position() const {
@@ -192,7 +193,8 @@ bool MpvPlayer::landedLate(qint64 target) {
     if (demuxerOffset_ <= 0 || target < 0 || position_ - target <= Late || demuxerOffset_ >= 64)
         return false;
     demuxerOffset_ *= 2;
-    check(mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset_),
+    check(mpv_set_property_async(mpv_, 0, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE,
+                                 &demuxerOffset_),
           "hr-seek-demuxer-offset");
     seek(target);
     return true;
@@ -207,7 +209,8 @@ void MpvPlayer::frameStep() {
 
 void MpvPlayer::setFlag(const char* name, bool value) {
     int flag = value ? 1 : 0;
-    check(mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag), name);
+    // Asynchronous: the UI thread never waits for mpv's core, which may be busy seeking.
+    check(mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag), name);
     if (qstrcmp(name, "pause") == 0 && paused_ != value) {
         paused_ = value; // known at once; mpv confirms through its event
         Q_EMIT stateChanged();

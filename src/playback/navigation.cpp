@@ -35,7 +35,7 @@ void TFormPlayWin::setPosition(bool anfang, bool ende, qint64 step) {
     gotoPosition(target, false);
     FilterGraph->pause();
     if (pnl_bottom->isVisible()) {
-        VideoWindow->update();
+        // The picture redraws by itself when mpv has the new frame.
         const qint64 shown = ClampToDuration(target, Dauer);
         const TimeFields f = TimeOfDayFields(shown);
         ed_hhVon->setText(f.hh);
