@@ -87,11 +87,10 @@ void TFormPlayWin::createActions() {
         this->*d.member = a;
     }
     // The commands that work already.
-    for (QAction* a :
-         {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht, ac_SchnittsteuerungZeigen,
-          ac_ffmpegversion, ac_hilfe, ac_open, ac_zuletztGesehen, ac_VideoBeenden,
-          ac_nurVideofenster, ac_Vollbild, ac_storeCurrentVideoPosition, ac_gotosavedPosition,
-          ac_gotoPosAtPrgEnd}) {
+    for (QAction* a : {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht,
+                       ac_SchnittsteuerungZeigen, ac_ffmpegversion, ac_hilfe, ac_open,
+                       ac_zuletztGesehen, ac_VideoBeenden, ac_nurVideofenster, ac_Vollbild,
+                       ac_storeCurrentVideoPosition, ac_gotosavedPosition, ac_gotoPosAtPrgEnd}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }

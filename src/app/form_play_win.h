@@ -280,7 +280,6 @@ private:
     std::unique_ptr<CutStore> store_;
     bool created_ = false;
     QRect lastGeometry_;
-    QSize sizeAtStartOfSizing_;
     bool correctingAspect_ = false;
     bool fitWhenVideoSizeKnown_ = false;
     bool stripBlank_ = false; // ended video: the strip shows its blank colour

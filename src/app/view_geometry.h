@@ -9,13 +9,14 @@
 namespace snipel {
 
 struct FitRequest {
-    QSize video;             // native video size
-    int surfaceWidth = 0;    // current client width of the video surface
-    int chromeHeight = 0;    // everything above and below the video: menu, slider, cut panel, status bar
+    QSize video;          // native video size
+    int surfaceWidth = 0; // current client width of the video surface
+    int chromeHeight =
+        0; // everything above and below the video: menu, slider, cut panel, status bar
     bool cutPanelShown = false;
     int minCutViewWidth = 754;
-    QSize frame;             // window size minus client size
-    QRect workArea;          // of the monitor nearest to the window
+    QSize frame;    // window size minus client size
+    QRect workArea; // of the monitor nearest to the window
 };
 
 struct FitResult {

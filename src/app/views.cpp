@@ -134,10 +134,6 @@ void TFormPlayWin::disableMenuItems() {
         setCommandEnabled(a, false);
 }
 
-} // namespace snipel
-
-namespace snipel {
-
 void TFormPlayWin::ac_nurVideofensterExecute() {
     const QSize video = FilterGraph->nativeVideoSize();
     if (video.width() > 0 && video.height() > 0)

@@ -160,7 +160,7 @@ TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {
         if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
             ::_exit(11);
         const char msg[] = "SNPL\0\0\0\0\0\0\0\x04/x.y";
-        (void)::write(fd, msg, sizeof msg - 1);
+        (void)::send(fd, msg, sizeof msg - 1, MSG_NOSIGNAL); // the server may already have hung up
         char answer = 0;
         const ssize_t n = ::read(fd, &answer, 1); // closed or reset, never answered
         ::_exit(n == 1 ? 12 : 0);
