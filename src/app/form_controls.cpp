@@ -110,10 +110,9 @@ void TFormPlayWin::createControls() {
 }
 
 void TFormPlayWin::connectControls() {
-    const auto guarded = [this](auto fn) { return [this, fn] { runCommand(fn); }; };
-    connect(DSBarTimer, &QTimer::timeout, this, guarded([this] { DSBarTimerTimer(); }));
-    connect(tmr1xClick, &QTimer::timeout, this, guarded([this] { tmr1xClickTimer(); }));
-    connect(btn_startStop, &QPushButton::clicked, this, guarded([this] { btn_startStopClick(); }));
+    connectCommand(DSBarTimer, &QTimer::timeout, &TFormPlayWin::DSBarTimerTimer);
+    connectCommand(tmr1xClick, &QTimer::timeout, &TFormPlayWin::tmr1xClickTimer);
+    connectCommand(btn_startStop, &QPushButton::clicked, &TFormPlayWin::btn_startStopClick);
 
     const struct {
         QPushButton* button;
@@ -125,7 +124,7 @@ void TFormPlayWin::connectControls() {
                  {btn_3R, false, false, 60000},   {btn_FilmEnde, false, true, 0}};
     for (const auto& s : steps)
         connect(s.button, &QPushButton::clicked, this,
-                guarded([this, s] { setPosition(s.anfang, s.ende, s.step); }));
+                [this, s] { runCommand([this, s] { setPosition(s.anfang, s.ende, s.step); }); });
 
     for (TTrackBar* bar : {DsTrackBar, SoundLevel}) {
         bar->acceptsPress = [this] { return graphActive(); };

@@ -96,8 +96,7 @@ void TFormPlayWin::createActions() {
     }
 
     const auto bind = [this](QAction* a, void (TFormPlayWin::*handler)()) {
-        connect(a, &QAction::triggered, this,
-                [this, handler] { runCommand([=, this] { (this->*handler)(); }); });
+        connectCommand(a, &QAction::triggered, handler);
     };
     bind(ac_ProgrammBeenden, &TFormPlayWin::ac_ProgrammBeendenExecute);
     bind(ffmpegdownload1, &TFormPlayWin::ffmpegdownload1Click);

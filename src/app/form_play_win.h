@@ -140,6 +140,13 @@ public:
 
     UserDialogs& dialogs() { return dialogs_; }
 
+    // Runs the handler as a command whenever the sender's signal fires.
+    template <typename Sender, typename Signal>
+    void connectCommand(Sender* sender, Signal signal, void (TFormPlayWin::*handler)()) {
+        connect(sender, signal, this,
+                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    }
+
     // Window state
     std::unique_ptr<MpvPlayer> FilterGraph;
     QString FVideoFileName;

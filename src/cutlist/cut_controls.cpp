@@ -2,8 +2,8 @@
 // design places, and the cut panel's own layout.
 #include "app/form_play_win.h"
 
-#include "app/widget_naming.h"
 #include "app/status_bar.h"
+#include "app/widget_naming.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -172,8 +172,7 @@ namespace snipel {
 
 void TFormPlayWin::connectCutControls() {
     const auto on = [this](QPushButton* b, void (TFormPlayWin::*handler)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+        connectCommand(b, &QPushButton::clicked, handler);
     };
     on(btn_schnittstart, &TFormPlayWin::btn_schnittstartClick);
     on(btn_schnittstop, &TFormPlayWin::btn_schnittstopClick);

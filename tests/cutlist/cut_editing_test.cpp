@@ -45,6 +45,14 @@ class CutEditingTest : public QObject {
         w->btn_schnittstop->click();
         w->btn_schnittSpeichern->click();
     }
+    // Cuts 1..3 at 1-2 s, 3-4 s and 5-6 s.
+    void markThree() {
+        mark(1.0, 2.0);
+        w->btn_neuerSchnitt->click();
+        mark(3.0, 4.0);
+        w->btn_neuerSchnitt->click();
+        mark(5.0, 6.0);
+    }
     QStringList stored() {
         QStringList out;
         for (const TCutItem& c : w->cutStore().cutsOf(video))
@@ -129,11 +137,7 @@ private Q_SLOTS:
     }
 
     void deleteAskAndCloseTheGap() {
-        mark(1.0, 2.0);
-        w->btn_neuerSchnitt->click();
-        mark(3.0, 4.0);
-        w->btn_neuerSchnitt->click();
-        mark(5.0, 6.0);
+        markThree();
         w->btn_cutnr->setText(QStringLiteral("2"));
         dialogs.confirmAnswers = {false};
         w->btn_schnittLoeschen->click();
@@ -174,11 +178,7 @@ private Q_SLOTS:
     }
 
     void goingToCutsAndTheSpinner() {
-        mark(1.0, 2.0);
-        w->btn_neuerSchnitt->click();
-        mark(3.0, 4.0);
-        w->btn_neuerSchnitt->click();
-        mark(5.0, 6.0);
+        markThree();
 
         w->btn_cutnr->setText(QStringLiteral("2"));
         w->btn_cutnr->click(); // left: the start
