@@ -49,12 +49,13 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_set_option_string(mpv_, "osc", "no");
     mpv_set_option_string(mpv_, "osd-level", "0");
     mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
-    mpv_set_option_string(mpv_, "terminal",
-                          qEnvironmentVariableIsSet("SNIPEL_MPV_LOG") ? "yes" : "no");
-    if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
+    // mpv's own log on the terminal with QT_LOGGING_RULES="snipel.player.debug=true".
+    const bool verbose = lcPlayer().isDebugEnabled();
+    mpv_set_option_string(mpv_, "terminal", verbose ? "yes" : "no");
+    if (verbose) {
         mpv_set_option_string(mpv_, "msg-level", "all=v");
-    if (qEnvironmentVariableIsSet("SNIPEL_MPV_LOG"))
         mpv_set_option_string(mpv_, "msg-time", "yes");
+    }
     mpv_set_option_string(mpv_, "pause", "yes");
     mpv_set_option_string(mpv_, "volume-max", "100");
     if (mpv_initialize(mpv_) < 0) {
