@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/status_bar.h"
 #include "app/track_bar.h"
+#include "app/view_flags.h"
 #include "app/widget_naming.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_widget.h"
@@ -128,6 +129,7 @@ void TFormPlayWin::connectControls() {
 
     for (TTrackBar* bar : {DsTrackBar, SoundLevel}) {
         bar->acceptsPress = [this] { return graphActive(); };
+        connect(bar, &TTrackBar::leftReleased, this, [] { DraggingWindow = false; });
         connect(bar, &TTrackBar::leftPressed, this,
                 [this, bar](int x) { runCommand([=, this] { trackBarLeftPressed(bar, x); }); });
     }
