@@ -36,9 +36,7 @@ class MainWindowTest : public QObject {
         QDir().mkpath(settings());
         IniWriteString(settings(), SecDirectories, key::FFmpegPath, folder);
     }
-    static QString realFFmpegFolder() {
-        return QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/';
-    }
+    static QString realFFmpegFolder() { return test::realFFmpegFolder(); }
     std::unique_ptr<TFormPlayWin> makeWindow() { return std::make_unique<TFormPlayWin>(dialogs); }
     static QStringList entries(const QMenu* menu) {
         QStringList out;

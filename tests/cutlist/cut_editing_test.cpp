@@ -72,9 +72,7 @@ private Q_SLOTS:
         dialogs = {};
         for (const char* f : {"Snipel.ini", "cutlist.db", "cutlist.db-wal", "cutlist.db-shm"})
             QFile::remove(home->settingsDir() + QString::fromLatin1(f));
-        QDir().mkpath(home->settingsDir());
-        IniWriteString(home->settingsDir(), SecDirectories, key::FFmpegPath,
-                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        test::useRealFFmpeg(home->settingsDir());
         IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, true);
         w = std::make_unique<TFormPlayWin>(dialogs);
         w->show();

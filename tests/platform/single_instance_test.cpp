@@ -29,8 +29,7 @@ protected:
     void SetUp() override {
         IsolatedTest::SetUp();
         // ffmpeg must be found, or the first start would wait on its notice.
-        IniWriteString(SettingsDir, SecDirectories, key::FFmpegPath,
-                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        test::useRealFFmpeg(SettingsDir);
         videoFolder = home.root() + QStringLiteral("/Videos mit Ümlaut");
         QDir().mkpath(videoFolder);
     }
@@ -129,8 +128,9 @@ TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
     const QString video = test::makeVideo(videoFolder, {QStringLiteral("drei.ts"), 1.0});
     secondStart({video});
     EXPECT_EQ(lastSeen(), video);
-    if (!sharedExisted)
+    if (!sharedExisted) {
         EXPECT_FALSE(QFileInfo::exists(shared));
+    }
 }
 
 TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {

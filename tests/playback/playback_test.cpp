@@ -42,9 +42,7 @@ class PlaybackTest : public QObject {
     QString tsClip; // 4 s transport stream, keyframe every 2 s
 
     std::unique_ptr<TFormPlayWin> window(bool cutPanel = false) {
-        QDir().mkpath(home->settingsDir());
-        IniWriteString(home->settingsDir(), SecDirectories, key::FFmpegPath,
-                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        test::useRealFFmpeg(home->settingsDir());
         IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, cutPanel);
         auto w = std::make_unique<TFormPlayWin>(dialogs);
         w->show();

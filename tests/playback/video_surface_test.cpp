@@ -24,9 +24,7 @@ private Q_SLOTS:
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs an X display");
         test::IsolatedHome home;
-        QDir().mkpath(home.settingsDir());
-        IniWriteString(home.settingsDir(), SecDirectories, key::FFmpegPath,
-                       QFileInfo(test::toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/');
+        test::useRealFFmpeg(home.settingsDir());
         // White above, black below.
         test::VideoSpec spec{QStringLiteral("oben-weiss.mp4"), 3.0, false};
         spec.source = QStringLiteral("color=c=white");

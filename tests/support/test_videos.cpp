@@ -1,5 +1,10 @@
 #include "test_videos.h"
 
+#include "app/ini_store.h"
+#include "app/settings_keys.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -9,6 +14,15 @@ namespace snipel::test {
 
 QString toolPath(const QString& name) {
     return QStandardPaths::findExecutable(name);
+}
+
+QString realFFmpegFolder() {
+    return QFileInfo(toolPath(QStringLiteral("ffmpeg"))).absolutePath() + u'/';
+}
+
+void useRealFFmpeg(const QString& settingsDir) {
+    QDir().mkpath(settingsDir);
+    IniWriteString(settingsDir, SecDirectories, key::FFmpegPath, realFFmpegFolder());
 }
 
 QString makeVideo(const QString& folder, const VideoSpec& spec) {

@@ -11,13 +11,20 @@ struct VideoSpec {
     int width = 160;
     int height = 120;
     int fps = 25;
-    int keyframeInterval = 0; // frames; 0 leaves it to the encoder
-    QString filter;           // an ffmpeg video filter drawn over the picture
+    int keyframeInterval = 0;                    // frames; 0 leaves it to the encoder
+    QString filter;                              // an ffmpeg video filter drawn over the picture
     QString source = QStringLiteral("testsrc2"); // the lavfi picture source
 };
 
 // Path of a program from PATH ("ffmpeg", "ffprobe"); empty when missing.
 QString toolPath(const QString& name);
+
+// The folder of the ffmpeg on PATH, with a trailing "/".
+QString realFFmpegFolder();
+
+// Makes the settings folder and points its "ffmpegpath" at the real ffmpeg,
+// so a window under test finds it and shows no notice.
+void useRealFFmpeg(const QString& settingsDir);
 
 // Makes the video in `folder` and returns its full path; throws on failure.
 QString makeVideo(const QString& folder, const VideoSpec& spec);
