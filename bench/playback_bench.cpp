@@ -284,6 +284,10 @@ int main(int argc, char** argv) {
     int slower = 0;
     for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
         slower += stepOurs[i] > stepMpv[i] + 5 ? 1 : 0;
+    if (qEnvironmentVariableIsSet("SNIPEL_BENCH_DETAIL"))
+        for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
+            std::printf("  to %2zu s: snipel %6.1f ms, mpv %6.1f ms\n", i + 1, stepOurs[i],
+                        stepMpv[i]);
     std::printf("step \"+1s\" to the new frame (median of %d): snipel %.1f ms (max %.1f), "
                 "mpv exact seek %.1f ms (max %.1f); positions where snipel was more than 5 ms "
                 "slower: %d\n",

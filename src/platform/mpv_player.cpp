@@ -1,6 +1,7 @@
 #include "platform/mpv_player.h"
 
 #include "platform/media_time.h"
+#include "platform/step_plan.h"
 #include "processing/process_error.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -15,19 +17,44 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayer, "snipel.player", QtWarningMsg)
 
 namespace snipel {
 namespace {
 
-enum Observed : uint64_t { ObsTimePos = 1, ObsDuration, ObsPause, ObsEof, ObsWidth, ObsHeight };
-// Reply tag of the position asked for after a seek (seek serials count from 1 up).
+enum Observed : uint64_t {
+    ObsTimePos = 1,
+    ObsDuration,
+    ObsPause,
+    ObsEof,
+    ObsWidth,
+    ObsHeight,
+    ObsFps
+};
+// Reply tags of properties asked for (seek serials count from 1 up).
 constexpr uint64_t SeekLandedReply = UINT64_MAX;
+constexpr uint64_t StartTimeReply = UINT64_MAX - 1;
+// Forward steps: the tag's bit plus the step's serial.
+constexpr uint64_t StepPausedTag = uint64_t{1} << 62;
+constexpr uint64_t StepLandedTag = uint64_t{1} << 61;
+// Top speed of mpv: the frames of a step are played at this rate.
+constexpr double StepSpeed = 100.0;
 
 void check(int status, const char* what) {
     if (status < 0)
         qCWarning(lcPlayer) << what << mpv_error_string(status);
+}
+
+// The pace of playing: normal, or as fast as frames decode, with the
+// picture no longer waiting for the sound (which would first have to fill
+// its buffer at a hundred times the rate).
+void setPace(mpv_handle* mpv, bool fast) {
+    double speed = fast ? StepSpeed : 1.0;
+    check(mpv_set_property_async(mpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed), "speed");
+    const char* sync = fast ? "desync" : "audio";
+    check(mpv_set_property_async(mpv, 0, "video-sync", MPV_FORMAT_STRING, &sync), "video-sync");
 }
 
 } // namespace
@@ -70,6 +97,10 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_observe_property(mpv_, ObsEof, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, ObsWidth, "width", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, ObsHeight, "height", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_, ObsFps, "container-fps", MPV_FORMAT_DOUBLE);
+    // mpv may pause and report it in one go: ask until the step has ended.
+    stepPoll_.setInterval(5);
+    connect(&stepPoll_, &QTimer::timeout, this, &MpvPlayer::checkForwardStep);
     // Called on mpv's thread: only queue the work for ours.
     mpv_set_wakeup_callback(
         mpv_,
@@ -92,6 +123,12 @@ void MpvPlayer::open(const QString& path) {
         throw CommandError(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
     lastLog_.clear();
     eof_ = false;
+    cancelForwardStep();
+    resetSpeedAndSound();
+    keyframes_.stop();
+    forwardStepsWork_ = true;
+    frameDuration_ = 0;
+    startTime_ = 0;
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool transportStream = ext == QStringLiteral("ts") || ext == QStringLiteral("mts") ||
                                  ext == QStringLiteral("m2ts");
@@ -131,10 +168,15 @@ void MpvPlayer::open(const QString& path) {
         throw CommandError(text);
     }
     loaded_ = true;
+    mpv_get_property_async(mpv_, StartTimeReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
+    keyframes_.start(probeProgram_, path);
     Q_EMIT stateChanged();
 }
 
 void MpvPlayer::clear() {
+    cancelForwardStep();
+    resetSpeedAndSound();
+    keyframes_.stop();
     const char* stop[] = {"stop", nullptr};
     check(mpv_command(mpv_, stop), "stop");
     loaded_ = false;
@@ -148,14 +190,18 @@ void MpvPlayer::clear() {
 void MpvPlayer::play() {
     if (!loaded_)
         return;
-    if (eof_ && position() >= duration_) {
-        seek(0); // playing from the end starts over, as a player does
-    }
+    cancelForwardStep();
+    if (eof_ && position() >= duration_)
+        exactSeek(0); // playing from the end starts over, as a player does
+    else if (soundAhead_)
+        exactSeek(position()); // the same frame again, with the sound in place
     setFlag("pause", false);
 }
 
 void MpvPlayer::pause() {
-    if (loaded_)
+    // A step runs paused as far as the user is concerned; pausing mpv now
+    // would only cut it short.
+    if (loaded_ && !step_.active)
         setFlag("pause", true);
 }
 
@@ -179,6 +225,14 @@ void MpvPlayer::seek(qint64 position) {
     if (!loaded_)
         return;
     position = std::max<qint64>(0, position);
+    if (!startForwardStep(position))
+        exactSeek(position);
+}
+
+void MpvPlayer::exactSeek(qint64 position) {
+    cancelForwardStep();
+    stepShownPending_ = false;
+    soundAhead_ = false; // the seek starts the sound at the new place; it comes back on at restart
     pendingSeek_ = position;
     newestSeekQueued_ = false;
     awaitingSeekPosition_ = false;
@@ -201,6 +255,101 @@ bool MpvPlayer::landedLate(qint64 target) {
     return true;
 }
 
+bool MpvPlayer::startForwardStep(qint64 target) {
+    stepShownPending_ = false;
+    if (!forwardStepsWork_ || !paused_ || step_.active || pendingSeek_ >= 0 || eof_ ||
+        load_ != Load::Idle || frameDuration_ <= 0)
+        return false;
+    const double goal = SecondsFromMediaTime(target);
+    // The last frames may be missing or uneven: near the end an exact seek is safer.
+    if (goal > SecondsFromMediaTime(duration_) - 2 * frameDuration_)
+        return false;
+    std::optional<double> keyframe = keyframes_.index().keyframeAtOrBefore(goal + startTime_);
+    if (keyframe)
+        *keyframe -= startTime_;
+    const ForwardStepPlan plan = PlanForwardStep(SecondsFromMediaTime(position_), goal,
+                                                 frameDuration_, keyframe, !soundAhead_);
+    if (plan.frames == 0)
+        return false;
+    step_ = {true, step_.serial + 1, plan.landing, false};
+    pendingSeek_ = target;
+    newestSeekQueued_ = false;
+    awaitingSeekPosition_ = false;
+    soundAhead_ = true;
+    if (!muted_) {
+        muted_ = true;
+        setFlag("mute", true);
+    }
+    setPace(mpv_, true);
+    // Each "frame-step" adds a frame; mpv plays them and pauses after the last.
+    const char* cmd[] = {"frame-step", nullptr};
+    for (int i = 0; i < plan.frames; ++i)
+        check(mpv_command_async(mpv_, 0, cmd), "frame-step");
+    stepPoll_.start();
+    return true;
+}
+
+void MpvPlayer::checkForwardStep() {
+    if (!step_.active || step_.checking)
+        return;
+    step_.checking = true;
+    mpv_get_property_async(mpv_, StepPausedTag | step_.serial, "pause", MPV_FORMAT_FLAG);
+}
+
+void MpvPlayer::finishForwardStep(double landed) {
+    step_.active = false;
+    stepPoll_.stop();
+    setPace(mpv_, false);
+    const qint64 target = pendingSeek_;
+    if (std::isfinite(landed) && std::abs(landed - step_.landing) <= frameDuration_ / 4) {
+        position_ = MediaTimeFromSeconds(landed);
+        pendingSeek_ = -1;
+        ++forwardStepsTaken_;
+        if (isSignalConnected(QMetaMethod::fromSignal(&MpvPlayer::forwardStepLanded))) {
+            stepShownPending_ = true;
+            Q_EMIT forwardStepLanded();
+        } else {
+            Q_EMIT seekSettled();
+        }
+        return;
+    }
+    // Frames missing or added on the way: this file's frame times are uneven.
+    qCInfo(lcPlayer) << "forward step landed at" << landed << "instead of" << step_.landing;
+    forwardStepsWork_ = false;
+    exactSeek(target);
+}
+
+void MpvPlayer::confirmStepShown() {
+    // Only if nothing newer has been asked for meanwhile.
+    if (!stepShownPending_)
+        return;
+    stepShownPending_ = false;
+    if (pendingSeek_ < 0 && !step_.active)
+        Q_EMIT seekSettled();
+}
+
+void MpvPlayer::cancelForwardStep() {
+    if (!step_.active)
+        return;
+    step_.active = false;
+    stepPoll_.stop();
+    // Pausing drops the frames still to come; mpv may still report the
+    // playing it did meanwhile.
+    int paused = 1;
+    check(mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &paused), "pause");
+    expectPaused_ = true;
+    setPace(mpv_, false);
+}
+
+void MpvPlayer::resetSpeedAndSound() {
+    // Both outlast the file in mpv.
+    setPace(mpv_, false);
+    if (muted_)
+        setFlag("mute", false);
+    muted_ = false;
+    soundAhead_ = false;
+}
+
 void MpvPlayer::frameStep() {
     if (!loaded_)
         return;
@@ -212,7 +361,11 @@ void MpvPlayer::setFlag(const char* name, bool value) {
     int flag = value ? 1 : 0;
     // Asynchronous: the UI thread never waits for mpv's core, which may be busy seeking.
     check(mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag), name);
-    if (qstrcmp(name, "pause") == 0 && paused_ != value) {
+    if (qstrcmp(name, "pause") != 0)
+        return;
+    if (!value)
+        expectPaused_ = false;
+    if (paused_ != value) {
         paused_ = value; // known at once; mpv confirms through its event
         Q_EMIT stateChanged();
     }
@@ -234,8 +387,17 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
         const bool has = p->format != MPV_FORMAT_NONE && p->data;
         switch (ev.reply_userdata) {
         case ObsTimePos:
-            if (has)
+            if (has) {
                 position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+                if (step_.active &&
+                    SecondsFromMediaTime(position_) >= step_.landing - frameDuration_ / 4)
+                    checkForwardStep();
+            }
+            break;
+        case ObsFps:
+            frameDuration_ = has && *static_cast<double*>(p->data) > 0
+                                 ? 1.0 / *static_cast<double*>(p->data)
+                                 : 0.0;
             break;
         case ObsDuration:
             if (has) {
@@ -244,12 +406,26 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
                     Q_EMIT loadSettled();
             }
             break;
-        case ObsPause:
-            if (has && paused_ != (*static_cast<int*>(p->data) != 0)) {
-                paused_ = *static_cast<int*>(p->data) != 0;
+        case ObsPause: {
+            if (!has)
+                break;
+            const bool paused = *static_cast<int*>(p->data) != 0;
+            if (step_.active) { // a step plays and pauses mpv by itself
+                if (paused)
+                    checkForwardStep();
+                break;
+            }
+            if (expectPaused_) { // news from before a cancelled step
+                if (!paused)
+                    break;
+                expectPaused_ = false;
+            }
+            if (paused_ != paused) {
+                paused_ = paused;
                 Q_EMIT stateChanged();
             }
             break;
+        }
         case ObsEof:
             if (has) {
                 const bool eof = *static_cast<int*>(p->data) != 0;
@@ -277,6 +453,25 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
     }
     case MPV_EVENT_GET_PROPERTY_REPLY: {
         const auto* p = static_cast<const mpv_event_property*>(ev.data);
+        const bool hasDouble = ev.error >= 0 && p->format == MPV_FORMAT_DOUBLE && p->data;
+        if (ev.reply_userdata == StartTimeReply) {
+            startTime_ = hasDouble ? *static_cast<double*>(p->data) : 0.0;
+            break;
+        }
+        if (ev.reply_userdata == (StepPausedTag | step_.serial) && step_.active) {
+            const bool paused = ev.error >= 0 && p->format == MPV_FORMAT_FLAG && p->data &&
+                                *static_cast<int*>(p->data) != 0;
+            if (paused) // stays "checking" until the landing arrives
+                mpv_get_property_async(mpv_, StepLandedTag | step_.serial, "time-pos",
+                                       MPV_FORMAT_DOUBLE);
+            else
+                step_.checking = false;
+            break;
+        }
+        if (ev.reply_userdata == (StepLandedTag | step_.serial) && step_.active) {
+            finishForwardStep(hasDouble ? *static_cast<double*>(p->data) : NAN);
+            break;
+        }
         if (ev.reply_userdata != SeekLandedReply || !awaitingSeekPosition_)
             break;
         awaitingSeekPosition_ = false;
@@ -293,6 +488,10 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
             newestSeekQueued_ = true;
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
+        if (muted_ && !soundAhead_ && !step_.active) { // the sound is in place again
+            muted_ = false;
+            setFlag("mute", false);
+        }
         // The newest seek has been carried out: the position is mpv's again.
         if (pendingSeek_ >= 0 && newestSeekQueued_) {
             // Ask where the seek landed, without waiting for the answer here.

@@ -4,9 +4,12 @@
 // time, exact seeks, frame steps, the native video size. mpv's events arrive
 // on its own thread and are handled here on the UI thread; properties are
 // observed and cached, so reading them never blocks.
+#include "platform/keyframe_scanner.h"
+
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 struct mpv_handle;
 struct mpv_event;
@@ -24,6 +27,10 @@ public:
 
     mpv_handle* handle() const { return mpv_; }
     Output output() const { return output_; }
+
+    // The ffprobe program that reads where a file's keyframes lie; without
+    // it every seek decodes from the keyframe before its target.
+    void setProbeProgram(const QString& path) { probeProgram_ = path; }
 
     // Opens the file and waits until it is ready to play (paused at the start)
     // or has failed. Throws CommandError with a German text on failure.
@@ -47,8 +54,17 @@ public:
     qint64 position() const;
     qint64 duration() const { return duration_; }
     // Seeks exactly to the position (clamped at 0); the play state stays.
+    // A short step forward while paused plays the frames in between instead
+    // when that decodes fewer frames than a seek from the keyframe before.
     void seek(qint64 position);
     void frameStep();
+    // True while a forward step passes over frames nobody needs to see.
+    bool passingFrames() const { return step_.active; }
+    // The picture shows the frame a forward step ended on.
+    void confirmStepShown();
+    // Tests and benchmarks watch these.
+    bool keyframesKnown() const { return keyframes_.index().complete(); }
+    int forwardStepsTaken() const { return forwardStepsTaken_; }
     // The video's own size; empty when unknown.
     QSize nativeVideoSize() const { return videoSize_; }
 
@@ -58,10 +74,19 @@ Q_SIGNALS:
     void endReached();
     // The newest seek has been carried out; position() is where it landed.
     void seekSettled();
+    // A forward step has ended on its frame; a picture connected here draws
+    // it and calls confirmStepShown(). Without one, seekSettled follows at once.
+    void forwardStepLanded();
     // Internal: the file has loaded or failed.
     void loadSettled();
 
 private:
+    void exactSeek(qint64 position);
+    bool startForwardStep(qint64 target);
+    void checkForwardStep();
+    void finishForwardStep(double landed);
+    void cancelForwardStep();
+    void resetSpeedAndSound();
     void drainEvents();
     void handleEvent(const mpv_event& event);
     void setFlag(const char* name, bool value);
@@ -84,6 +109,29 @@ private:
     // Transport streams: mpv's demuxer seek can land after the target, so
     // it starts this far before it; grown whenever a seek landed late.
     double demuxerOffset_ = 0;
+    // A forward step: frames played at top speed with the sound off; mpv
+    // pauses itself after the last one. Replies carry the step's serial.
+    struct ForwardStep {
+        bool active = false;
+        quint64 serial = 0;
+        double landing = 0; // seconds
+        bool checking = false;
+    } step_;
+    QTimer stepPoll_;
+    // Off for the file once a step landed elsewhere than the frame an exact
+    // seek shows (uneven frame times).
+    bool forwardStepsWork_ = true;
+    // The sound ran ahead during steps: an exact seek puts it back in place
+    // before playing; it stays off until then.
+    bool soundAhead_ = false;
+    bool muted_ = false;
+    bool stepShownPending_ = false;
+    int forwardStepsTaken_ = 0;
+    bool expectPaused_ = false;
+    double frameDuration_ = 0;
+    double startTime_ = 0; // the file's first timestamp; mpv counts from 0
+    QString probeProgram_;
+    KeyframeScanner keyframes_;
     QSize videoSize_;
     QString lastLog_;
     // Set by the load wait loop.

@@ -19,6 +19,12 @@ void* procAddress(void*, const char* name) {
 MpvVideoWidget::MpvVideoWidget(MpvPlayer& player, QWidget* parent)
     : QOpenGLWidget(parent), player_(player) {
     setUpdateBehavior(QOpenGLWidget::NoPartialUpdate);
+    // The frames a forward step passes over were not drawn: draw the one it
+    // ended on, then tell the player it is on screen.
+    connect(&player_, &MpvPlayer::forwardStepLanded, this, [this] {
+        confirmAfterPaint_ = true;
+        update();
+    });
 }
 
 MpvVideoWidget::~MpvVideoWidget() {
@@ -54,13 +60,37 @@ void MpvVideoWidget::initializeGL() {
     mpv_render_context_set_update_callback(
         render_,
         [](void* self) {
-            QMetaObject::invokeMethod(static_cast<MpvVideoWidget*>(self), "update",
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(static_cast<MpvVideoWidget*>(self),
+                                      &MpvVideoWidget::frameReady, Qt::QueuedConnection);
         },
         this);
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &MpvVideoWidget::releaseRender,
             Qt::DirectConnection);
     Q_EMIT renderReady();
+}
+
+void MpvVideoWidget::frameReady() {
+    if (player_.passingFrames())
+        passFrameUnseen();
+    else
+        update();
+}
+
+void MpvVideoWidget::passFrameUnseen() {
+    // Hands the frame back without drawing it (and without a repaint of the
+    // window): mpv moves on to the next one at once.
+    if (!render_)
+        return;
+    makeCurrent();
+    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), 1, 1, 0};
+        int skip = 1;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(render_, params);
+    }
+    doneCurrent();
 }
 
 void MpvVideoWidget::paintGL() {
@@ -76,6 +106,10 @@ void MpvVideoWidget::paintGL() {
     mpv_render_context_render(render_, params);
     ++frames_;
     Q_EMIT frameDrawn();
+    if (confirmAfterPaint_) {
+        confirmAfterPaint_ = false;
+        player_.confirmStepShown();
+    }
 }
 
 } // namespace snipel

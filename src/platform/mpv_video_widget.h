@@ -33,10 +33,13 @@ protected:
     void paintGL() override;
 
 private:
+    void frameReady();
+    void passFrameUnseen();
     void releaseRender();
     MpvPlayer& player_;
     mpv_render_context* render_ = nullptr;
     quint64 frames_ = 0;
+    bool confirmAfterPaint_ = false;
 };
 
 } // namespace snipel

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "playback/navigation_rules.h"
 #include "playback/title_names.h"
+#include "processing/ffmpeg_locator.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -107,6 +108,7 @@ void TFormPlayWin::RenderTitle(const QString& path) {
         ac_VideoBeendenExecute();
     if (videoSurface)
         videoSurface->ensureReady(); // the picture needs its render context before the file
+    FilterGraph->setProbeProgram(FFmpegDir + FFprobeFileName);
     FilterGraph->open(path);
     renderedTitle_ = path;
 }

@@ -1,0 +1,48 @@
+#include "platform/keyframe_index.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <algorithm>
+
+namespace snipel {
+namespace {
+// Packets arrive in decoding order; with reordered frames a timestamp can
+// still come after a later one. Two seconds covers any usual reordering.
+constexpr double ReorderSlack = 2.0;
+} // namespace
+
+void KeyframeIndex::clear() {
+    keyframes_.clear();
+    readUpTo_ = 0;
+    anyPacket_ = false;
+    complete_ = false;
+}
+
+void KeyframeIndex::addProbeLine(QByteArrayView line) {
+    const QList<QByteArray> fields = QByteArray(line.data(), line.size()).trimmed().split(',');
+    if (fields.size() < 2)
+        return;
+    bool ok = false;
+    const double pts = fields[0].toDouble(&ok);
+    if (!ok) // "N/A": a packet without a timestamp tells nothing
+        return;
+    readUpTo_ = anyPacket_ ? std::max(readUpTo_, pts) : pts;
+    anyPacket_ = true;
+    if (!fields[1].startsWith('K'))
+        return;
+    const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
+    if (at == keyframes_.end() || *at != pts)
+        keyframes_.insert(at, pts);
+}
+
+std::optional<double> KeyframeIndex::keyframeAtOrBefore(double t) const {
+    if (!complete_ && (!anyPacket_ || readUpTo_ < t + ReorderSlack))
+        return std::nullopt;
+    const auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), t);
+    if (after == keyframes_.begin())
+        return std::nullopt;
+    return *std::prev(after);
+}
+
+} // namespace snipel

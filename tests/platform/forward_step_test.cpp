@@ -1,0 +1,100 @@
+// The keyframe index read from ffprobe's packet list, and the choice between
+// playing frames forward and an exact seek.
+#include "platform/keyframe_index.h"
+#include "platform/step_plan.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace snipel;
+
+TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
+    KeyframeIndex index;
+    for (const char* line : {"0.000000,K_,", "", "0.080000,__,", "0.040000,__", "N/A,K_",
+                             "side_data", "10.000000,K__", "9.960000,__,"})
+        index.addProbeLine(QByteArrayView(line));
+    EXPECT_EQ(index.keyframeAtOrBefore(5.0), 0.0);
+    EXPECT_EQ(index.keyframeAtOrBefore(7.9), 0.0);
+    // Packets up to 10 s read: a keyframe up to 8 s could still come (reordering).
+    EXPECT_EQ(index.keyframeAtOrBefore(8.5), std::nullopt);
+    index.addProbeLine(QByteArrayView("12.5,__"));
+    EXPECT_EQ(index.keyframeAtOrBefore(10.0), 10.0);
+    EXPECT_EQ(index.keyframeAtOrBefore(10.4), 10.0);
+    index.finish();
+    EXPECT_EQ(index.keyframeAtOrBefore(400.0), 10.0);
+    EXPECT_EQ(index.keyframeAtOrBefore(-1.0), std::nullopt);
+    index.clear();
+    EXPECT_EQ(index.keyframeAtOrBefore(0.0), std::nullopt);
+}
+
+class KeyframeProbe : public test::IsolatedTest {};
+
+TEST_F(KeyframeProbe, ReadsWhatFFprobeWritesForARealFile) {
+    // 25 fps, keyframe every 2 s, B-frames: packets come out of time order.
+    const QString ts =
+        test::makeVideo(home.root(), {QStringLiteral("k.ts"), 6.0, true, 160, 120, 25, 50});
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=pts_time,flags"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), ts});
+    ASSERT_TRUE(probe.waitForFinished(20000));
+    KeyframeIndex index;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
+        index.addProbeLine(line);
+    index.finish();
+    // Keyframes every 2 s, in the file's own times (a transport stream does not start at 0).
+    const std::optional<double> last = index.keyframeAtOrBefore(1000);
+    ASSERT_TRUE(last);
+    const std::optional<double> middle = index.keyframeAtOrBefore(*last - 0.1);
+    ASSERT_TRUE(middle);
+    const std::optional<double> first = index.keyframeAtOrBefore(*middle - 0.1);
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(*last - *middle, 2.0, 0.01);
+    EXPECT_NEAR(*middle - *first, 2.0, 0.01);
+    EXPECT_GT(*first, 0.5);
+    EXPECT_EQ(index.keyframeAtOrBefore(*first - 0.1), std::nullopt);
+}
+
+TEST(ForwardStep, PlaysForwardOnlyWhenThatDecodesLessThanTheSeek) {
+    const double d = 0.04; // 25 fps
+    struct Case {
+        double current, target;
+        std::optional<double> keyframe;
+        bool justRestarted;
+        int frames; // 0: seek
+        const char* why;
+    };
+    const Case cases[] = {
+        {9.0, 10.0, 0.0, true, 25, "one second on, keyframe far back"},
+        {5.0, 5.04, 0.0, true, 1, "next frame"},
+        {5.0, 5.04, 5.0, false, 1, "next frame after a keyframe"},
+        {5.0, 5.04, 5.0, true, 0, "the same, but mpv starts afresh: the seek decodes two frames"},
+        {5.0, 5.03, 0.0, false, 1, "a target inside the next frame's time shows the next frame"},
+        {5.0, 5.004, 0.0, false, 0, "within the tolerance of the frame shown"},
+        {5.0, 4.0, 0.0, false, 0, "backwards"},
+        {9.0, 10.0, 10.0, false, 0, "keyframe at the target"},
+        {9.0, 10.5, 10.0, false, 0, "keyframe between"},
+        {10.0, 11.0, 10.0, false, 0, "as many frames forward as from the keyframe"},
+        {11.0, 12.0, 10.0, false, 25, "half the seek's frames"},
+        {11.0, 12.0, 10.0, true, 0, "half the seek's frames, but mpv starts afresh"},
+        {12.0, 13.0, 10.0, true, 25, "a third of the seek's frames"},
+        {1.0, 2.0, std::nullopt, false, 0, "keyframe not known yet"},
+        {0.0, 60.0, -100.0, false, 0, "more frames than the limit"},
+    };
+    for (const Case& c : cases) {
+        const ForwardStepPlan plan =
+            PlanForwardStep(c.current, c.target, d, c.keyframe, c.justRestarted);
+        EXPECT_EQ(plan.frames, c.frames) << c.why;
+        if (plan.frames) {
+            EXPECT_NEAR(plan.landing, c.current + c.frames * d, 1e-9) << c.why;
+        }
+    }
+    EXPECT_EQ(PlanForwardStep(1.0, 2.0, 0.0, 0.0, false).frames, 0) << "frame time unknown";
+}
