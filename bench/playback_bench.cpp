@@ -158,7 +158,8 @@ std::vector<double> mpvSeekLatencies(const QString& mpv, const QString& video,
     if (s.state() != QLocalSocket::ConnectedState)
         return out;
     QThread::msleep(1000); // let it show the first frame
-    s.readAll();
+    while (s.waitForReadyRead(200)) // and drop what it reported meanwhile
+        s.readAll();
     for (double t : targets) {
         const QByteArray cmd = QByteArrayLiteral("{\"command\":[\"seek\",") +
                                QByteArray::number(t, 'f', 3) +
