@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace snipel {
@@ -11,8 +12,13 @@ namespace snipel {
 KeyframeScanner::KeyframeScanner(QObject* parent) : QObject(parent) {
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setStandardErrorFile(QProcess::nullDevice());
-    // Reading a large file takes a while; it must not slow the picture down.
-    process_.setChildProcessModifier([] { (void)::nice(10); });
+    // Reading a large file takes a while; it must not slow the picture down:
+    // low CPU priority, and disk time only when nobody else wants it.
+    process_.setChildProcessModifier([] {
+        (void)::nice(10);
+        constexpr int WhoProcess = 1, IdleClass = 3, ClassShift = 13;
+        (void)::syscall(SYS_ioprio_set, WhoProcess, 0, IdleClass << ClassShift);
+    });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &KeyframeScanner::readLines);
     connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         readLines();
