@@ -7,7 +7,7 @@
 #include "app/form_play_win.h"
 #include "app/user_dialogs.h"
 #include "platform/mpv_player.h"
-#include "platform/mpv_video_widget.h"
+#include "platform/mpv_video_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,7 +123,7 @@ int childMode(int argc, char** argv, const QByteArray& mode) {
     w.show();
     mark("window shown");
     if (mode == "first-frame") {
-        QObject::connect(w.videoSurface, &MpvVideoWidget::frameDrawn, &app, [&] {
+        QObject::connect(w.videoSurface, &MpvVideoWindow::frameDrawn, &app, [&] {
             if (!w.player().nativeVideoSize().isEmpty()) {
                 mark("first frame");
                 std::puts("FIRST-FRAME");

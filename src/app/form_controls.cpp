@@ -6,7 +6,7 @@
 #include "app/view_flags.h"
 #include "app/widget_naming.h"
 #include "platform/mpv_player.h"
-#include "platform/mpv_video_widget.h"
+#include "platform/mpv_video_window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -42,8 +42,17 @@ void TFormPlayWin::createControls() {
     FilterGraph = std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
                                                            : MpvPlayer::Output::Null);
     if (hasDisplay()) {
-        videoSurface = new MpvVideoWidget(*FilterGraph, pnl_top);
-        VideoWindow = videoSurface;
+        // The picture's native window sits in a container that fills
+        // VideoWindow; VideoWindow keeps the focus and gets the pointer's
+        // events, so it behaves as any widget.
+        VideoWindow = new QWidget(pnl_top);
+        videoSurface = new MpvVideoWindow(*FilterGraph);
+        QWidget* container = QWidget::createWindowContainer(videoSurface, VideoWindow);
+        container->setFocusPolicy(Qt::NoFocus);
+        auto* fill = new QVBoxLayout(VideoWindow);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(container);
+        videoSurface->setEventTarget(VideoWindow);
     } else {
         VideoWindow = new QWidget(pnl_top);
     }

@@ -10,7 +10,7 @@
 #include "app/track_bar.h"
 #include "app/view_geometry.h"
 #include "platform/mpv_player.h"
-#include "platform/mpv_video_widget.h"
+#include "platform/mpv_video_window.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "processing/ffmpeg_locator.h"
@@ -158,7 +158,7 @@ void TFormPlayWin::FormShow() {
         };
         if (videoSurface && !videoSurface->ready())
             connect(
-                videoSurface, &MpvVideoWidget::renderReady, this, activate,
+                videoSurface, &MpvVideoWindow::renderReady, this, activate,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         else
             QTimer::singleShot(0, this, activate);

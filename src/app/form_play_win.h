@@ -27,7 +27,7 @@ class QTimer;
 namespace snipel {
 
 class MpvPlayer;
-class MpvVideoWidget;
+class MpvVideoWindow;
 class StatusBar;
 class TTrackBar;
 
@@ -178,7 +178,7 @@ public:
     // Controls (object names as given)
     QWidget* pnl_top = nullptr;
     QWidget* VideoWindow = nullptr;
-    MpvVideoWidget* videoSurface = nullptr; // the drawing VideoWindow, when there is a display
+    MpvVideoWindow* videoSurface = nullptr; // the drawing VideoWindow, when there is a display
     TTrackBar* DsTrackBar = nullptr;
     QWidget* pnl_bottom = nullptr;
     QWidget* pb = nullptr;

@@ -9,7 +9,7 @@
 #include "app/track_bar.h"
 #include "app/view_flags.h"
 #include "platform/mpv_player.h"
-#include "platform/mpv_video_widget.h"
+#include "platform/mpv_video_window.h"
 #include "platform/paths.h"
 #include "playback/navigation_rules.h"
 #include "playback/title_names.h"

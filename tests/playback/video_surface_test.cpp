@@ -5,13 +5,14 @@
 #include "app/ini_store.h"
 #include "app/settings_keys.h"
 #include "platform/mpv_player.h"
-#include "platform/mpv_video_widget.h"
+#include "platform/mpv_video_window.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"
 #include "test_videos.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,7 +45,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface->framesDrawn() > 2, 10000);
         QTest::qWait(300);
 
-        const QImage frame = w.videoSurface->grabFramebuffer();
+        // What the X server shows in the picture's window.
+        const QImage frame = w.screen()->grabWindow(w.videoSurface->winId()).toImage();
+        QVERIFY(!frame.isNull());
         const int x = frame.width() / 2;
         const QColor top = frame.pixelColor(x, frame.height() / 4);
         const QColor bottom = frame.pixelColor(x, frame.height() * 3 / 4);

@@ -1,0 +1,60 @@
+#pragma once
+// Draws the player's picture straight into a native window of its own,
+// embedded in the main window with QWidget::createWindowContainer: mpv's
+// frames go to the screen without another composing pass. Only renders: the
+// player owns mpv; this window owns the GL context and the render context,
+// made before any file is opened. Pointer and key events go on to the
+// container widget, so the main window handles them as for any widget.
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+
+struct mpv_render_context;
+
+namespace snipel {
+
+class MpvPlayer;
+
+class MpvVideoWindow : public QWindow {
+    Q_OBJECT
+public:
+    explicit MpvVideoWindow(MpvPlayer& player);
+    ~MpvVideoWindow() override;
+
+    // The widget events are handed to (the container).
+    void setEventTarget(QWidget* target) { target_ = target; }
+
+    // True once the render context exists.
+    bool ready() const { return render_ != nullptr; }
+    // Makes the render context now.
+    void ensureReady();
+    // Counts frames drawn (tests and benchmarks watch it).
+    quint64 framesDrawn() const { return frames_; }
+
+Q_SIGNALS:
+    void frameDrawn();
+    // The render context exists: files may be opened now.
+    void renderReady();
+
+protected:
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+
+private:
+    void frameReady();
+    void draw();
+    void passFrameUnseen();
+    void releaseRender();
+
+    MpvPlayer& player_;
+    QPointer<QWidget> target_;
+    std::unique_ptr<QOpenGLContext> gl_;
+    mpv_render_context* render_ = nullptr;
+    quint64 frames_ = 0;
+    bool confirmAfterDraw_ = false;
+};
+
+} // namespace snipel
