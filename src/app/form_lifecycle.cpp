@@ -148,7 +148,8 @@ void TFormPlayWin::FormShow() {
         FVideoFileName = args.at(1);
         // Queued: the window finishes showing before the title is loaded.
         // Loaded paused; the single-click timer starts it a moment later. With
-        // a picture, the file opens once the video surface can draw.
+        // a picture, the file opens once the video surface has its render
+        // context: made here at once when it can be, else when it is shown.
         const auto activate = [this] {
             runCommand([this] {
                 ActionAfterLoadedTitle();
@@ -156,6 +157,8 @@ void TFormPlayWin::FormShow() {
                 tmr1xClick->start();
             });
         };
+        if (videoSurface)
+            videoSurface->ensureReady();
         if (videoSurface && !videoSurface->ready())
             connect(
                 videoSurface, &MpvVideoWindow::renderReady, this, activate,

@@ -74,6 +74,11 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_set_option_string(mpv_, "input-default-bindings", "no");
     mpv_set_option_string(mpv_, "input-vo-keyboard", "no");
     mpv_set_option_string(mpv_, "osc", "no");
+    // None of mpv's built-in scripts has a use here (no on-screen controls,
+    // no web addresses, no console); each would cost a thread and memory.
+    for (const char* script : {"ytdl", "load-stats-overlay", "load-osd-console",
+                               "load-auto-profiles", "load-scripts"})
+        mpv_set_option_string(mpv_, script, "no");
     mpv_set_option_string(mpv_, "osd-level", "0");
     mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
     // mpv's own log on the terminal with QT_LOGGING_RULES="snipel.player.debug=true".
