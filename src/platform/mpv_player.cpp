@@ -105,6 +105,10 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_observe_property(mpv_, ObsFps, "container-fps", MPV_FORMAT_DOUBLE);
     // mpv may pause and report it in one go: ask until the step has ended.
     stepPoll_.setInterval(5);
+    scanDelay_.setSingleShot(true);
+    scanDelay_.setInterval(500);
+    connect(&scanDelay_, &QTimer::timeout, this,
+            [this] { keyframes_.start(probeProgram_, scanFile_); });
     connect(&stepPoll_, &QTimer::timeout, this, &MpvPlayer::checkForwardStep);
     // Called on mpv's thread: only queue the work for ours.
     mpv_set_wakeup_callback(
@@ -130,6 +134,7 @@ void MpvPlayer::open(const QString& path) {
     eof_ = false;
     cancelForwardStep();
     resetSpeedAndSound();
+    scanDelay_.stop();
     keyframes_.stop();
     forwardStepsWork_ = true;
     frameDuration_ = 0;
@@ -174,13 +179,15 @@ void MpvPlayer::open(const QString& path) {
     }
     loaded_ = true;
     mpv_get_property_async(mpv_, StartTimeReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
-    keyframes_.start(probeProgram_, path);
+    scanFile_ = path;
+    scanDelay_.start();
     Q_EMIT stateChanged();
 }
 
 void MpvPlayer::clear() {
     cancelForwardStep();
     resetSpeedAndSound();
+    scanDelay_.stop();
     keyframes_.stop();
     const char* stop[] = {"stop", nullptr};
     check(mpv_command(mpv_, stop), "stop");

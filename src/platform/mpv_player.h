@@ -132,6 +132,9 @@ private:
     double startTime_ = 0; // the file's first timestamp; mpv counts from 0
     QString probeProgram_;
     KeyframeScanner keyframes_;
+    // The scan starts a moment after opening, not while the first frame is made.
+    QTimer scanDelay_;
+    QString scanFile_;
     QSize videoSize_;
     QString lastLog_;
     // Set by the load wait loop.
