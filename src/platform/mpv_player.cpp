@@ -1,7 +1,7 @@
 #include "platform/mpv_player.h"
 
 #include "platform/media_time.h"
-#include "platform/step_plan.h"
+#include "platform/mpv_player_detail.h"
 #include "processing/process_error.h"
 
 #include <QCoreApplication>
@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMetaMethod>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -22,42 +21,8 @@
 Q_LOGGING_CATEGORY(lcPlayer, "snipel.player", QtWarningMsg)
 
 namespace snipel {
-namespace {
 
-enum Observed : uint64_t {
-    ObsTimePos = 1,
-    ObsDuration,
-    ObsPause,
-    ObsEof,
-    ObsWidth,
-    ObsHeight,
-    ObsFps
-};
-// Reply tags of properties asked for (seek serials count from 1 up).
-constexpr uint64_t SeekLandedReply = UINT64_MAX;
-constexpr uint64_t StartTimeReply = UINT64_MAX - 1;
-// Forward steps: the tag's bit plus the step's serial.
-constexpr uint64_t StepPausedTag = uint64_t{1} << 62;
-constexpr uint64_t StepLandedTag = uint64_t{1} << 61;
-// Top speed of mpv: the frames of a step are played at this rate.
-constexpr double StepSpeed = 100.0;
-
-void check(int status, const char* what) {
-    if (status < 0)
-        qCWarning(lcPlayer) << what << mpv_error_string(status);
-}
-
-// The pace of playing: normal, or as fast as frames decode, with the
-// picture no longer waiting for the sound (which would first have to fill
-// its buffer at a hundred times the rate).
-void setPace(mpv_handle* mpv, bool fast) {
-    double speed = fast ? StepSpeed : 1.0;
-    check(mpv_set_property_async(mpv, 0, "speed", MPV_FORMAT_DOUBLE, &speed), "speed");
-    const char* sync = fast ? "desync" : "audio";
-    check(mpv_set_property_async(mpv, 0, "video-sync", MPV_FORMAT_STRING, &sync), "video-sync");
-}
-
-} // namespace
+using namespace mpvdetail;
 
 MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
     std::setlocale(LC_NUMERIC, "C"); // mpv refuses to start under a locale with decimal commas
@@ -76,8 +41,8 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_set_option_string(mpv_, "osc", "no");
     // None of mpv's built-in scripts has a use here (no on-screen controls,
     // no web addresses, no console); each would cost a thread and memory.
-    for (const char* script : {"ytdl", "load-stats-overlay", "load-osd-console",
-                               "load-auto-profiles", "load-scripts"})
+    for (const char* script :
+         {"ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "load-scripts"})
         mpv_set_option_string(mpv_, script, "no");
     mpv_set_option_string(mpv_, "osd-level", "0");
     mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
@@ -265,101 +230,6 @@ bool MpvPlayer::landedLate(qint64 target) {
           "hr-seek-demuxer-offset");
     seek(target);
     return true;
-}
-
-bool MpvPlayer::startForwardStep(qint64 target) {
-    stepShownPending_ = false;
-    if (!forwardStepsWork_ || !paused_ || step_.active || pendingSeek_ >= 0 || eof_ ||
-        load_ != Load::Idle || frameDuration_ <= 0)
-        return false;
-    const double goal = SecondsFromMediaTime(target);
-    // The last frames may be missing or uneven: near the end an exact seek is safer.
-    if (goal > SecondsFromMediaTime(duration_) - 2 * frameDuration_)
-        return false;
-    std::optional<double> keyframe = keyframes_.index().keyframeAtOrBefore(goal + startTime_);
-    if (keyframe)
-        *keyframe -= startTime_;
-    const ForwardStepPlan plan = PlanForwardStep(SecondsFromMediaTime(position_), goal,
-                                                 frameDuration_, keyframe, !soundAhead_);
-    if (plan.frames == 0)
-        return false;
-    step_ = {true, step_.serial + 1, plan.landing, false};
-    pendingSeek_ = target;
-    newestSeekQueued_ = false;
-    awaitingSeekPosition_ = false;
-    soundAhead_ = true;
-    if (!muted_) {
-        muted_ = true;
-        setFlag("mute", true);
-    }
-    setPace(mpv_, true);
-    // Each "frame-step" adds a frame; mpv plays them and pauses after the last.
-    const char* cmd[] = {"frame-step", nullptr};
-    for (int i = 0; i < plan.frames; ++i)
-        check(mpv_command_async(mpv_, 0, cmd), "frame-step");
-    stepPoll_.start();
-    return true;
-}
-
-void MpvPlayer::checkForwardStep() {
-    if (!step_.active || step_.checking)
-        return;
-    step_.checking = true;
-    mpv_get_property_async(mpv_, StepPausedTag | step_.serial, "pause", MPV_FORMAT_FLAG);
-}
-
-void MpvPlayer::finishForwardStep(double landed) {
-    step_.active = false;
-    stepPoll_.stop();
-    setPace(mpv_, false);
-    const qint64 target = pendingSeek_;
-    if (std::isfinite(landed) && std::abs(landed - step_.landing) <= frameDuration_ / 4) {
-        position_ = MediaTimeFromSeconds(landed);
-        pendingSeek_ = -1;
-        ++forwardStepsTaken_;
-        if (isSignalConnected(QMetaMethod::fromSignal(&MpvPlayer::forwardStepLanded))) {
-            stepShownPending_ = true;
-            Q_EMIT forwardStepLanded();
-        } else {
-            Q_EMIT seekSettled();
-        }
-        return;
-    }
-    // Frames missing or added on the way: this file's frame times are uneven.
-    qCInfo(lcPlayer) << "forward step landed at" << landed << "instead of" << step_.landing;
-    forwardStepsWork_ = false;
-    exactSeek(target);
-}
-
-void MpvPlayer::confirmStepShown() {
-    // Only if nothing newer has been asked for meanwhile.
-    if (!stepShownPending_)
-        return;
-    stepShownPending_ = false;
-    if (pendingSeek_ < 0 && !step_.active)
-        Q_EMIT seekSettled();
-}
-
-void MpvPlayer::cancelForwardStep() {
-    if (!step_.active)
-        return;
-    step_.active = false;
-    stepPoll_.stop();
-    // Pausing drops the frames still to come; mpv may still report the
-    // playing it did meanwhile.
-    int paused = 1;
-    check(mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &paused), "pause");
-    expectPaused_ = true;
-    setPace(mpv_, false);
-}
-
-void MpvPlayer::resetSpeedAndSound() {
-    // Both outlast the file in mpv.
-    setPace(mpv_, false);
-    if (muted_)
-        setFlag("mute", false);
-    muted_ = false;
-    soundAhead_ = false;
 }
 
 void MpvPlayer::frameStep() {

@@ -1,0 +1,112 @@
+// Forward steps: a short seek forward while paused played as frames at top
+// speed, when that decodes less than a seek from the keyframe before.
+#include "platform/mpv_player.h"
+
+#include "platform/media_time.h"
+#include "platform/mpv_player_detail.h"
+#include "platform/step_plan.h"
+
+#include <QMetaMethod>
+
+#include <cmath>
+
+namespace snipel {
+
+using namespace mpvdetail;
+
+bool MpvPlayer::startForwardStep(qint64 target) {
+    stepShownPending_ = false;
+    if (!forwardStepsWork_ || !paused_ || step_.active || pendingSeek_ >= 0 || eof_ ||
+        load_ != Load::Idle || frameDuration_ <= 0)
+        return false;
+    const double goal = SecondsFromMediaTime(target);
+    // The last frames may be missing or uneven: near the end an exact seek is safer.
+    if (goal > SecondsFromMediaTime(duration_) - 2 * frameDuration_)
+        return false;
+    std::optional<double> keyframe = keyframes_.index().keyframeAtOrBefore(goal + startTime_);
+    if (keyframe)
+        *keyframe -= startTime_;
+    const ForwardStepPlan plan = PlanForwardStep(SecondsFromMediaTime(position_), goal,
+                                                 frameDuration_, keyframe, !soundAhead_);
+    if (plan.frames == 0)
+        return false;
+    step_ = {true, step_.serial + 1, plan.landing, false};
+    pendingSeek_ = target;
+    newestSeekQueued_ = false;
+    awaitingSeekPosition_ = false;
+    soundAhead_ = true;
+    if (!muted_) {
+        muted_ = true;
+        setFlag("mute", true);
+    }
+    setPace(mpv_, true);
+    // Each "frame-step" adds a frame; mpv plays them and pauses after the last.
+    const char* cmd[] = {"frame-step", nullptr};
+    for (int i = 0; i < plan.frames; ++i)
+        check(mpv_command_async(mpv_, 0, cmd), "frame-step");
+    stepPoll_.start();
+    return true;
+}
+
+void MpvPlayer::checkForwardStep() {
+    if (!step_.active || step_.checking)
+        return;
+    step_.checking = true;
+    mpv_get_property_async(mpv_, StepPausedTag | step_.serial, "pause", MPV_FORMAT_FLAG);
+}
+
+void MpvPlayer::finishForwardStep(double landed) {
+    step_.active = false;
+    stepPoll_.stop();
+    setPace(mpv_, false);
+    const qint64 target = pendingSeek_;
+    if (std::isfinite(landed) && std::abs(landed - step_.landing) <= frameDuration_ / 4) {
+        position_ = MediaTimeFromSeconds(landed);
+        pendingSeek_ = -1;
+        ++forwardStepsTaken_;
+        if (isSignalConnected(QMetaMethod::fromSignal(&MpvPlayer::forwardStepLanded))) {
+            stepShownPending_ = true;
+            Q_EMIT forwardStepLanded();
+        } else {
+            Q_EMIT seekSettled();
+        }
+        return;
+    }
+    // Frames missing or added on the way: this file's frame times are uneven.
+    qCInfo(lcPlayer) << "forward step landed at" << landed << "instead of" << step_.landing;
+    forwardStepsWork_ = false;
+    exactSeek(target);
+}
+
+void MpvPlayer::confirmStepShown() {
+    // Only if nothing newer has been asked for meanwhile.
+    if (!stepShownPending_)
+        return;
+    stepShownPending_ = false;
+    if (pendingSeek_ < 0 && !step_.active)
+        Q_EMIT seekSettled();
+}
+
+void MpvPlayer::cancelForwardStep() {
+    if (!step_.active)
+        return;
+    step_.active = false;
+    stepPoll_.stop();
+    // Pausing drops the frames still to come; mpv may still report the
+    // playing it did meanwhile.
+    int paused = 1;
+    check(mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &paused), "pause");
+    expectPaused_ = true;
+    setPace(mpv_, false);
+}
+
+void MpvPlayer::resetSpeedAndSound() {
+    // Both outlast the file in mpv.
+    setPace(mpv_, false);
+    if (muted_)
+        setFlag("mute", false);
+    muted_ = false;
+    soundAhead_ = false;
+}
+
+} // namespace snipel
