@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/ini_store.h"
 #include "app/settings_keys.h"
+#include "platform/media_time.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_window.h"
 
@@ -53,6 +54,41 @@ private Q_SLOTS:
         const QColor bottom = frame.pixelColor(x, frame.height() * 3 / 4);
         QVERIFY2(top.lightness() > 200, qPrintable(top.name()));
         QVERIFY2(bottom.lightness() < 50, qPrintable(bottom.name()));
+    }
+
+    // A forward step hands the frames it passes over back undrawn, draws the
+    // one it ends on, and only then reports the seek as done.
+    void aForwardStepIsReportedOnceItsFrameIsDrawn() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X display");
+        test::IsolatedHome home;
+        test::useRealFFmpeg(home.settingsDir());
+        const QString video = test::makeVideo(
+            home.root(), {QStringLiteral("schritte.mp4"), 12.0, false, 160, 120, 25, 250});
+        test::ScriptedDialogs dialogs;
+        TFormPlayWin w(dialogs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.FVideoFileName = video;
+        w.runCommand([&] { w.ActionAfterLoadedTitle(); });
+        QVERIFY(w.FVideoLoaded);
+        MpvPlayer& player = w.player();
+        player.pause();
+        QTRY_VERIFY_WITH_TIMEOUT(player.keyframesKnown(), 10000);
+        QSignalSpy settled(&player, &MpvPlayer::seekSettled);
+        player.seek(2 * UnitsPerSecond);
+        QVERIFY(settled.wait(5000));
+
+        const quint64 before = w.videoSurface->framesDrawn();
+        QSignalSpy drawn(w.videoSurface, &MpvVideoWindow::frameDrawn);
+        player.seek(3 * UnitsPerSecond);
+        QVERIFY(settled.wait(5000));
+        QCOMPARE(player.forwardStepsTaken(), 1);
+        QCOMPARE(player.position(), 3 * UnitsPerSecond);
+        QVERIFY(!drawn.isEmpty());
+        // 25 frames passed, far fewer drawn.
+        QVERIFY2(w.videoSurface->framesDrawn() - before < 5,
+                 qPrintable(QString::number(w.videoSurface->framesDrawn() - before)));
     }
 };
 
