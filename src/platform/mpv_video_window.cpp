@@ -29,6 +29,10 @@ MpvVideoWindow::MpvVideoWindow(MpvPlayer& player) : player_(player) {
     connect(&player_, &MpvPlayer::forwardStepLanded, this, [this] {
         confirmAfterDraw_ = true;
         draw();
+        if (confirmAfterDraw_) { // nothing to draw on (hidden): done all the same
+            confirmAfterDraw_ = false;
+            player_.confirmStepShown();
+        }
     });
 }
 
