@@ -157,7 +157,7 @@ std::vector<double> mpvSeekLatencies(const QString& mpv, const QString& video,
     std::vector<double> out;
     if (s.state() != QLocalSocket::ConnectedState)
         return out;
-    QThread::msleep(1000); // let it show the first frame
+    QThread::msleep(1000);          // let it show the first frame
     while (s.waitForReadyRead(200)) // and drop what it reported meanwhile
         s.readAll();
     for (double t : targets) {
@@ -262,7 +262,9 @@ int main(int argc, char** argv) {
     std::vector<double> ours, theirs;
     QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
     childEnv.insert(QStringLiteral("SNIPEL_BENCH_CHILD"), QStringLiteral("first-frame"));
-    for (int i = 0; i < 5; ++i) {
+    // Alternating runs, enough of them for a median on a busy machine.
+    const int starts = 9;
+    for (int i = 0; i < starts; ++i) {
         ours.push_back(secondsUntilLine(self, {video}, "FIRST-FRAME", childEnv));
         if (!mpv.isEmpty())
             theirs.push_back(secondsUntilLine(
@@ -272,8 +274,8 @@ int main(int argc, char** argv) {
                  QStringLiteral("--pause"), video},
                 "first video frame after restart shown"));
     }
-    std::printf("start to first frame (median of 5): snipel %.3f s, mpv %.3f s\n", median(ours),
-                median(theirs));
+    std::printf("start to first frame (median of %d): snipel %.3f s, mpv %.3f s\n", starts,
+                median(ours), median(theirs));
 
     const int steps = 50;
     const std::vector<double> stepOurs = snipelStepLatencies(video, steps);

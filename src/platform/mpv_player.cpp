@@ -69,7 +69,7 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     mpv_observe_property(mpv_, ObsHeight, "height", MPV_FORMAT_INT64);
     mpv_observe_property(mpv_, ObsFps, "container-fps", MPV_FORMAT_DOUBLE);
     // mpv may pause and report it in one go: ask until the step has ended.
-    stepPoll_.setInterval(5);
+    stepPoll_.setInterval(2);
     scanDelay_.setSingleShot(true);
     scanDelay_.setInterval(500);
     connect(&scanDelay_, &QTimer::timeout, this,
