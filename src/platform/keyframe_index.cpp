@@ -14,8 +14,7 @@ constexpr double ReorderSlack = 2.0;
 
 void KeyframeIndex::clear() {
     keyframes_.clear();
-    readUpTo_ = 0;
-    anyPacket_ = false;
+    readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
 }
 
@@ -27,8 +26,7 @@ void KeyframeIndex::addProbeLine(QByteArrayView line) {
     const double pts = fields[0].toDouble(&ok);
     if (!ok) // "N/A": a packet without a timestamp tells nothing
         return;
-    readUpTo_ = anyPacket_ ? std::max(readUpTo_, pts) : pts;
-    anyPacket_ = true;
+    readUpTo_ = std::max(readUpTo_, pts);
     if (!fields[1].startsWith('K'))
         return;
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
@@ -37,7 +35,7 @@ void KeyframeIndex::addProbeLine(QByteArrayView line) {
 }
 
 std::optional<double> KeyframeIndex::keyframeAtOrBefore(double t) const {
-    if (!complete_ && (!anyPacket_ || readUpTo_ < t + ReorderSlack))
+    if (!complete_ && readUpTo_ < t + ReorderSlack)
         return std::nullopt;
     const auto after = std::upper_bound(keyframes_.begin(), keyframes_.end(), t);
     if (after == keyframes_.begin())

@@ -4,6 +4,7 @@
 // far back an exact seek has to start decoding.
 #include <QByteArrayView>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -26,8 +27,7 @@ public:
 
 private:
     std::vector<double> keyframes_; // ascending
-    double readUpTo_ = 0;
-    bool anyPacket_ = false;
+    double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
 };
 

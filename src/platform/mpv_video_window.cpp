@@ -137,40 +137,34 @@ void MpvVideoWindow::draw() {
 }
 
 bool MpvVideoWindow::event(QEvent* e) {
+    // The window takes no focus, so keys never come here: only the pointer.
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (target_) {
-            // A click focuses the container as it would any widget (Qt does
-            // that only for events from the system, not for handed-on ones).
-            if (e->type() == QEvent::MouseButtonPress &&
-                (target_->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-                target_->setFocus(Qt::MouseFocusReason);
-            QCoreApplication::sendEvent(target_, e);
-            // A native window gets no context menu event of its own: the
-            // right button asks for one, as over any widget on this platform.
-            if (e->type() == QEvent::MouseButtonPress &&
-                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
-                const auto* m = static_cast<QMouseEvent*>(e);
-                QContextMenuEvent menu(QContextMenuEvent::Mouse, m->position().toPoint(),
-                                       m->globalPosition().toPoint(), m->modifiers());
-                QCoreApplication::sendEvent(target_, &menu);
-            }
-            return true;
-        }
         break;
-    case QEvent::UpdateRequest:
-        draw();
-        return true;
     default:
-        break;
+        return QWindow::event(e);
     }
-    return QWindow::event(e);
+    if (!target_)
+        return QWindow::event(e);
+    const auto* press =
+        e->type() == QEvent::MouseButtonPress ? static_cast<QMouseEvent*>(e) : nullptr;
+    // A click focuses the target as it would any widget (Qt does that only
+    // for events from the system, not for handed-on ones).
+    if (press && (target_->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+        target_->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(target_, e);
+    // A native window gets no context menu event of its own: the right
+    // button asks for one, as over any widget on this platform.
+    if (press && press->button() == Qt::RightButton) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, press->position().toPoint(),
+                               press->globalPosition().toPoint(), press->modifiers());
+        QCoreApplication::sendEvent(target_, &menu);
+    }
+    return true;
 }
 
 } // namespace snipel

@@ -3,8 +3,8 @@
 // embedded in the main window with QWidget::createWindowContainer: mpv's
 // frames go to the screen without another composing pass. Only renders: the
 // player owns mpv; this window owns the GL context and the render context,
-// made before any file is opened. Pointer and key events go on to the
-// container widget, so the main window handles them as for any widget.
+// made before any file is opened. The window takes no focus; pointer events
+// go on to a widget, so the main window handles them as for any widget.
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +24,7 @@ public:
     explicit MpvVideoWindow(MpvPlayer& player);
     ~MpvVideoWindow() override;
 
-    // The widget events are handed to (the container).
+    // The widget pointer events are handed to.
     void setEventTarget(QWidget* target) { target_ = target; }
 
     // True once the render context exists.
