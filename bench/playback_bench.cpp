@@ -4,11 +4,13 @@
 // Without a video it makes a 60 s 720p H.264 file with a keyframe every 10 s.
 // Prints: start to first frame, step latency of "+1s", peak memory while
 // playing 10 s. Needs the mpv program for the comparison.
-#include "app/form_play_win.h"
 #include "app/user_dialogs.h"
+#include "app/window/form_play_win.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_window.h"
+#include "playback/title_session.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <vector>
 
@@ -30,9 +34,11 @@ using namespace snipel;
 
 namespace {
 
-// Dialogs that never wait: the benchmark runs alone.
+// Dialogs that never wait: the benchmark runs alone. The open dialog
+// answers with `file`.
 class SilentDialogs final : public UserDialogs {
 public:
+    QString file;
     void information(QWidget*, const QString& t) override {
         std::fprintf(stderr, "%s\n", qPrintable(t));
     }
@@ -45,7 +51,7 @@ public:
     void error(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
     bool confirm(QWidget*, const QString&, bool) override { return false; }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
+        return file;
     }
     QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool openUrl(const QUrl&) override { return false; }
@@ -116,6 +122,7 @@ int childMode(int argc, char** argv, const QByteArray& mode) {
             std::fprintf(stderr, "%7.3f s  %s\n", clock.nsecsElapsed() / 1e9, what);
     };
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     mark("application");
     SilentDialogs dialogs;
     TFormPlayWin w(dialogs);
@@ -123,7 +130,7 @@ int childMode(int argc, char** argv, const QByteArray& mode) {
     w.show();
     mark("window shown");
     if (mode == "first-frame") {
-        QObject::connect(w.videoSurface, &MpvVideoWindow::frameDrawn, &app, [&] {
+        QObject::connect(w.videoSurface(), &MpvVideoWindow::frameDrawn, &app, [&] {
             if (!w.player().nativeVideoSize().isEmpty()) {
                 mark("first frame");
                 std::puts("FIRST-FRAME");
@@ -187,16 +194,19 @@ std::vector<double> mpvSeekLatencies(const QString& mpv, const QString& video,
 // Our "+1s" from 0 on, to the new frame drawn.
 std::vector<double> snipelStepLatencies(const QString& video, int steps) {
     SilentDialogs dialogs;
+    dialogs.file = video;
     TFormPlayWin w(dialogs);
     w.show();
     QThread::msleep(200);
     QCoreApplication::processEvents();
-    w.FVideoFileName = video;
-    w.runCommand([&] { w.ActionAfterLoadedTitle(); });
+    QSignalSpy loaded(&w.titleSession(), &TitleSession::activationSettled);
+    w.findChild<QAction*>(QStringLiteral("ac_open"))->trigger();
+    loaded.wait(10000);
     w.player().pause();
-    w.gotoPosition(0, false);
     QSignalSpy settled0(&w.player(), &MpvPlayer::seekSettled);
+    w.player().seek(0);
     settled0.wait(3000);
+    auto* plusOneSecond = w.findChild<QPushButton*>(QStringLiteral("btn_2R"));
     QElapsedTimer idle;
     idle.start();
     while (idle.elapsed() < 500)
@@ -208,7 +218,7 @@ std::vector<double> snipelStepLatencies(const QString& video, int steps) {
         QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
         QElapsedTimer t;
         t.start();
-        w.setPosition(false, false, 1000);
+        plusOneSecond->click();
         settled.wait(5000);
         out.push_back(t.nsecsElapsed() / 1e6);
     }
@@ -223,6 +233,7 @@ int main(int argc, char** argv) {
         return childMode(argc, argv, childKind);
 
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
         return 2;

@@ -1,8 +1,8 @@
 // Program entry: one Snipel per user; a second start hands its file over.
 #include "app/app_style.h"
-#include "app/form_play_win.h"
 #include "app/qt_user_dialogs.h"
-#include "app/text_trim.h"
+#include "app/window/form_play_win.h"
+#include "base/text_trim.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     TFormPlayWin window(dialogs);
     InstanceServer server;
     if (lock) {
-        server.setHandler([&window](const QString& path) {
-            window.runCommand([&window, &path] { window.WndParams(path); });
+        server.setHandler([&window](const QString& path, const InstanceServer::Answer& taken) {
+            window.runCommand([&] { window.WndParams(path, taken); });
         });
         server.listen(instance.socket);
     }

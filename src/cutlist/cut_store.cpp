@@ -1,6 +1,6 @@
 #include "cutlist/cut_store.h"
 
-#include "app/globals.h"
+#include "config/locations.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -41,11 +41,6 @@ CutStore::~CutStore() {
     QSqlDatabase::removeDatabase(connectionName_);
 }
 
-bool CutStore::isOpen() const {
-    return QSqlDatabase::contains(connectionName_) &&
-           QSqlDatabase::database(connectionName_, false).isOpen();
-}
-
 bool CutStore::open(const QString& path) {
     close();
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
@@ -84,7 +79,10 @@ void CutStore::close() {
 }
 
 QSqlQuery CutStore::prepare(const QString& sql) {
-    QSqlQuery q(QSqlDatabase::database(connectionName_, false));
+    const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+    if (!db.isOpen()) // the database layer tells nothing of its own here
+        throw DatabaseError(QStringLiteral("Die Schnittliste ist nicht geöffnet."));
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         raise(q.lastError());

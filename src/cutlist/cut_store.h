@@ -4,16 +4,15 @@
 // compare it without regard to ASCII letter case. A failing statement throws
 // DatabaseError with the database's text; the two renumbering transactions
 // roll back first.
+#include "base/command_error.h"
 #include "cutlist/cut_types.h"
-#include "processing/process_error.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-#include <initializer_list>
-
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -41,7 +40,6 @@ public:
     // title indexes. False when the file cannot be opened or is no database;
     // such a file is left as it is.
     bool open(const QString& path);
-    bool isOpen() const;
     // Commits and closes.
     void close();
 

@@ -1,6 +1,6 @@
 #include "platform/keyframe_scanner.h"
 
-#include "processing/ffmpeg_locator.h"
+#include "config/ffmpeg_locator.h"
 
 #include <QFileInfo>
 

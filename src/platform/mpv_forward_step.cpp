@@ -2,7 +2,7 @@
 // speed, when that decodes less than a seek from the keyframe before.
 #include "platform/mpv_player.h"
 
-#include "platform/media_time.h"
+#include "base/media_time.h"
 #include "platform/mpv_player_detail.h"
 #include "platform/step_plan.h"
 

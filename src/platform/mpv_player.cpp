@@ -1,11 +1,8 @@
 #include "platform/mpv_player.h"
 
-#include "platform/media_time.h"
+#include "base/media_time.h"
 #include "platform/mpv_player_detail.h"
-#include "processing/process_error.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -14,7 +11,6 @@
 #include <mpv/client.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayer, "snipel.player", QtWarningMsg)
@@ -24,10 +20,17 @@ namespace snipel {
 using namespace mpvdetail;
 
 MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
-    std::setlocale(LC_NUMERIC, "C"); // mpv refuses to start under a locale with decimal commas
+    loadTimeout_.setSingleShot(true);
+    loadTimeout_.setInterval(20000);
+    connect(&loadTimeout_, &QTimer::timeout, this, [this] {
+        if (lastLog_.isEmpty())
+            lastLog_ = QStringLiteral("keine Antwort");
+        settleLoad(false);
+    });
+    // mpv starts only under C number formats (LC_NUMERIC "C"), which main sets.
     mpv_ = mpv_create();
     if (!mpv_)
-        throw CommandError(QStringLiteral("Der Videoplayer konnte nicht gestartet werden."));
+        return;
     const bool null = output == Output::Null;
     mpv_set_option_string(mpv_, "vo", null ? "null" : "libmpv");
     if (null)
@@ -57,7 +60,7 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     if (mpv_initialize(mpv_) < 0) {
         mpv_terminate_destroy(mpv_);
         mpv_ = nullptr;
-        throw CommandError(QStringLiteral("Der Videoplayer konnte nicht gestartet werden."));
+        return;
     }
     mpv_request_log_messages(mpv_, "warn");
     mpv_observe_property(mpv_, ObsTimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -91,11 +94,38 @@ MpvPlayer::~MpvPlayer() {
     }
 }
 
+QString MpvPlayer::startError() const {
+    return mpv_ ? QString() : QStringLiteral("Der Videoplayer konnte nicht gestartet werden.");
+}
+
 void MpvPlayer::open(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw CommandError(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
+    if (load_ != Load::Idle) {
+        nextPath_ = path;
+        return;
+    }
+    startLoading(path);
+}
+
+void MpvPlayer::failSoon(const QString& text) {
+    // Reported from the event loop, as every other end of opening.
+    QTimer::singleShot(0, this, [this, text] { Q_EMIT loadFailed(text); });
+}
+
+void MpvPlayer::startLoading(const QString& path) {
+    if (!mpv_) {
+        failSoon(startError());
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        // As with any file that fails: none is open afterwards.
+        if (loaded_)
+            clear();
+        failSoon(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
+        return;
+    }
     lastLog_.clear();
     eof_ = false;
+    loaded_ = false;
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
@@ -116,45 +146,47 @@ void MpvPlayer::open(const QString& path) {
     // An absolute path, so no part of a name can read as a protocol prefix.
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
     const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    check(mpv_command(mpv_, cmd), "loadfile");
+    check(mpv_command_async(mpv_, 0, cmd), "loadfile");
     load_ = Load::Waiting;
-    duration_ = 0;
-    // Wait with the event loop running (no user input): with a picture the
-    // UI thread is also mpv's render thread and must keep drawing meanwhile.
-    QEventLoop wait;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-    connect(this, &MpvPlayer::loadSettled, &wait, &QEventLoop::quit);
-    timeout.start(20000);
-    drainEvents();
-    if (load_ == Load::Waiting || (load_ == Load::Loaded && duration_ <= 0))
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = load_ == Load::Loaded;
+    loadPath_ = path;
+    loadTimeout_.start();
+}
+
+void MpvPlayer::settleLoad(bool ok) {
+    loadTimeout_.stop();
     load_ = Load::Idle;
+    if (!nextPath_.isEmpty()) {
+        // Superseded while it was opening: only the newest file counts.
+        startLoading(std::exchange(nextPath_, QString()));
+        return;
+    }
     if (!ok) {
         const char* stop[] = {"stop", nullptr};
-        mpv_command(mpv_, stop);
+        check(mpv_command_async(mpv_, 0, stop), "stop");
         loaded_ = false;
-        QString text = QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + path;
+        QString text = QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + loadPath_;
         if (!lastLog_.isEmpty())
             text += QStringLiteral("\n(") + lastLog_ + u')';
-        throw CommandError(text);
+        Q_EMIT loadFailed(text);
+        return;
     }
     loaded_ = true;
     mpv_get_property_async(mpv_, StartTimeReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
-    scanFile_ = path;
+    scanFile_ = loadPath_;
     scanDelay_.start();
     Q_EMIT stateChanged();
+    Q_EMIT loaded();
 }
 
 void MpvPlayer::clear() {
+    if (!mpv_)
+        return;
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
     keyframes_.stop();
     const char* stop[] = {"stop", nullptr};
-    check(mpv_command(mpv_, stop), "stop");
+    check(mpv_command_async(mpv_, 0, stop), "stop");
     loaded_ = false;
     position_ = 0;
     pendingSeek_ = -1;
@@ -189,6 +221,8 @@ PlayState MpvPlayer::state() const {
 
 void MpvPlayer::setVolume(int value) {
     volume_ = std::clamp(value, 0, 10000);
+    if (!mpv_)
+        return;
     double v = volume_ / 100.0;
     check(mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v), "volume");
 }
@@ -229,13 +263,6 @@ bool MpvPlayer::landedLate(qint64 target) {
           "hr-seek-demuxer-offset");
     seek(target);
     return true;
-}
-
-void MpvPlayer::frameStep() {
-    if (!loaded_)
-        return;
-    const char* cmd[] = {"frame-step", nullptr};
-    check(mpv_command_async(mpv_, 0, cmd), "frame-step");
 }
 
 void MpvPlayer::setFlag(const char* name, bool value) {
@@ -282,9 +309,12 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
             break;
         case ObsDuration:
             if (has) {
-                duration_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-                if (load_ == Load::Loaded)
-                    Q_EMIT loadSettled();
+                const qint64 d = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+                if (d > 0 && d != duration_) {
+                    duration_ = d;
+                    if (loaded_)
+                        Q_EMIT durationChanged();
+                }
             }
             break;
         case ObsPause: {
@@ -308,12 +338,8 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
             break;
         }
         case ObsEof:
-            if (has) {
-                const bool eof = *static_cast<int*>(p->data) != 0;
-                if (eof && !eof_)
-                    Q_EMIT endReached();
-                eof_ = eof;
-            }
+            if (has)
+                eof_ = *static_cast<int*>(p->data) != 0;
             break;
         case ObsWidth:
         case ObsHeight: {
@@ -337,6 +363,15 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
         const bool hasDouble = ev.error >= 0 && p->format == MPV_FORMAT_DOUBLE && p->data;
         if (ev.reply_userdata == StartTimeReply) {
             startTime_ = hasDouble ? *static_cast<double*>(p->data) : 0.0;
+            break;
+        }
+        if (ev.reply_userdata == DurationReply) {
+            if (load_ != Load::AskingDuration)
+                break;
+            // A file without a duration keeps the one known before.
+            if (hasDouble && *static_cast<double*>(p->data) > 0)
+                duration_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
+            settleLoad(true);
             break;
         }
         if (ev.reply_userdata == (StepPausedTag | step_.serial) && step_.active) {
@@ -382,18 +417,17 @@ void MpvPlayer::handleEvent(const mpv_event& ev) {
         break;
     case MPV_EVENT_FILE_LOADED:
         if (load_ == Load::Waiting) {
-            load_ = Load::Loaded;
-            if (duration_ > 0)
-                Q_EMIT loadSettled();
+            // Asked for, not awaited: the answer comes after the events before it.
+            load_ = Load::AskingDuration;
+            mpv_get_property_async(mpv_, DurationReply, "duration", MPV_FORMAT_DOUBLE);
         }
         break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(ev.data);
-        if (load_ == Load::Waiting && end->reason == MPV_END_FILE_REASON_ERROR) {
-            load_ = Load::Failed;
+        if (load_ != Load::Idle && end->reason == MPV_END_FILE_REASON_ERROR) {
             if (lastLog_.isEmpty())
                 lastLog_ = QString::fromUtf8(mpv_error_string(end->error));
-            Q_EMIT loadSettled();
+            settleLoad(false);
         }
         break;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The player: one mpv instance offering what the window calls: open a file,
 // play, pause, stop, state, volume 0..10000, position and duration in media
-// time, exact seeks, frame steps, the native video size. mpv's events arrive
-// on its own thread and are handled here on the UI thread; properties are
-// observed and cached, so reading them never blocks.
+// time, exact seeks, the native video size. mpv's events arrive on its own
+// thread and are handled here on the UI thread; properties are observed and
+// cached, so reading them never blocks, and nothing here waits for mpv.
 #include "platform/keyframe_scanner.h"
 
 #include <QObject>
@@ -27,19 +27,25 @@ public:
 
     mpv_handle* handle() const { return mpv_; }
     Output output() const { return output_; }
+    // False when mpv could not be started; every operation then does nothing
+    // and opening fails with startError().
+    bool available() const { return mpv_ != nullptr; }
+    QString startError() const;
 
     // The ffprobe program that reads where a file's keyframes lie; without
     // it every seek decodes from the keyframe before its target.
     void setProbeProgram(const QString& path) { probeProgram_ = path; }
 
-    // Opens the file and waits until it is ready to play (paused at the start)
-    // or has failed. Throws CommandError with a German text on failure.
+    // Starts opening the file and returns at once: loaded() follows when it
+    // is ready to play (paused at the start), loadFailed() with a German text
+    // when it cannot be played. A file asked for while another is opening is
+    // opened after it, and only its end is reported.
     void open(const QString& path);
     // Releases the file.
     void clear();
     // True while a file is open.
     bool active() const { return loaded_; }
-    // True while open() waits for a file.
+    // True from open() until loaded() or loadFailed().
     bool loading() const { return load_ != Load::Idle; }
 
     void play();
@@ -57,7 +63,6 @@ public:
     // A short step forward while paused plays the frames in between instead
     // when that decodes fewer frames than a seek from the keyframe before.
     void seek(qint64 position);
-    void frameStep();
     // True while a forward step passes over frames nobody needs to see.
     bool passingFrames() const { return step_.active; }
     // The picture shows the frame a forward step ended on.
@@ -69,18 +74,21 @@ public:
     QSize nativeVideoSize() const { return videoSize_; }
 
 Q_SIGNALS:
+    void loaded();
+    void loadFailed(const QString& text);
     void stateChanged();
     void videoSizeChanged();
-    void endReached();
+    void durationChanged();
     // The newest seek has been carried out; position() is where it landed.
     void seekSettled();
     // A forward step has ended on its frame; a picture connected here draws
     // it and calls confirmStepShown(). Without one, seekSettled follows at once.
     void forwardStepLanded();
-    // Internal: the file has loaded or failed.
-    void loadSettled();
 
 private:
+    void startLoading(const QString& path);
+    void settleLoad(bool ok);
+    void failSoon(const QString& text);
     void exactSeek(qint64 position);
     bool startForwardStep(qint64 target);
     void checkForwardStep();
@@ -137,8 +145,11 @@ private:
     QString scanFile_;
     QSize videoSize_;
     QString lastLog_;
-    // Set by the load wait loop.
-    enum class Load { Idle, Waiting, Loaded, Failed } load_ = Load::Idle;
+    // Opening: waiting for mpv to load the file, then for its duration.
+    enum class Load { Idle, Waiting, AskingDuration } load_ = Load::Idle;
+    QString loadPath_;
+    QString nextPath_; // asked for while another file was opening
+    QTimer loadTimeout_;
 };
 
 } // namespace snipel

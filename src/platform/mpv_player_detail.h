@@ -23,6 +23,7 @@ enum Observed : uint64_t {
 // Reply tags of properties asked for (seek serials count from 1 up).
 constexpr uint64_t SeekLandedReply = UINT64_MAX;
 constexpr uint64_t StartTimeReply = UINT64_MAX - 1;
+constexpr uint64_t DurationReply = UINT64_MAX - 2;
 // Forward steps: the tag's bit plus the step's serial.
 constexpr uint64_t StepPausedTag = uint64_t{1} << 62;
 constexpr uint64_t StepLandedTag = uint64_t{1} << 61;

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QWidget>
 
 #include <mpv/render_gl.h>
 
@@ -152,10 +151,6 @@ bool MpvVideoWindow::event(QEvent* e) {
         return QWindow::event(e);
     const auto* press =
         e->type() == QEvent::MouseButtonPress ? static_cast<QMouseEvent*>(e) : nullptr;
-    // A click focuses the target as it would any widget (Qt does that only
-    // for events from the system, not for handed-on ones).
-    if (press && (target_->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
-        target_->setFocus(Qt::MouseFocusReason);
     QCoreApplication::sendEvent(target_, e);
     // A native window gets no context menu event of its own: the right
     // button asks for one, as over any widget on this platform.

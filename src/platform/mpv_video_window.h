@@ -4,10 +4,10 @@
 // frames go to the screen without another composing pass. Only renders: the
 // player owns mpv; this window owns the GL context and the render context,
 // made before any file is opened. The window takes no focus; pointer events
-// go on to a widget, so the main window handles them as for any widget.
+// go on to another object (the widget that holds it), so the main window
+// handles them as for any widget.
 #include <QOpenGLContext>
 #include <QPointer>
-#include <QWidget>
 #include <QWindow>
 
 #include <memory>
@@ -24,8 +24,8 @@ public:
     explicit MpvVideoWindow(MpvPlayer& player);
     ~MpvVideoWindow() override;
 
-    // The widget pointer events are handed to.
-    void setEventTarget(QWidget* target) { target_ = target; }
+    // The object pointer events are handed to.
+    void setEventTarget(QObject* target) { target_ = target; }
 
     // True once the render context exists.
     bool ready() const { return render_ != nullptr; }
@@ -50,7 +50,7 @@ private:
     void releaseRender();
 
     MpvPlayer& player_;
-    QPointer<QWidget> target_;
+    QPointer<QObject> target_;
     std::unique_ptr<QOpenGLContext> gl_;
     mpv_render_context* render_ = nullptr;
     quint64 frames_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/single_instance.h"
 
-#include "platform/paths.h"
+#include "base/text_trim.h"
+#include "config/paths.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
@@ -115,22 +117,20 @@ void InstanceServer::onReadyRead(QLocalSocket* socket) {
     socket->read(HeaderSize);
     const QString path = QString::fromUtf8(socket->read(static_cast<qint64>(length)));
     socket->setProperty("snipelDone", true);
-    const QPointer<QLocalSocket> guard(socket); // the handler runs pending events
+    // The socket may be gone by the time the file has been taken.
+    const QPointer<QLocalSocket> guard(socket);
+    const Answer taken = [guard] {
+        if (guard && guard->state() == QLocalSocket::ConnectedState) {
+            guard->putChar(Taken);
+            guard->flush();
+            guard->disconnectFromServer();
+        }
+    };
     if (handler_)
-        handler_(path);
-    if (guard && socket->state() == QLocalSocket::ConnectedState) {
-        socket->putChar(Taken);
-        socket->flush();
-        socket->disconnectFromServer();
-    }
+        handler_(path, taken);
+    else
+        taken();
 }
-
-} // namespace snipel
-
-#include "app/text_trim.h"
-#include <QDir>
-
-namespace snipel {
 
 QString HandOffPath(const QString& argument, const QString& workingDir) {
     const QString trimmed = TrimBlanks(argument);

@@ -38,13 +38,20 @@ private:
 bool HandOffToRunningInstance(const QString& socketPath, const QString& path,
                               int answerTimeoutMs = 60000);
 
+// The path a second start hands over: a relative path is made absolute
+// against the second start's own working folder, since the running instance
+// has another one.
+QString HandOffPath(const QString& argument, const QString& workingDir);
+
 // The running instance's end of the hand-off. Only peers of the same user are
-// served; each received path goes to the handler, and the sender is answered
-// once the handler has returned.
+// served; each received path goes to the handler with a call that answers the
+// sender: the handler calls it once the file has been taken (loaded or
+// failed), now or later.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<void(const QString& path)>;
+    using Answer = std::function<void()>;
+    using Handler = std::function<void(const QString& path, Answer taken)>;
     explicit InstanceServer(QObject* parent = nullptr);
     ~InstanceServer() override;
 
@@ -58,14 +65,5 @@ private:
     std::unique_ptr<QLocalServer> server_;
     Handler handler_;
 };
-
-} // namespace snipel
-
-namespace snipel {
-
-// The path a second start hands over: a relative path is made absolute
-// against the second start's own working folder, since the running instance
-// has another one.
-QString HandOffPath(const QString& argument, const QString& workingDir);
 
 } // namespace snipel

@@ -1,6 +1,6 @@
 #include "playback/navigation_rules.h"
 
-#include "playback/title_names.h"
+#include "base/title_names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,9 @@
 
 namespace snipel {
 
+// Media-time units per step of the position slider: one step is 0.1 ms.
+inline constexpr int TrackBarScaleFaktor = 1000;
+
 // "hh:nn:ss" of the position as a time of day: hours wrap at 24, seconds
 // are truncated.
 QString FormatTimeOfDay(qint64 position);

@@ -1,15 +1,16 @@
 // The main window driven offscreen: creation, menus, status bar, closing and
 // the small commands around ffmpeg and the guide.
-#include "app/form_play_win.h"
-#include "app/globals.h"
-#include "app/ini_store.h"
-#include "app/settings_keys.h"
 #include "app/status_bar.h"
-#include "app/track_bar.h"
+#include "app/window/form_play_win.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+#include "cutlist/cut_store.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"
+#include "test_main.h"
 #include "test_videos.h"
+#include "window_driver.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,10 +21,13 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <clocale>
 #include <memory>
 #include <optional>
 
 using namespace snipel;
+using test::action;
+using test::control;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -38,6 +42,9 @@ class MainWindowTest : public QObject {
     }
     static QString realFFmpegFolder() { return test::realFFmpegFolder(); }
     std::unique_ptr<TFormPlayWin> makeWindow() { return std::make_unique<TFormPlayWin>(dialogs); }
+    static QString panelText(const TFormPlayWin& w, int panel) {
+        return control<StatusBar>(w, "StatusBar")->panelText(panel);
+    }
     static QStringList entries(const QMenu* menu) {
         QStringList out;
         for (QAction* a : menu->actions()) {
@@ -63,7 +70,6 @@ private Q_SLOTS:
     void init() {
         home.emplace();
         dialogs = {};
-        CutPanelHeight = 150;
     }
     void cleanup() { home.reset(); }
 
@@ -72,11 +78,10 @@ private Q_SLOTS:
         auto w = makeWindow();
         QCOMPARE(w->windowTitle(), QStringLiteral("Snipel 0.1.0"));
         QVERIFY(dialogs.shown.isEmpty());
-        QVERIFY(w->VideoCut);
-        QVERIFY(QFileInfo(SettingsDir).isDir());
-        QCOMPARE(SettingsDir, settings());
-        QCOMPARE(FFmpegDir, realFFmpegFolder());
-        QCOMPARE(FFmpegExe, realFFmpegFolder() + QStringLiteral("ffmpeg"));
+        QVERIFY(QFileInfo(w->locations().SettingsDir).isDir());
+        QCOMPARE(w->locations().SettingsDir, settings());
+        QCOMPARE(w->locations().FFmpegDir, realFFmpegFolder());
+        QCOMPARE(w->locations().FFmpegExe, realFFmpegFolder() + QStringLiteral("ffmpeg"));
 
         QList<QMenu*> menus;
         for (QAction* a : w->menuBar()->actions())
@@ -98,21 +103,22 @@ private Q_SLOTS:
                  (QStringList{"Standard-Ansicht [F5]", "nur Videofenster [Ctrl+N]", "Vollbild [F]",
                               "Immer im Vordergrund [Ctrl+I]", "-", "Schnittsteuerung zeigen [F6]",
                               "ffmpeg-Version", "Hilfe"}));
-        QCOMPARE(entries(w->PopupMenu),
+        const auto* popup = control<QMenu>(*w, "PopupMenu");
+        QCOMPARE(entries(popup),
                  (QStringList{"Datei laden", "Ansicht >", "-", "Schnitte verarbeiten >",
                               "Audio aus ganzem Film extrahieren", "-", "Positionen >", "-",
                               "Mauszeiger ein", "Mauszeiger aus", "-", "Einstellungen", "-",
                               "Hilfe", "Video beenden", "Programm beenden"}));
-        QCOMPARE(entries(submenu(w->PopupMenu, QStringLiteral("Positionen"))),
+        QCOMPARE(entries(submenu(popup, QStringLiteral("Positionen"))),
                  (QStringList{"Position speichern [Ctrl+S]", "zur gespeicherten Position [Ctrl+P]",
                               "zur Position bei Programmende [Ctrl+E]"}));
-        QVERIFY(w->ac_SchnittsteuerungZeigen->isVisible());
-        QVERIFY(w->ac_ffmpegversion->isVisible());
+        QVERIFY(action(*w, "ac_SchnittsteuerungZeigen")->isVisible());
+        QVERIFY(action(*w, "ac_ffmpegversion")->isVisible());
         // Commands whose behaviour does not exist yet cannot be chosen.
-        QVERIFY(w->ac_open->isEnabled());
-        QVERIFY(!w->ac_markierteSzenenEntfernen->isEnabled());
-        QVERIFY(!w->ac_Einstellungen->isEnabled());
-        QVERIFY(w->ac_hilfe->isEnabled());
+        QVERIFY(action(*w, "ac_open")->isEnabled());
+        QVERIFY(!action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
+        QVERIFY(!action(*w, "ac_Einstellungen")->isEnabled());
+        QVERIFY(action(*w, "ac_hilfe")->isEnabled());
 
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -124,8 +130,8 @@ private Q_SLOTS:
         QCOMPARE(bar->panelWidth(2), bar->width() - 380);
         QVERIFY(bar->isAncestorOf(w->findChild<QSlider*>(QStringLiteral("SoundLevel"))));
         QVERIFY(bar->isAncestorOf(w->findChild<QPushButton*>(QStringLiteral("btn_startStop"))));
-        QVERIFY(!w->SoundLevel->isEnabled()); // the first showing disables it
-        QVERIFY(!w->pnl_allCutCtrls->isEnabled());
+        QVERIFY(!control(*w, "SoundLevel")->isEnabled()); // the first showing disables it
+        QVERIFY(!control(*w, "pnl_allCutCtrls")->isEnabled());
     }
 
     void missingFFmpegIsReportedAndHidesTheCutCommands() {
@@ -139,12 +145,11 @@ private Q_SLOTS:
             QStringList{empty + QStringLiteral("ffmpeg wurde nicht gefunden!\n"
                                                "Der Video-Viewer wird wahrscheinlich "
                                                "funktionieren.\nNicht aber der Videoschnitt")});
-        QVERIFY(!w->VideoCut);
-        QVERIFY(!w->ac_SchnittsteuerungZeigen->isVisible());
-        QVERIFY(!w->ac_SchnittsteuerungZeigen->isChecked());
-        QVERIFY(!w->ac_ffmpegversion->isVisible());
+        QVERIFY(!action(*w, "ac_SchnittsteuerungZeigen")->isVisible());
+        QVERIFY(!action(*w, "ac_SchnittsteuerungZeigen")->isChecked());
+        QVERIFY(!action(*w, "ac_ffmpegversion")->isVisible());
         w->show();
-        QVERIFY(!w->pnl_bottom->isVisible());
+        QVERIFY(!control(*w, "pnl_bottom")->isVisible());
     }
 
     void standardViewGeometryAndCutPanel() {
@@ -153,15 +158,16 @@ private Q_SLOTS:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(w->ac_SchnittsteuerungZeigen->isChecked());
-        QVERIFY(w->pnl_bottom->isVisible());
+        QVERIFY(action(*w, "ac_SchnittsteuerungZeigen")->isChecked());
+        QVERIFY(control(*w, "pnl_bottom")->isVisible());
         QCOMPARE(w->frameGeometry().top(), 50);
-        QCOMPARE(w->frameGeometry().width(), StandardWidth);
-        QCOMPARE(w->frameGeometry().top() + w->frameGeometry().height(), StandardBottom);
+        QCOMPARE(w->frameGeometry().width(), BaseLayoutSizes.StandardWidth);
+        QCOMPARE(w->frameGeometry().top() + w->frameGeometry().height(),
+                 BaseLayoutSizes.StandardBottom);
 
         // F6 switches the panel off and remembers it.
-        w->ac_SchnittsteuerungZeigen->trigger();
-        QVERIFY(!w->pnl_bottom->isVisible());
+        action(*w, "ac_SchnittsteuerungZeigen")->trigger();
+        QVERIFY(!control(*w, "pnl_bottom")->isVisible());
         QVERIFY(!IniReadBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true));
     }
 
@@ -193,41 +199,47 @@ private Q_SLOTS:
         const QString video = test::makeVideo(folder, {QStringLiteral("Urlaub 2024.mp4.mp4"), 1.0});
         auto w = makeWindow();
         w->showMinimized();
-        w->WndParams(QStringLiteral("  ") + video + QStringLiteral(" \n"));
-        QCOMPARE(w->FVideoFileName, video);
-        QCOMPARE(w->input_file, QStringLiteral("Urlaub 2024"));
-        QCOMPARE(w->statusBarPanels->panelText(2), QStringLiteral("Urlaub 2024.mp4.mp4"));
-        QCOMPARE(w->btn_cutnr->text(), QStringLiteral("0"));
-        QVERIFY(w->FVideoLoaded);
+        // The sender is answered once the file has loaded.
+        bool answered = false;
+        w->WndParams(QStringLiteral("  ") + video + QStringLiteral(" \n"),
+                     [&] { answered = w->titleSession().FVideoLoaded(); });
+        QVERIFY(!answered);
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        const TitleSession& title = w->titleSession();
+        QCOMPARE(title.FVideoFileName(), video);
+        QCOMPARE(title.input_file(), QStringLiteral("Urlaub 2024"));
+        QCOMPARE(panelText(*w, 2), QStringLiteral("Urlaub 2024.mp4.mp4"));
+        QCOMPARE(control<QPushButton>(*w, "btn_cutnr")->text(), QStringLiteral("0"));
         QVERIFY(!w->isMinimized());
         QCOMPARE(IniReadString(settings(), SecSettings, key::Zuletztgesehen, {}), video);
-        // A path of blanks only changes nothing.
-        w->WndParams(QStringLiteral("   "));
-        QCOMPARE(w->FVideoFileName, video);
+        // A path of blanks only changes nothing, and is answered at once.
+        answered = false;
+        w->WndParams(QStringLiteral("   "), [&] { answered = true; });
+        QVERIFY(answered);
+        QCOMPARE(title.FVideoFileName(), video);
     }
 
     void ffmpegVersionShowsTheProgramsText() {
         setFFmpegFolder(realFFmpegFolder());
         auto w = makeWindow();
-        w->ac_ffmpegversion->trigger();
+        action(*w, "ac_ffmpegversion")->trigger();
         const QStringList shown = dialogs.texts(QStringLiteral("message"));
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].startsWith(QStringLiteral("ffmpeg version")), qPrintable(shown[0]));
 
         // With the program gone the error reaches the error box.
         setFFmpegFolder(home->root() + QStringLiteral("/gone/"));
-        w->ac_ffmpegversion->trigger();
+        action(*w, "ac_ffmpegversion")->trigger();
         QCOMPARE(dialogs.texts(QStringLiteral("error")),
                  QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")});
     }
 
     void helpOpensTheGuideOrSaysItIsMissing() {
         setFFmpegFolder(realFFmpegFolder());
-        auto w = makeWindow();
         const QString folder = home->root() + QStringLiteral("/prog/");
         QDir().mkpath(folder);
-        ProgramDir = folder;
-        w->ac_hilfe->trigger();
+        TFormPlayWin w(dialogs, Locations::forThisUser(folder));
+        action(w, "ac_hilfe")->trigger();
         QCOMPARE(
             dialogs.texts(QStringLiteral("information")),
             QStringList{u'"' + folder + QStringLiteral("Kurz-Anleitung.pdf\"\nexistiert nicht")});
@@ -235,15 +247,15 @@ private Q_SLOTS:
 
         QVERIFY(QFile::copy(QStringLiteral(GUIDE_PDF_PATH),
                             folder + QStringLiteral("Kurz-Anleitung.pdf")));
-        w->ac_hilfe->trigger();
+        action(w, "ac_hilfe")->trigger();
         QCOMPARE(dialogs.openedUrls,
                  QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("Kurz-Anleitung.pdf"))});
         dialogs.openUrlResult = false;
-        w->ac_hilfe->trigger();
+        action(w, "ac_hilfe")->trigger();
         QCOMPARE(dialogs.texts(QStringLiteral("information")).last(),
                  QStringLiteral("Hilfedatei kann nicht angezeigt werden"));
 
-        w->ffmpegdownload1->trigger();
+        action(w, "ffmpegdownload1")->trigger();
         QCOMPARE(dialogs.openedUrls.last().scheme(), QStringLiteral("https"));
     }
 
@@ -267,29 +279,57 @@ private Q_SLOTS:
 
     void storeErrorsReachTheErrorBoxAndKeepTheList() {
         setFFmpegFolder(realFFmpegFolder());
+        IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
+        const QString video = test::makeVideo(home->root(), {QStringLiteral("film.mp4"), 2.0});
+        {
+            CutStore other; // another connection to the same file
+            QVERIFY(other.open(settings() + CutListFileName));
+            other.upsert(video, 1, 50, 60);
+            other.upsert(video, 3, 10, 20);
+            other.upsert(video, 2, 0, 0); // blocks renumbering
+        }
         auto w = makeWindow();
-        QCOMPARE(QFileInfo(settings() + QStringLiteral("cutlist.db")).isFile(), true);
-        w->FVideoFileName = QStringLiteral("/v/film.mp4");
-        w->FVideoLoaded = true;
-        w->cutStore().upsert(w->FVideoFileName, 1, 50, 60);
-        w->cutStore().upsert(w->FVideoFileName, 3, 10, 20);
-        w->cutStore().upsert(w->FVideoFileName, 2, 0, 0); // blocks renumbering
-        w->LoadCutList();
-        const QList<TCutItem> before = w->FCutList;
+        w->show();
+        QVERIFY(test::openFile(*w, dialogs, video));
+        const QList<TCutItem> before = w->cutEditor().FCutList();
         QCOMPARE(before.size(), 3);
-        QCOMPARE(w->UpDown->maximum(), 3);
-        w->runCommand([&] { w->sortCutnr(); });
+        QCOMPARE(control<QSpinBox>(*w, "UpDown")->maximum(), 3);
+        auto* sort = control<QPushButton>(*w, "btn_sortCuts");
+        dialogs.confirmAnswers = {true};
+        sort->click();
         const QStringList errors = dialogs.texts(QStringLiteral("error"));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(QStringLiteral("UNIQUE constraint failed")),
                  qPrintable(errors[0]));
-        QCOMPARE(w->FCutList, before);
+        QCOMPARE(w->cutEditor().FCutList(), before);
 
         // After closing, the store fails with the database layer's text.
         w->close();
-        w->runCommand([&] { w->LoadCutList(); });
+        dialogs.confirmAnswers = {true};
+        sort->click();
         QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2);
-        QCOMPARE(w->FCutList, before);
+        QCOMPARE(w->cutEditor().FCutList(), before);
+    }
+
+    void withoutAPlayerTheWindowSaysSoAndStillWorks() {
+        setFFmpegFolder(realFFmpegFolder());
+        const QString video = test::makeVideo(home->root(), {QStringLiteral("film.mp4"), 1.0});
+        // mpv refuses to start under the decimal comma.
+        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+            QSKIP("needs the German locale (scripts/install-deps.sh makes it)");
+        auto w = makeWindow();
+        std::setlocale(LC_NUMERIC, "C");
+        const QString text = QStringLiteral("Der Videoplayer konnte nicht gestartet werden.");
+        QCOMPARE(dialogs.texts(QStringLiteral("error")),
+                 QStringList{text + QStringLiteral("\nVideos können nicht abgespielt werden.")});
+        w->show();
+        QVERIFY(!test::openFile(*w, dialogs, video));
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).last(), text);
+        QVERIFY(!w->titleSession().FVideoLoaded());
+        // The rest of the window goes on working.
+        action(*w, "ac_SchnittsteuerungZeigen")->trigger();
+        QVERIFY(control(*w, "pnl_bottom")->isVisible());
+        QVERIFY(w->close());
     }
 
     void programmBeendenClosesTheWindow() {
@@ -297,11 +337,11 @@ private Q_SLOTS:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->ac_ProgrammBeenden->trigger();
+        action(*w, "ac_ProgrammBeenden")->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(!IniReadString(settings(), SecSettings, key::BoundsRect, {}).isEmpty());
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+SNIPEL_TEST_MAIN(QApplication, MainWindowTest)
 #include "main_window_test.moc"

@@ -1,5 +1,5 @@
 // Writes settings keys without end, until it is killed: ini_writer folder keys
-#include "app/ini_store.h"
+#include "config/ini_store.h"
 
 #include <QCoreApplication>
 #include <QString>

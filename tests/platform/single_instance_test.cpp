@@ -1,8 +1,8 @@
 // The hand-off between two real Snipel processes, and the server's checks.
 #include "platform/single_instance.h"
 
-#include "app/ini_store.h"
-#include "app/settings_keys.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
 
 #include "isolated_test.h"
 #include "test_videos.h"
@@ -144,7 +144,10 @@ TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {
     const QString socket = folder + QStringLiteral("/s");
     InstanceServer server;
     int handled = 0;
-    server.setHandler([&](const QString&) { ++handled; });
+    server.setHandler([&](const QString&, const InstanceServer::Answer& taken) {
+        ++handled;
+        taken();
+    });
     ASSERT_TRUE(server.listen(socket));
     QFile::setPermissions(socket, QFile::Permissions(0x7777));
 
@@ -179,7 +182,12 @@ TEST_F(SingleInstance, ServerServesThisUser) {
     const QString socket = home.runtimeDir() + QStringLiteral("/own.socket");
     InstanceServer server;
     QString received;
-    server.setHandler([&](const QString& p) { received = p; });
+    InstanceServer::Answer answer;
+    // The file is taken later (once it has loaded): the sender waits for that.
+    server.setHandler([&](const QString& p, const InstanceServer::Answer& taken) {
+        received = p;
+        answer = taken;
+    });
     ASSERT_TRUE(server.listen(socket));
     const QString longPath = QStringLiteral("/") + QString(3000, u'ä') + QStringLiteral(".mp4");
     bool answered = false;
@@ -188,11 +196,29 @@ TEST_F(SingleInstance, ServerServesThisUser) {
     sender->start();
     QElapsedTimer t;
     t.start();
-    while (!sender->isFinished() && t.elapsed() < 15000)
+    while (!answer && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(received, longPath);
+    t.restart();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(sender->isFinished());
+    answer();
+    t.restart();
+    while (!sender->isFinished() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     sender->wait();
     EXPECT_TRUE(answered);
-    EXPECT_EQ(received, longPath);
+}
+
+TEST(HandOff, RelativePathsBecomeAbsoluteAgainstTheSendersFolder) {
+    const QString cwd = QStringLiteral("/home/u/Videos");
+    EXPECT_EQ(HandOffPath(QStringLiteral("clip.mp4"), cwd),
+              QStringLiteral("/home/u/Videos/clip.mp4"));
+    EXPECT_EQ(HandOffPath(QStringLiteral(" sub/c.mp4 "), cwd),
+              QStringLiteral("/home/u/Videos/sub/c.mp4"));
+    EXPECT_EQ(HandOffPath(QStringLiteral(" /abs/c.mp4 "), cwd), QStringLiteral(" /abs/c.mp4 "));
 }
 
 } // namespace

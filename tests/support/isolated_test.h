@@ -2,8 +2,6 @@
 #include "isolated_home.h"
 #include "qt_printers.h"
 
-#include "app/globals.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,11 +11,10 @@ namespace snipel::test {
 // A test with its own HOME and XDG folders and the settings folder made.
 class IsolatedTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QDir().mkpath(home.settingsDir());
-        SettingsDir = home.settingsDir();
-    }
+    void SetUp() override { QDir().mkpath(SettingsDir); }
     IsolatedHome home;
+    // The settings folder the program uses under this HOME, with trailing "/".
+    const QString SettingsDir = home.settingsDir();
 };
 
 } // namespace snipel::test

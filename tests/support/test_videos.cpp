@@ -1,7 +1,7 @@
 #include "test_videos.h"
 
-#include "app/ini_store.h"
-#include "app/settings_keys.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,0 +1,236 @@
+// Creation, showing, closing and destruction of the main window, and the
+// hand-over from a second start.
+#include "app/window/form_play_win.h"
+
+#include "app/status_bar.h"
+#include "app/track_bar.h"
+#include "base/text_trim.h"
+#include "base/version_string.h"
+#include "config/ffmpeg_locator.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+#include "platform/mpv_player.h"
+#include "platform/mpv_video_window.h"
+#include "platform/process_runner.h"
+#include "platform/screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace snipel {
+
+namespace {
+
+// Without a display (tests, offscreen) the player draws nothing.
+bool hasDisplay() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+} // namespace
+
+TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, Locations locations, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), loc_(std::move(locations)),
+      FilterGraph(std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
+                                                           : MpvPlayer::Output::Null)),
+      session_(*FilterGraph, store_, loc_) {
+    setObjectName(QStringLiteral("FormPlayWin"));
+    FormCreate();
+}
+
+TFormPlayWin::~TFormPlayWin() {
+    FormDestroy();
+}
+
+void TFormPlayWin::runCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const CommandError& e) {
+        dialogs_.error(this, e.text());
+    } catch (const std::exception& e) {
+        dialogs_.error(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TFormPlayWin::FormCreate() {
+    createControls();
+    createActions();
+    createMenus();
+    connectControls();
+    connectCutControls();
+    connectModels();
+
+    pnl_bottom->setMaximumHeight(layout_.CutPanelHeight);
+    TaskbarHeight = GetTaskbarHeight();
+    setWindowTitle(QStringLiteral("Snipel ") + GetVersionString(false, true, true, true, false));
+
+    if (!FilterGraph->available())
+        dialogs_.error(this, FilterGraph->startError() +
+                                 QStringLiteral("\nVideos können nicht abgespielt werden."));
+    ResolveFFmpegExe();
+    VideoCut = IsRunnableFile(loc_.FFmpegExe);
+    if (!VideoCut) {
+        dialogs_.information(this, loc_.FFmpegDir + FFmpegFileName + QStringLiteral(" ") +
+                                       QStringLiteral("wurde nicht gefunden!") + u'\n' +
+                                       QStringLiteral("Der Video-Viewer wird wahrscheinlich "
+                                                      "funktionieren.") +
+                                       u'\n' + QStringLiteral("Nicht aber der Videoschnitt"));
+    }
+
+    if (!store_.open(loc_.SettingsDir + CutListFileName))
+        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden"));
+
+    ShowCutPanel();
+    if (!ac_SchnittsteuerungZeigen->isChecked())
+        pnl_bottom->setVisible(false);
+    ac_SchnittsteuerungZeigen->setChecked(
+        IniReadBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, false) && VideoCut);
+    ac_SchnittsteuerungZeigen->setVisible(VideoCut);
+    ac_ffmpegversion->setVisible(VideoCut);
+    Steuerelementezeigen(ac_SchnittsteuerungZeigen->isChecked());
+    ShowProgressControls(false);
+    ac_standardansichtExecute();
+
+    applyTallScreenScaling();
+    DSBarTimer->start();
+    created_ = true;
+}
+
+void TFormPlayWin::applyTallScreenScaling() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int screenHeight = s ? s->geometry().height() : 0;
+    if (screenHeight <= 1000)
+        return;
+    layout_ = ScaledLayoutSizes(screenHeight);
+    // The window's contents grow with the screen: fonts, and with them the layouts.
+    const double f = LayoutScaleFactor(screenHeight);
+    QFont font = this->font();
+    font.setPointSizeF(font.pointSizeF() * f);
+    setFont(font);
+    pnl_bottom->setMaximumHeight(RoundHalfEven(pnl_bottom->maximumHeight() * f));
+}
+
+void TFormPlayWin::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (pendingFrameBounds_) {
+        // The window manager tells the frame's size some time after mapping
+        // (see moveEvent); without a frame the bounds are right already.
+        QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
+        applyPendingBoundsOnceFramed();
+    }
+    if (!event->spontaneous() && !recreatingWindow_)
+        FormShow();
+}
+
+void TFormPlayWin::FormShow() {
+    disableMenuItems();
+    pnl_allCutCtrls->setEnabled(session_.FVideoLoaded());
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || TrimBlanks(args.at(1)).isEmpty() ||
+        args.at(1) == session_.FVideoFileName())
+        return;
+    session_.setVideoFileName(args.at(1));
+    // Queued: the window finishes showing before the title is opened. It
+    // opens paused; the single-click timer starts playing a moment later.
+    QTimer::singleShot(0, this, [this] {
+        runCommand([this] {
+            activateTitle([this](bool loaded) {
+                if (!loaded)
+                    return;
+                FilterGraph->pause();
+                tmr1xClick->start();
+            });
+        });
+    });
+}
+
+void TFormPlayWin::activateTitle(const std::function<void(bool)>& then) {
+    QMetaObject::Connection settled;
+    if (then)
+        settled = connect(&session_, &TitleSession::activationSettled, this, then,
+                          Qt::SingleShotConnection);
+    try {
+        session_.ActionAfterLoadedTitle();
+    } catch (...) {
+        if (then) {
+            disconnect(settled);
+            then(false);
+        }
+        throw;
+    }
+}
+
+void TFormPlayWin::closeEvent(QCloseEvent* event) {
+    if (!closeHandled_) {
+        closeHandled_ = true;
+        FormCloseQuery();
+    }
+    event->accept();
+}
+
+void TFormPlayWin::FormCloseQuery() {
+    // The window closes whatever happens here; a store that fails only costs the values.
+    if (graphActive() && FilterGraph->state() != PlayState::Stopped) {
+        runCommand([this] {
+            session_.store_position(ColLatestPosition, FilterGraph->position());
+            session_.store_audiolevel(SoundLevel->value());
+        });
+    }
+    store_.close();
+    FilterGraph->clear();
+    saveFormSize();
+}
+
+void TFormPlayWin::saveFormSize() {
+    if (pnl_bottom->isVisible())
+        resize(width(), height() - layout_.CutPanelHeight);
+    const QRect r = frameGeometry();
+    IniWriteString(loc_.SettingsDir, SecSettings, key::BoundsRect,
+                   QString::asprintf("%d,%d,%d,%d", r.left(), r.top(), r.left() + r.width(),
+                                     r.top() + r.height()));
+}
+
+void TFormPlayWin::FormDestroy() {
+    // The picture's render context goes before the player it draws from.
+    delete std::exchange(videoSurface_, nullptr);
+    DSBarTimer->stop();
+    KillProcessByName(FFmpegFileName);
+}
+
+void TFormPlayWin::ac_ProgrammBeendenExecute() {
+    close();
+}
+
+void TFormPlayWin::WndParams(const QString& path, std::function<void()> taken) {
+    const QString file = TrimBlanks(path);
+    if (file.isEmpty()) {
+        if (taken)
+            taken();
+        return;
+    }
+    if (session_.activating()) {
+        // A file is being opened right now: take this one when that is done.
+        connect(
+            &session_, &TitleSession::activationSettled, this,
+            [this, path, taken] { runCommand([&] { WndParams(path, taken); }); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    session_.setVideoFileName(file);
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+    activateTitle([taken](bool) {
+        if (taken)
+            taken();
+    });
+    session_.SetTitleNames(session_.FVideoFileName());
+}
+
+} // namespace snipel

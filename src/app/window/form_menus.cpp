@@ -1,0 +1,197 @@
+// Actions, the main menu and the context menu.
+#include "app/window/form_play_win.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace snipel {
+
+namespace {
+
+// The property that marks a command whose behaviour exists.
+constexpr const char* BuiltCommand = "snipelBuilt";
+
+} // namespace
+
+void TFormPlayWin::setCommandEnabled(QAction* action, bool enabled) {
+    action->setEnabled(enabled && action->property(BuiltCommand).toBool());
+}
+
+void TFormPlayWin::createActions() {
+    const struct {
+        QAction* TFormPlayWin::*member;
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        bool checkable;
+    } actionDefs[] = {
+        {&TFormPlayWin::ac_open, "ac_open", "Datei laden", "", false},
+        {&TFormPlayWin::ac_zuletztGesehen, "ac_zuletztGesehen", "zuletzt gesehen", "Ctrl+Z", false},
+        {&TFormPlayWin::ac_VideoBeenden, "ac_VideoBeenden", "Video beenden", "", false},
+        {&TFormPlayWin::ffmpegdownload1, "ffmpegdownload1", "ffmpeg download", "", false},
+        {&TFormPlayWin::ac_ProgrammBeenden, "ac_ProgrammBeenden", "Programm beenden", "", false},
+        {&TFormPlayWin::ac_markierteSzenenEntfernen, "ac_markierteSzenenEntfernen",
+         "markierte Szenen entfernen", "", false},
+        {&TFormPlayWin::ac_markierteSzenenAlsEinzelneVideosSpeichern,
+         "ac_markierteSzenenAlsEinzelneVideosSpeichern",
+         "markierte Szenen als einzelne Videos speichern", "", false},
+        {&TFormPlayWin::ac_markierteSzenenAlsNeuenFilmSpeichern,
+         "ac_markierteSzenenAlsNeuenFilmSpeichern", "markierte Szenen als neuen Film speichern", "",
+         false},
+        {&TFormPlayWin::ac_markierteSzenenAlsEinzelneAudio_mp3,
+         "ac_markierteSzenenAlsEinzelneAudio_mp3", "markierte Szenen als einzelne Audio-mp3", "",
+         false},
+        {&TFormPlayWin::ac_AudioFromWholeVideo, "ac_AudioFromWholeVideo",
+         "Audio aus ganzem Film extrahieren", "", false},
+        {&TFormPlayWin::ac_AudioausganzemFilmextrahieren, "ac_AudioausganzemFilmextrahieren",
+         "Audio aus ganzem Film extrahieren", "", false},
+        {&TFormPlayWin::ac_Einstellungen, "ac_Einstellungen", "Einstellungen", "", false},
+        {&TFormPlayWin::ac_Texteinblendung, "ac_Texteinblendung", "Texteinblendung", "", true},
+        {&TFormPlayWin::ac_videokonvertieren, "ac_videokonvertieren", "Video konvertieren", "",
+         true},
+        {&TFormPlayWin::ac_videokonvertierenMPG, "ac_videokonvertierenMPG",
+         "Video konvertieren MPG", "", false},
+        {&TFormPlayWin::ac_standardansicht, "ac_standardansicht", "Standard-Ansicht", "F5", false},
+        {&TFormPlayWin::ac_nurVideofenster, "ac_nurVideofenster", "nur Videofenster", "Ctrl+N",
+         true},
+        {&TFormPlayWin::ac_Vollbild, "ac_Vollbild", "Vollbild", "F", true},
+        {&TFormPlayWin::ac_OnTop, "ac_OnTop", "Immer im Vordergrund", "Ctrl+I", true},
+        {&TFormPlayWin::ac_SchnittsteuerungZeigen, "ac_SchnittsteuerungZeigen",
+         "Schnittsteuerung zeigen", "F6", true},
+        {&TFormPlayWin::ac_ffmpegversion, "ac_ffmpegversion", "ffmpeg-Version", "", false},
+        {&TFormPlayWin::ac_hilfe, "ac_hilfe", "Hilfe", "", false},
+        {&TFormPlayWin::ac_storeCurrentVideoPosition, "ac_storeCurrentVideoPosition",
+         "Position speichern", "Ctrl+S", false},
+        {&TFormPlayWin::ac_gotosavedPosition, "ac_gotosavedPosition", "zur gespeicherten Position",
+         "Ctrl+P", false},
+        {&TFormPlayWin::ac_gotoPosAtPrgEnd, "ac_gotoPosAtPrgEnd", "zur Position bei Programmende",
+         "Ctrl+E", false},
+        {&TFormPlayWin::popupmen_Mauszeigerein, "popupmen_Mauszeigerein", "Mauszeiger ein", "",
+         false},
+        {&TFormPlayWin::popupmen_Mauszeigeraus, "popupmen_Mauszeigeraus", "Mauszeiger aus", "",
+         false},
+    };
+    // Every command of the window. The ones built by later work start disabled.
+    for (const auto& d : actionDefs) {
+        auto* a = new QAction(QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        if (*d.shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
+        a->setCheckable(d.checkable);
+        a->setEnabled(false);
+        addAction(a); // shortcuts work also while the menu bar is detached
+        this->*d.member = a;
+    }
+    // The commands that work already.
+    for (QAction* a : {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht,
+                       ac_SchnittsteuerungZeigen, ac_ffmpegversion, ac_hilfe, ac_open,
+                       ac_zuletztGesehen, ac_VideoBeenden, ac_nurVideofenster, ac_Vollbild,
+                       ac_storeCurrentVideoPosition, ac_gotosavedPosition, ac_gotoPosAtPrgEnd}) {
+        a->setProperty(BuiltCommand, true);
+        a->setEnabled(true);
+    }
+
+    const auto bind = [this](QAction* a, void (TFormPlayWin::*handler)()) {
+        connectCommand(a, &QAction::triggered, handler);
+    };
+    bind(ac_ProgrammBeenden, &TFormPlayWin::ac_ProgrammBeendenExecute);
+    bind(ffmpegdownload1, &TFormPlayWin::ffmpegdownload1Click);
+    bind(ac_ffmpegversion, &TFormPlayWin::ac_ffmpegversionExecute);
+    bind(ac_hilfe, &TFormPlayWin::ac_hilfeExecute);
+    bind(ac_standardansicht, &TFormPlayWin::ac_standardansichtExecute);
+    bind(ac_SchnittsteuerungZeigen, &TFormPlayWin::ac_SchnittsteuerungZeigenExecute);
+    bind(ac_open, &TFormPlayWin::ac_openExecute);
+    bind(ac_zuletztGesehen, &TFormPlayWin::ac_zuletztGesehenExecute);
+    bind(ac_VideoBeenden, &TFormPlayWin::ac_VideoBeendenExecute);
+    bind(ac_nurVideofenster, &TFormPlayWin::ac_nurVideofensterExecute);
+    bind(ac_Vollbild, &TFormPlayWin::ac_VollbildExecute);
+    bind(ac_storeCurrentVideoPosition, &TFormPlayWin::ac_storeCurrentVideoPositionExecute);
+    bind(ac_gotosavedPosition, &TFormPlayWin::ac_gotosavedPositionExecute);
+    bind(ac_gotoPosAtPrgEnd, &TFormPlayWin::ac_gotoPosAtPrgEndExecute);
+    connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
+            &QAction::trigger);
+}
+
+void TFormPlayWin::createMenus() {
+    const auto addScenesMenu = [this](QMenu* menu) {
+        QMenu* scenes = menu->addMenu(QStringLiteral("Schnitte verarbeiten"));
+        scenes->addAction(ac_markierteSzenenEntfernen);
+        scenes->addAction(ac_markierteSzenenAlsEinzelneVideosSpeichern);
+        scenes->addAction(ac_markierteSzenenAlsNeuenFilmSpeichern);
+        scenes->addSeparator();
+        scenes->addAction(ac_markierteSzenenAlsEinzelneAudio_mp3);
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* datei = bar->addMenu(QStringLiteral("Datei"));
+    datei->setObjectName(QStringLiteral("mm_Datei"));
+    datei->addAction(ac_open);
+    datei->addAction(ac_zuletztGesehen);
+    datei->addAction(ac_VideoBeenden);
+    datei->addSeparator();
+    datei->addAction(ffmpegdownload1);
+    datei->addAction(ac_ProgrammBeenden);
+
+    QMenu* bearbeiten = bar->addMenu(QStringLiteral("Bearbeiten"));
+    bearbeiten->setObjectName(QStringLiteral("mm_Bearbeiten"));
+    addScenesMenu(bearbeiten);
+    bearbeiten->addAction(ac_AudioausganzemFilmextrahieren);
+    bearbeiten->addSeparator()->setEnabled(false);
+    bearbeiten->addAction(ac_Einstellungen);
+    bearbeiten->addAction(ac_Texteinblendung);
+    bearbeiten->addAction(ac_videokonvertieren);
+    bearbeiten->addAction(ac_videokonvertierenMPG);
+
+    QMenu* ansicht = bar->addMenu(QStringLiteral("Ansicht"));
+    ansicht->setObjectName(QStringLiteral("mm_Ansicht"));
+    for (QAction* a : {ac_standardansicht, ac_nurVideofenster, ac_Vollbild, ac_OnTop})
+        ansicht->addAction(a);
+    ansicht->addSeparator();
+    for (QAction* a : {ac_SchnittsteuerungZeigen, ac_ffmpegversion, ac_hilfe})
+        ansicht->addAction(a);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    PopupMenu->addAction(ac_open);
+    QMenu* popupView = PopupMenu->addMenu(QStringLiteral("Ansicht"));
+    for (QAction* a :
+         {ac_standardansicht, ac_nurVideofenster, ac_Vollbild, ac_SchnittsteuerungZeigen, ac_OnTop})
+        popupView->addAction(a);
+    PopupMenu->addSeparator();
+    addScenesMenu(PopupMenu);
+    PopupMenu->addAction(ac_AudioFromWholeVideo);
+    PopupMenu->addSeparator();
+    QMenu* positions = PopupMenu->addMenu(QStringLiteral("Positionen"));
+    positions->addAction(ac_storeCurrentVideoPosition);
+    positions->addAction(ac_gotosavedPosition);
+    positions->addAction(ac_gotoPosAtPrgEnd);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(popupmen_Mauszeigerein);
+    PopupMenu->addAction(popupmen_Mauszeigeraus);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ac_Einstellungen);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ac_hilfe);
+    PopupMenu->addAction(ac_VideoBeenden);
+    PopupMenu->addAction(ac_ProgrammBeenden);
+
+    // Menus in a larger, readable font.
+    QFont f = bar->font();
+    f.setPointSize(12);
+    bar->setFont(f);
+    for (QMenu* m : bar->findChildren<QMenu*>())
+        m->setFont(f);
+    PopupMenu->setFont(f);
+    for (QMenu* m : PopupMenu->findChildren<QMenu*>())
+        m->setFont(f);
+}
+
+void TFormPlayWin::contextMenuEvent(QContextMenuEvent* event) {
+    view_.PopupMenuOpened = true; // the click that closes the menu must not toggle playback
+    PopupMenu->popup(event->globalPos());
+}
+
+} // namespace snipel

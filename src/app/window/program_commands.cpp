@@ -1,0 +1,43 @@
+// The small commands around the external programs: version, help, download.
+#include "app/window/form_play_win.h"
+
+#include "config/ffmpeg_locator.h"
+#include "config/help_file.h"
+#include "platform/process_runner.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace snipel {
+
+namespace {
+const QUrl FFmpegDownloadUrl(QStringLiteral("https://ffmpeg.org/download.html#build-linux"));
+}
+
+void TFormPlayWin::ResolveFFmpegExe() {
+    loc_.FFmpegDir = ConfiguredFFmpegDir(loc_.SettingsDir, loc_.ProgramDir);
+    loc_.FFmpegExe = ConfiguredFFmpegExe(loc_.SettingsDir, loc_.ProgramDir);
+}
+
+void TFormPlayWin::ac_ffmpegversionExecute() {
+    ResolveFFmpegExe();
+    QByteArray output;
+    RunCaptured(loc_.FFmpegExe, {QStringLiteral("-version")}, output);
+    dialogs_.message(this, QString::fromLocal8Bit(output));
+}
+
+void TFormPlayWin::ac_hilfeExecute() {
+    const QString help = HelpFilePath(loc_.ProgramDir);
+    if (!QFileInfo::exists(help)) {
+        dialogs_.information(this, u'"' + help + u'"' + u'\n' + QStringLiteral("existiert nicht"));
+        return;
+    }
+    if (!dialogs_.openUrl(QUrl::fromLocalFile(help)))
+        dialogs_.information(this, QStringLiteral("Hilfedatei kann nicht angezeigt werden"));
+}
+
+void TFormPlayWin::ffmpegdownload1Click() {
+    dialogs_.openUrl(FFmpegDownloadUrl);
+}
+
+} // namespace snipel

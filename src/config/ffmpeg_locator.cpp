@@ -1,0 +1,40 @@
+#include "config/ffmpeg_locator.h"
+
+#include "base/text_trim.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace snipel {
+
+bool IsRunnableFile(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.isExecutable();
+}
+
+QString DefaultFFmpegDir(const QString& programDir) {
+    const QString bundled = programDir + QStringLiteral("FFmpeg/");
+    if (IsRunnableFile(bundled + FFmpegFileName))
+        return bundled;
+    const QString onPath = QStandardPaths::findExecutable(FFmpegFileName);
+    if (!onPath.isEmpty())
+        return QFileInfo(onPath).absolutePath() + u'/';
+    return QStringLiteral("/usr/bin/");
+}
+
+QString ConfiguredFFmpegDir(const QString& settingsDir, const QString& programDir) {
+    QString dir = TrimBlanks(
+        IniReadString(settingsDir, SecDirectories, key::FFmpegPath, DefaultFFmpegDir(programDir)));
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+QString ConfiguredFFmpegExe(const QString& settingsDir, const QString& programDir) {
+    // A folder typed without its trailing "/" still finds the program.
+    return ConfiguredFFmpegDir(settingsDir, programDir) + FFmpegFileName;
+}
+
+} // namespace snipel

@@ -1,0 +1,104 @@
+#pragma once
+// The current title's marked scenes and the scene being marked: the cut list,
+// the edited cut, the cut last gone to and the number the user sees. No
+// widgets: the title key, whether a video is loaded and positions come in as
+// arguments; the window shows what this holds. Every change goes straight to
+// the store; a failing statement throws DatabaseError and leaves the list as
+// it was.
+#include "cutlist/cut_store.h"
+#include "cutlist/cut_types.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace snipel {
+
+class CutEditor {
+public:
+    explicit CutEditor(CutStore& store) : store_(store) {}
+
+    // The cuts of the title in number order, as the last reload found them.
+    const QList<TCutItem>& FCutList() const { return cuts_; }
+
+    // The edited cut: the one start and end are being taken for.
+    int Fcutnr() const { return edited_.CutNr; }
+    qint64 FCutstart() const { return edited_.CutStart; }
+    qint64 FCutstop() const { return edited_.CutStop; }
+    bool FCutStartSet() const { return startSet_; }
+    bool FCutStopSet() const { return stopSet_; }
+
+    // The selected cut: the one last gone to.
+    int cutnr() const { return selected_.CutNr; }
+    qint64 cutstart() const { return selected_.CutStart; }
+    qint64 cutstop() const { return selected_.CutStop; }
+    // Playback pauses once at the selected cut's end.
+    bool StopAtCutEnd() const { return stopAtCutEnd_; }
+
+    // The number display: empty until a title is activated; every command
+    // reads the number from here.
+    std::optional<int> displayedNr() const { return display_; }
+    int displayedCutNr(int fallback) const { return display_.value_or(fallback); }
+    void showNr(int nr) { display_ = nr; }
+
+    // Reloads the list from the store; empties it when no video is loaded.
+    void LoadCutList(const QString& titel, bool videoLoaded);
+    int SetNewCutNr(const QString& titel);
+    bool CutOverlapsOthers(const QString& titel);
+    // Deletes cut `nr` and closes the gap; the list is not reloaded.
+    void schnitt_löschen(const QString& titel, int nr);
+    // Renumbers the cuts by start time and reloads the list.
+    void sortCutnr(const QString& titel, bool videoLoaded);
+    // The cut under pixel column x of a strip `stripWidth` wide over a video
+    // of `duration`, or -1.
+    int CutNrAtPosition(const QString& titel, bool videoLoaded, int x, qint64 duration,
+                        int stripWidth);
+
+    // Takes `position` as the edited cut's start (or end). A display that
+    // names no cut first gets the next free number.
+    void takeStart(const QString& titel, qint64 position);
+    void takeStop(const QString& titel, qint64 position);
+
+    enum class SaveResult { Refused, Overlaps, Saved };
+    // Stores the edited cut under its number after the rules of saving:
+    // refused silently without a video or a number, with nothing taken, with
+    // one bound taken for a cut not stored yet, with a negative start or an
+    // end not after the start; refused when it overlaps another cut.
+    SaveResult save(const QString& titel, bool videoLoaded);
+    // "neuer Schnitt": the next free number, nothing taken.
+    void newCut(const QString& titel);
+    // Deletes the displayed cut (closing the gap); the display shows 0.
+    void deleteDisplayed(const QString& titel, bool videoLoaded);
+    // Deletes every cut of the title; the display keeps its number.
+    void deleteAll(const QString& titel, bool videoLoaded);
+
+    // The spinner moved to `newValue`: the display shows it raised to 1 and
+    // lowered to the count (0 without cuts).
+    void spinTo(int newValue);
+    // Selects the cut the display names and returns where to go: its start,
+    // or its end. Nothing when the display names no stored cut; the
+    // selection is cleared then. The pause at the cut's end is off until
+    // armStopAtCutEnd().
+    std::optional<qint64> GotoCut(const QString& titel, bool toEnd);
+    void armStopAtCutEnd() { stopAtCutEnd_ = true; }
+    void clearStopAtCutEnd() { stopAtCutEnd_ = false; }
+    // True once when playback at `position` reached the selected cut's end
+    // while the pause there was armed.
+    bool reachedCutEnd(qint64 position);
+
+private:
+    void resetEditedCut();
+    void takeBound(const QString& titel, qint64 position, bool start);
+
+    CutStore& store_;
+    QList<TCutItem> cuts_;
+    TCutItem edited_;
+    bool startSet_ = false;
+    bool stopSet_ = false;
+    TCutItem selected_{1, 0, 0};
+    bool stopAtCutEnd_ = false;
+    std::optional<int> display_;
+};
+
+} // namespace snipel

@@ -1,0 +1,93 @@
+#include "platform/process_job.h"
+
+#include "platform/child_registry.h"
+#include "platform/process_runner.h"
+
+namespace snipel {
+
+ProcessJob::ProcessJob(QObject* parent) : QObject(parent) {
+    grace_.setSingleShot(true);
+    grace_.setTimerType(Qt::PreciseTimer);
+    connect(&grace_, &QTimer::timeout, this, [this] {
+        if (running())
+            process_.kill();
+    });
+    connect(&process_, &QProcess::started, this, [this] {
+        result_.started = true;
+        ticket_ = children::remember(static_cast<pid_t>(process_.processId()), program_);
+    });
+    connect(&process_, &QProcess::readyReadStandardOutput, this, &ProcessJob::readOutput);
+    connect(&process_, &QProcess::readyReadStandardError, this, &ProcessJob::readErrors);
+    connect(&process_, &QProcess::finished, this, &ProcessJob::end);
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return; // the other errors end in finished()
+        result_.startError = StartFailureText(program_);
+        Q_EMIT finished(result_);
+    });
+}
+
+ProcessJob::~ProcessJob() {
+    if (running()) {
+        process_.blockSignals(true);
+        process_.kill();
+        process_.waitForFinished(2000);
+    }
+    children::forget(ticket_);
+}
+
+void ProcessJob::start(const QString& program, const QStringList& arguments) {
+    program_ = program;
+    result_ = {};
+    output_ = {};
+    errors_ = {};
+    process_.start(program, arguments);
+}
+
+void ProcessJob::stop(int graceMs) {
+    if (!running() || result_.stopped)
+        return;
+    result_.stopped = true;
+    process_.write("q");
+    process_.closeWriteChannel();
+    process_.terminate();
+    grace_.start(graceMs);
+}
+
+void ProcessJob::readOutput() {
+    for (const QByteArray& line : output_.feed(process_.readAllStandardOutput()))
+        Q_EMIT outputLine(line);
+}
+
+void ProcessJob::readErrors() {
+    for (const QByteArray& line : errors_.feed(process_.readAllStandardError())) {
+        keepErrorLine(line);
+        Q_EMIT errorLine(line);
+    }
+}
+
+void ProcessJob::keepErrorLine(const QByteArray& line) {
+    if (line.trimmed().isEmpty())
+        return;
+    result_.errorTail.append(line);
+    if (result_.errorTail.size() > ErrorTailLines)
+        result_.errorTail.removeFirst();
+}
+
+void ProcessJob::end(int exitCode, QProcess::ExitStatus status) {
+    grace_.stop();
+    readOutput();
+    readErrors();
+    if (const QByteArray rest = output_.rest(); !rest.isEmpty())
+        Q_EMIT outputLine(rest);
+    if (const QByteArray rest = errors_.rest(); !rest.isEmpty()) {
+        keepErrorLine(rest);
+        Q_EMIT errorLine(rest);
+    }
+    children::forget(std::exchange(ticket_, 0));
+    result_.crashed = status == QProcess::CrashExit;
+    result_.exitCode = result_.crashed ? -1 : exitCode;
+    Q_EMIT finished(result_);
+}
+
+} // namespace snipel

@@ -1,0 +1,62 @@
+#pragma once
+// One run of an external program, asynchronous: started from its path with an
+// argument list (never through a shell) and registered as this program's child
+// from its start to its end. Its output is handed on line by line; its end
+// comes as a result. Nothing here waits for the program.
+#include "base/line_splitter.h"
+
+#include <QByteArrayList>
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+
+namespace snipel {
+
+struct ProcessResult {
+    bool started = false;
+    bool crashed = false; // ended by a signal, not by itself
+    int exitCode = -1;
+    bool stopped = false;     // ended because it was asked to stop
+    QString startError;       // why it did not start
+    QByteArrayList errorTail; // the last lines of its error output
+    bool succeeded() const { return started && !crashed && !stopped && exitCode == 0; }
+};
+
+class ProcessJob : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ErrorTailLines = 20;
+
+    explicit ProcessJob(QObject* parent = nullptr);
+    // A program still running is ended by force.
+    ~ProcessJob() override;
+
+    void start(const QString& program, const QStringList& arguments);
+    // Asks the program to end: "q" on its input (ffmpeg's key for quitting)
+    // and a termination request; ends it by force if it still runs `graceMs`
+    // later. Returns at once; finished() follows.
+    void stop(int graceMs = 2000);
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 processId() const { return process_.processId(); }
+
+Q_SIGNALS:
+    void outputLine(const QByteArray& line); // standard output
+    void errorLine(const QByteArray& line);  // standard error
+    void finished(const snipel::ProcessResult& result);
+
+private:
+    void readOutput();
+    void readErrors();
+    void keepErrorLine(const QByteArray& line);
+    void end(int exitCode, QProcess::ExitStatus status);
+
+    QProcess process_;
+    QString program_;
+    LineSplitter output_;
+    LineSplitter errors_;
+    QTimer grace_;
+    int ticket_ = 0;
+    ProcessResult result_;
+};
+
+} // namespace snipel

@@ -1,0 +1,118 @@
+#include "playback/title_session.h"
+
+#include "base/text_trim.h"
+#include "base/title_names.h"
+#include "config/ffmpeg_locator.h"
+#include "config/ini_store.h"
+#include "config/paths.h"
+#include "config/settings_keys.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace snipel {
+
+namespace {
+// Below this a stored volume counts as never set.
+constexpr int LowestStoredLevel = 10;
+constexpr int FirstLevel = 3000;
+} // namespace
+
+TitleSession::TitleSession(MpvPlayer& player, CutStore& store, const Locations& locations,
+                           QObject* parent)
+    : QObject(parent), player_(player), store_(store), locations_(locations) {
+    connect(&player_, &MpvPlayer::loaded, this, &TitleSession::loaded);
+    connect(&player_, &MpvPlayer::loadFailed, this, &TitleSession::failed);
+}
+
+bool TitleSession::recallLastSeen() {
+    zuletztgesehen_ = true;
+    videoFileName_ =
+        IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, paths::homeDir());
+    if (QFileInfo(videoFileName_).isFile() && !TrimBlanks(videoFileName_).isEmpty())
+        return true;
+    zuletztgesehen_ = false;
+    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString());
+    return false;
+}
+
+void TitleSession::ActionAfterLoadedTitle() {
+    videoLoaded_ = false;
+    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, videoFileName_);
+    Q_EMIT activationStarted();
+    SetTitleNames(videoFileName_);
+    RenderTitle(videoFileName_);
+}
+
+void TitleSession::SetTitleNames(const QString& path) {
+    inputFile_ = InputFileName(path);
+    Q_EMIT titleNamed(FilePart(path));
+}
+
+void TitleSession::RenderTitle(const QString& path) {
+    if (graphActive())
+        endVideo();
+    activating_ = true;
+    renderedTitle_ = path;
+    // The player reads where the keyframes lie with ffprobe, beside ffmpeg.
+    player_.setProbeProgram(locations_.FFmpegDir + FFprobeFileName);
+    player_.open(path);
+}
+
+void TitleSession::loaded() {
+    if (!activating_)
+        return;
+    activating_ = false;
+    videoLoaded_ = true;
+    if (player_.position() != 0) // a freshly opened file stands at 0 already
+        player_.seek(0);
+    int level = 0;
+    try {
+        level = load_audiolevel();
+    } catch (const CommandError& e) {
+        failed(e.text()); // the store is unusable: the activation ends here
+        return;
+    }
+    if (level <= LowestStoredLevel)
+        level = FirstLevel;
+    player_.setVolume(level);
+    Q_EMIT titleActivated(level);
+    player_.play();
+    Q_EMIT activationSettled(true);
+}
+
+void TitleSession::failed(const QString& text) {
+    activating_ = false;
+    Q_EMIT activationFailed(text);
+    Q_EMIT activationSettled(false);
+}
+
+std::optional<int> TitleSession::endVideo() {
+    if (!graphActive() || player_.state() == PlayState::Stopped)
+        return std::nullopt;
+    const int level = std::max(player_.volume(), LowestStoredLevel);
+    player_.setVolume(10000);
+    store_.store_audiolevel(renderedTitle_, level);
+    player_.clear();
+    Q_EMIT videoEnded(level);
+    return level;
+}
+
+void TitleSession::store_audiolevel(int p) {
+    store_.store_audiolevel(videoFileName_, p);
+}
+
+int TitleSession::load_audiolevel() {
+    return store_.load_audiolevel(videoFileName_);
+}
+
+void TitleSession::store_position(const QString& column, qint64 value) {
+    store_.store_position(videoFileName_, column, value);
+}
+
+qint64 TitleSession::load_position(const QString& column) {
+    return store_.load_position(videoFileName_, column);
+}
+
+} // namespace snipel

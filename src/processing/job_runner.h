@@ -1,0 +1,67 @@
+#pragma once
+// Runs a plan of stages, one process after another, without ever waiting on
+// the caller's thread: reports each stage with its label, its progress from
+// ffmpeg's "-progress pipe:1" lines, and the end, saying what was made, what
+// failed and where partial results lie. A stage succeeds when its program
+// ended by itself with exit code 0 and left its file, not empty.
+#include "platform/process_job.h"
+#include "processing/job_plan.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace snipel {
+
+struct JobOutcome {
+    enum class End { Succeeded, Failed, Aborted };
+    End end = End::Succeeded;
+    // The files of the stages that succeeded, in their order: they are kept.
+    QStringList made;
+    // The stage that failed or was aborted (its index), else -1.
+    int stage = -1;
+    QString stageLabel;
+    // How that stage ended.
+    ProcessResult result;
+    // The stage's program ended well but its file is missing or empty.
+    bool outputMissing = false;
+};
+
+class JobRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit JobRunner(QObject* parent = nullptr);
+    ~JobRunner() override;
+
+    // Starts the plan; false (and nothing started) while another one runs.
+    bool run(JobPlan plan);
+    bool busy() const { return busy_; }
+    // Ends the running stage (politely, then by force after `graceMs`),
+    // removes what that stage had written, and ends the job. Returns at once.
+    void abort(int graceMs = 2000);
+
+Q_SIGNALS:
+    void stageStarted(int index, int count, const QString& label, const QString& display);
+    void progress(int index, int percent);
+    // Every line the stage's program writes, standard output and error alike.
+    void outputLine(const QByteArray& line);
+    void stageEnded(int index, const snipel::ProcessResult& result);
+    void finished(const snipel::JobOutcome& outcome);
+
+private:
+    void startStage(int index);
+    void stageFinished(const ProcessResult& result);
+    bool leftItsFile(const JobStage& stage) const;
+    void finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing);
+
+    JobPlan plan_;
+    int current_ = -1;
+    bool busy_ = false;
+    bool aborting_ = false;
+    // The running stage's file existed before it started: it is not ours to remove.
+    bool outputExisted_ = false;
+    QStringList made_;
+    std::unique_ptr<ProcessJob> process_;
+};
+
+} // namespace snipel

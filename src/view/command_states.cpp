@@ -1,0 +1,22 @@
+#include "view/command_states.h"
+
+namespace snipel {
+
+CommandStates CommandStatesFor(const ViewState& view, bool graphActive, bool opening) {
+    CommandStates s;
+    s.positions = graphActive;
+    s.videoBeenden = graphActive;
+    s.sceneCommands = graphActive;
+    s.audioFromWholeVideo = graphActive;
+    s.nurVideofenster = graphActive && !view.fullScreen;
+    s.vollbild = graphActive && !view.fullScreen;
+    s.texteinblendung = graphActive && !view.converting();
+    s.videokonvertieren = !view.overlaying();
+    s.openTitle = !view.jobRunning() && !opening;
+    s.schnittsteuerungZeigen = !view.jobRunning() && !view.fullScreen;
+    s.soundLevel = view.volumeEnabled;
+    s.mauszeiger = view.menuItemsEnabled;
+    return s;
+}
+
+} // namespace snipel

@@ -1,0 +1,272 @@
+// Marking scenes in the window, offscreen: taking start and end, saving, the
+// confirmations, going to cuts, the spinner and the strip, all through the
+// cut panel's controls. The rules themselves are the cut editor's tests.
+#include "app/window/form_play_win.h"
+#include "base/media_time.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+#include "cutlist/strip_geometry.h"
+#include "platform/mpv_player.h"
+
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+#include "test_main.h"
+#include "test_videos.h"
+#include "window_driver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace snipel;
+using test::control;
+
+namespace {
+constexpr qint64 S = UnitsPerSecond;
+}
+
+class CutEditingTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::IsolatedHome> home;
+    test::ScriptedDialogs dialogs;
+    QString video; // 8 s
+    std::unique_ptr<TFormPlayWin> w;
+    std::unique_ptr<CutStore> stored_; // a second connection to the window's file
+
+    QPushButton* button(const char* name) { return control<QPushButton>(*w, name); }
+    QSpinBox* spinner() { return control<QSpinBox>(*w, "UpDown"); }
+    QString cutNr() { return button("btn_cutnr")->text(); }
+    QString fields(const char* hh, const char* mm, const char* ss) {
+        return control<QLineEdit>(*w, hh)->text() + control<QLineEdit>(*w, mm)->text() +
+               control<QLineEdit>(*w, ss)->text();
+    }
+    const CutEditor& editor() { return w->cutEditor(); }
+    // Takes start and end at the given seconds and saves.
+    void mark(double from, double to) {
+        test::seekTo(*w, static_cast<qint64>(from * S));
+        button("btn_schnittstart")->click();
+        test::seekTo(*w, static_cast<qint64>(to * S));
+        button("btn_schnittstop")->click();
+        button("btn_schnittSpeichern")->click();
+    }
+    // Cuts 1..3 at 1-2 s, 3-4 s and 5-6 s.
+    void markThree() {
+        mark(1.0, 2.0);
+        button("btn_neuerSchnitt")->click();
+        mark(3.0, 4.0);
+        button("btn_neuerSchnitt")->click();
+        mark(5.0, 6.0);
+    }
+    QStringList stored() {
+        QStringList out;
+        for (const TCutItem& c : stored_->cutsOf(video))
+            out << QStringLiteral("%1:%2-%3")
+                       .arg(c.CutNr)
+                       .arg(c.CutStart * 10 / S)
+                       .arg(c.CutStop * 10 / S);
+        return out; // bounds in tenths of seconds
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home.emplace();
+        video = test::makeVideo(home->root(), {QStringLiteral("Ferien.mp4"), 8.0});
+    }
+    void init() {
+        dialogs = {};
+        for (const char* f : {"Snipel.ini", "cutlist.db", "cutlist.db-wal", "cutlist.db-shm"})
+            QFile::remove(home->settingsDir() + QString::fromLatin1(f));
+        test::useRealFFmpeg(home->settingsDir());
+        IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, true);
+        w = std::make_unique<TFormPlayWin>(dialogs);
+        w->show();
+        QVERIFY(test::openFile(*w, dialogs, video));
+        w->player().pause();
+        stored_ = std::make_unique<CutStore>();
+        QVERIFY(stored_->open(home->settingsDir() + CutListFileName));
+    }
+    void cleanup() {
+        stored_.reset();
+        w.reset();
+    }
+
+    void markAndSaveAScene() {
+        mark(1.0, 2.0);
+        QCOMPARE(stored(), QStringList{QStringLiteral("1:10-20")});
+        QCOMPARE(cutNr(), QStringLiteral("1"));
+        QCOMPARE(editor().FCutList(), (QList<TCutItem>{{1, 1 * S, 2 * S}}));
+        QCOMPARE(fields("ed_hhVon", "ed_mmVon", "ed_ssVon") +
+                     fields("ed_hhBis", "ed_mmBis", "ed_ssBis"),
+                 QStringLiteral("000001000002"));
+        QCOMPARE(spinner()->maximum(), 1);
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // "neuer Schnitt" draws the next number and clears the marks.
+        button("btn_neuerSchnitt")->click();
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+        QVERIFY(!editor().FCutStartSet() && !editor().FCutStopSet());
+
+        // Moving one end of a stored cut: choose it, take only the end, save.
+        spinner()->setValue(1);
+        QCOMPARE(cutNr(), QStringLiteral("1"));
+        test::seekTo(*w, 3 * S);
+        button("btn_schnittstop")->click();
+        button("btn_schnittSpeichern")->click();
+        QCOMPARE(stored(), QStringList{QStringLiteral("1:10-30")});
+        button("btn_neuerSchnitt")->click();
+        mark(3.0, 4.0); // touching the end of cut 1: allowed
+        QCOMPARE(stored(), (QStringList{"1:10-30", "2:30-40"}));
+    }
+
+    void savesThatAreRefusedSilentlyOrWithAWarning() {
+        mark(2.0, 3.0);
+        // Only an end for a number not stored yet.
+        button("btn_neuerSchnitt")->click();
+        test::seekTo(*w, 5 * S);
+        button("btn_schnittstop")->click();
+        button("btn_schnittSpeichern")->click();
+        // An end before the start.
+        button("btn_neuerSchnitt")->click();
+        test::seekTo(*w, 6 * S);
+        button("btn_schnittstart")->click();
+        test::seekTo(*w, 5 * S);
+        button("btn_schnittstop")->click();
+        button("btn_schnittSpeichern")->click();
+        QCOMPARE(stored(), QStringList{QStringLiteral("1:20-30")});
+        QVERIFY(dialogs.shown.isEmpty());
+        // Overlapping cut 1.
+        button("btn_neuerSchnitt")->click();
+        mark(2.5, 4.0);
+        QCOMPARE(dialogs.texts(QStringLiteral("warning")),
+                 QStringList{QStringLiteral(
+                     "Dieser Schnittbereich überschneidet sich mit einem vorhandenen Schnitt!")});
+        QCOMPARE(stored(), QStringList{QStringLiteral("1:20-30")});
+    }
+
+    void deleteAskAndCloseTheGap() {
+        markThree();
+        spinner()->setValue(2);
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+        dialogs.confirmAnswers = {false};
+        button("btn_schnittLoeschen")->click();
+        QCOMPARE(stored().size(), 3);
+        dialogs.confirmAnswers = {true};
+        button("btn_schnittLoeschen")->click();
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")).last(),
+                 QStringLiteral("Schnitt Nr 2 löschen?"));
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:50-60"}));
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QCOMPARE(editor().Fcutnr(), 0);
+    }
+
+    void deleteAllKeepsTheDisplayedNumber() {
+        markThree();
+        button("btn_neuerSchnitt")->click();
+        mark(6.5, 7.0);
+        spinner()->setValue(4);
+        QCOMPARE(cutNr(), QStringLiteral("4"));
+        dialogs.confirmAnswers = {true};
+        button("btn_deleteAllCuts")->click();
+        QCOMPARE(dialogs.texts(QStringLiteral("confirm")),
+                 QStringList{QStringLiteral("Alle Schnitte von Ferien.mp4 löschen?")});
+        QVERIFY(stored().isEmpty());
+        mark(5.0, 6.0);
+        QCOMPARE(stored(), QStringList{QStringLiteral("4:50-60")});
+    }
+
+    void sortAsksAndRenumbers() {
+        mark(5.0, 6.0);
+        button("btn_neuerSchnitt")->click();
+        mark(1.0, 2.0);
+        dialogs.confirmAnswers = {true};
+        button("btn_sortCuts")->click();
+        QCOMPARE(
+            dialogs.texts(QStringLiteral("confirm")),
+            QStringList{QStringLiteral("Schnittnummern in aufsteigender Reihenfolge sortieren?")});
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:50-60"}));
+    }
+
+    void goingToCutsAndTheSpinner() {
+        markThree();
+
+        spinner()->setValue(2); // goes to the start of cut 2
+        QCOMPARE(w->player().position(), 3 * S);
+        button("btn_cutnr")->click(); // left: the start again
+        QCOMPARE(w->player().position(), 3 * S);
+        QVERIFY(editor().StopAtCutEnd());
+        QCOMPARE(fields("ed_hhVon", "ed_mmVon", "ed_ssVon") +
+                     fields("ed_hhBis", "ed_mmBis", "ed_ssBis"),
+                 QStringLiteral("000003000004"));
+        QTest::mouseClick(button("btn_cutnr"), Qt::RightButton); // right: the end
+        QCOMPARE(w->player().position(), 4 * S);
+
+        spinner()->setValue(9); // clamped to the count
+        QCOMPARE(cutNr(), QStringLiteral("3"));
+        QCOMPARE(w->player().position(), 5 * S);
+        spinner()->setValue(0); // at least 1
+        QCOMPARE(cutNr(), QStringLiteral("1"));
+        QCOMPARE(editor().cutnr(), 1);
+
+        // Playing from a cut's start pauses at its end.
+        button("btn_cutnr")->click();
+        w->player().play();
+        QTRY_COMPARE_WITH_TIMEOUT(w->player().state(), PlayState::Paused, 5000);
+        QVERIFY(w->player().position() >= 2 * S);
+        QVERIFY(w->player().position() < 2 * S + S / 2);
+        QVERIFY(!editor().StopAtCutEnd());
+    }
+
+    void spinnerWithoutCutsGoesNowhere() {
+        spinner()->setValue(1);
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QCOMPARE(editor().cutstop(), 0);
+        QVERIFY(!editor().StopAtCutEnd());
+    }
+
+    void theStripShowsCutsAndMarksAndPicksByClick() {
+        mark(2.0, 4.0);
+        button("btn_neuerSchnitt")->click();
+        mark(4.0, 6.0);
+        test::seekTo(*w, 1 * S);
+        button("btn_schnittstart")->click();
+        test::seekTo(*w, 7 * S);
+        button("btn_schnittstop")->click();
+        QCoreApplication::processEvents();
+
+        QWidget* pb = control(*w, "pb");
+        const int W = pb->width();
+        const qint64 d = w->titleSession().Dauer();
+        const QImage strip = pb->grab().toImage();
+        const int midY = strip.height() / 2;
+        const auto at = [&](qint64 pos) { return StripPixelOf(pos, d, W); };
+        QCOMPARE(strip.pixelColor(at(3 * S) - 6, 2), QColor(Qt::black));    // box of cut 1
+        QCOMPARE(strip.pixelColor(at(5 * S) + 6, 2), QColor(Qt::black));    // box of cut 2
+        QCOMPARE(strip.pixelColor(at(S), midY), QColor(Qt::red));           // start mark
+        QCOMPARE(strip.pixelColor(at(7 * S), midY), QColor(Qt::blue));      // end mark
+        QCOMPARE(strip.pixelColor(at(S / 2), midY), QColor(192, 192, 192)); // background
+
+        // A click exactly on the boundary of the two cuts picks the lower number.
+        QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(at(4 * S), midY));
+        QCOMPARE(cutNr(), QStringLiteral("1"));
+        QCOMPARE(w->player().position(), 2 * S);
+        QTest::mouseClick(pb, Qt::RightButton, {}, QPoint(at(5 * S), midY));
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+        QCOMPARE(w->player().position(), 6 * S);
+        QCOMPARE(spinner()->value(), 2);
+        QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(at(7 * S), midY)); // no cut there
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+
+        // Ending the video blanks the strip.
+        test::action(*w, "ac_VideoBeenden")->trigger();
+        const QImage blank = pb->grab().toImage();
+        QCOMPARE(blank.pixelColor(at(3 * S), 2), QColor(231, 234, 238));
+    }
+};
+
+SNIPEL_TEST_MAIN(QApplication, CutEditingTest)
+#include "window_cut_editing_test.moc"

@@ -1,0 +1,51 @@
+#pragma once
+// Drives the main window as a user does: finds its controls and commands by
+// their names, answers its dialogs from a script, and waits for what the
+// player reports.
+#include "app/window/form_play_win.h"
+#include "playback/title_session.h"
+
+#include "scripted_dialogs.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+namespace snipel::test {
+
+template <typename T = QWidget> T* control(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+inline QAction* action(const QObject& window, const char* name) {
+    return control<QAction>(window, name);
+}
+
+// Waits until the activation `settled` watches has settled; true when the
+// file loaded.
+inline bool waitForActivation(QSignalSpy& settled) {
+    if (settled.isEmpty() && !settled.wait(10000))
+        return false;
+    return settled.first().first().toBool();
+}
+
+// "Datei laden", the dialog answered with `path`; waits for the player.
+inline bool openFile(TFormPlayWin& w, ScriptedDialogs& dialogs, const QString& path) {
+    QSignalSpy settled(&w.titleSession(), &TitleSession::activationSettled);
+    dialogs.fileAnswers.push_back(path);
+    action(w, "ac_open")->trigger();
+    return waitForActivation(settled);
+}
+
+// Seeks the player to `position` and waits until it is there.
+inline void seekTo(TFormPlayWin& w, qint64 position) {
+    QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
+    w.player().seek(position);
+    settled.wait(3000);
+}
+
+} // namespace snipel::test

@@ -1,0 +1,386 @@
+// Opening and moving through videos in the window, offscreen with mpv's null
+// outputs: the three ways to open, broken files, steps and clamping, the
+// play/pause toggles, the position commands and what closing stores.
+#include "app/status_bar.h"
+#include "app/window/form_play_win.h"
+#include "base/media_time.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+#include "platform/mpv_player.h"
+
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+#include "test_main.h"
+#include "test_videos.h"
+#include "window_driver.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace snipel;
+using test::action;
+using test::control;
+
+namespace {
+constexpr qint64 S = UnitsPerSecond;
+}
+
+class PlaybackTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::IsolatedHome> home;
+    test::ScriptedDialogs dialogs;
+    QString videos;
+    QString clip;   // 4 s, 25 fps, with sound
+    QString tsClip; // 4 s transport stream, keyframe every 2 s
+
+    std::unique_ptr<TFormPlayWin> window(bool cutPanel = false) {
+        test::useRealFFmpeg(home->settingsDir());
+        IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, cutPanel);
+        auto w = std::make_unique<TFormPlayWin>(dialogs);
+        w->show();
+        return w;
+    }
+    QString lastSeen() const {
+        return IniReadString(home->settingsDir(), SecSettings, key::Zuletztgesehen,
+                             QStringLiteral("-"));
+    }
+    bool open(TFormPlayWin& w, const QString& path) { return test::openFile(w, dialogs, path); }
+    static QString panelText(const TFormPlayWin& w, int panel) {
+        return control<StatusBar>(w, "StatusBar")->panelText(panel);
+    }
+    static QPushButton* button(const TFormPlayWin& w, const char* name) {
+        return control<QPushButton>(w, name);
+    }
+    static QSlider* slider(const TFormPlayWin& w, const char* name) {
+        return control<QSlider>(w, name);
+    }
+    // Waits until mpv has carried out the last seek and returns where it is.
+    static qint64 settledPosition(TFormPlayWin& w) {
+        QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
+        settled.wait(3000);
+        return w.player().position();
+    }
+    static void clickSlider(TFormPlayWin& w, const char* name, int x) {
+        QSlider* s = slider(w, name);
+        QTest::mousePress(s, Qt::LeftButton, {}, QPoint(x, s->height() / 2));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(x, s->height() / 2));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home.emplace();
+        videos = home->root() + QStringLiteral("/Videos");
+        QDir().mkpath(videos);
+        clip = test::makeVideo(videos, {QStringLiteral("Clip mit 'Namen'.mp4"), 4.0});
+        tsClip =
+            test::makeVideo(videos, {QStringLiteral("aufnahme.ts"), 4.0, true, 160, 120, 25, 50});
+    }
+    void init() {
+        dialogs = {};
+        QFile::remove(home->settingsDir() + QStringLiteral("Snipel.ini"));
+        QFile::remove(home->settingsDir() + QStringLiteral("cutlist.db"));
+        QFile::remove(home->settingsDir() + QStringLiteral("cutlist.db-wal"));
+        QFile::remove(home->settingsDir() + QStringLiteral("cutlist.db-shm"));
+    }
+
+    void openFromTheDialogPlaysTheVideo() {
+        auto w = window();
+        const TitleSession& title = w->titleSession();
+        QVERIFY(open(*w, clip));
+        QVERIFY(title.FVideoLoaded());
+        QVERIFY(title.graphActive());
+        QCOMPARE(title.FVideoFileName(), clip);
+        QCOMPARE(lastSeen(), clip);
+        QVERIFY(qAbs(title.Dauer() - 4 * S) < S / 10);
+        QCOMPARE(slider(*w, "DsTrackBar")->maximum(), static_cast<int>(title.Dauer() / 1000));
+        QCOMPARE(slider(*w, "SoundLevel")->value(), 3000);
+        QVERIFY(slider(*w, "SoundLevel")->isEnabled());
+        QCOMPARE(w->player().volume(), 3000);
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        QCOMPARE(w->player().nativeVideoSize().isEmpty() ? QSize(160, 120)
+                                                         : w->player().nativeVideoSize(),
+                 QSize(160, 120));
+        QVERIFY(button(*w, "btn_startStop")->isVisible());
+        QCOMPARE(panelText(*w, 2), QStringLiteral("Clip mit 'Namen'.mp4"));
+        // The timer shows the running time.
+        QTRY_VERIFY_WITH_TIMEOUT(panelText(*w, 0).endsWith(QStringLiteral(" / 00:00:04")), 3000);
+
+        // Cancelling the dialog changes nothing.
+        action(*w, "ac_open")->trigger();
+        QCOMPARE(title.FVideoFileName(), clip);
+        QVERIFY(title.graphActive());
+    }
+
+    void lastSeenOpensTheRememberedFileOrSaysItIsGone() {
+        auto w = window();
+        const TitleSession& title = w->titleSession();
+        IniWriteString(home->settingsDir(), SecSettings, key::Zuletztgesehen, tsClip);
+        QSignalSpy settled(&title, &TitleSession::activationSettled);
+        action(*w, "ac_zuletztGesehen")->trigger();
+        QVERIFY(test::waitForActivation(settled));
+        QVERIFY(title.FVideoLoaded());
+        QCOMPARE(title.FVideoFileName(), tsClip);
+        QVERIFY(dialogs.shown.isEmpty());
+
+        const QString gone = videos + QStringLiteral("/weg.mp4");
+        IniWriteString(home->settingsDir(), SecSettings, key::Zuletztgesehen, gone);
+        action(*w, "ac_zuletztGesehen")->trigger();
+        QCOMPARE(dialogs.texts(QStringLiteral("information")),
+                 QStringList{QStringLiteral("FVideoFileName \n") + gone +
+                             QStringLiteral("\nnicht gefunden")});
+        QCOMPARE(lastSeen(), QString());
+        QCOMPARE(title.FVideoFileName(), gone); // the dialog was cancelled
+        QVERIFY(!title.zuletztgesehen());
+    }
+
+    void aFileThatCannotBePlayedEndsTheActivationWithAClearMessage() {
+        auto w = window();
+        const TitleSession& title = w->titleSession();
+        QVERIFY(open(*w, clip));
+        const QString broken = videos + QStringLiteral("/kaputt.mp4");
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        const QString empty = videos + QStringLiteral("/leer.mkv");
+        QFile(empty).open(QIODevice::WriteOnly);
+        const QString missing = videos + QStringLiteral("/fehlt.mp4");
+        for (const QString& bad : {broken, empty, missing}) {
+            dialogs.shown.clear();
+            QVERIFY(!open(*w, bad));
+            const QStringList errors = dialogs.texts(QStringLiteral("error"));
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].contains(bad), qPrintable(errors[0]));
+            QVERIFY2(errors[0].startsWith(QStringLiteral("Die Datei")), qPrintable(errors[0]));
+            QVERIFY(!title.FVideoLoaded());
+            QVERIFY(!title.graphActive());
+            QCOMPARE(title.FVideoFileName(), bad);
+            QCOMPARE(lastSeen(), bad);
+        }
+        // The window goes on working with a good file.
+        QVERIFY(open(*w, clip));
+    }
+
+    void stepsMoveClampAndPause() {
+        auto w = window(true);
+        QVERIFY(open(*w, clip));
+        QVERIFY(control(*w, "pnl_bottom")->isVisible());
+        const qint64 d = w->titleSession().Dauer();
+
+        button(*w, "btn_2R")->click(); // +1 s from the start
+        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(w->player().position(), 1 * S);
+        button(*w, "btn_1R")->click();
+        button(*w, "btn_1R")->click(); // two quick steps add up
+        QCOMPARE(w->player().position(), 1 * S + 2 * S / 10);
+        QVERIFY(qAbs(settledPosition(*w) - (1 * S + 2 * S / 10)) < S / 25 + 1);
+
+        const auto startFields = [&] {
+            return control<QLineEdit>(*w, "ed_hhVon")->text() +
+                   control<QLineEdit>(*w, "ed_mmVon")->text() +
+                   control<QLineEdit>(*w, "ed_ssVon")->text();
+        };
+        button(*w, "btn_3L")->click(); // -1 min: clamped at 0
+        QCOMPARE(w->player().position(), 0);
+        QCOMPARE(startFields(), QStringLiteral("000000"));
+        QCOMPARE(panelText(*w, 0), QStringLiteral("    00:00:00 / 00:00:04"));
+
+        button(*w, "btn_3R")->click(); // +1 min: clamped at the end
+        QCOMPARE(w->player().position(), d);
+        QCOMPARE(slider(*w, "DsTrackBar")->value(), slider(*w, "DsTrackBar")->maximum());
+
+        button(*w, "btn_FilmEnde")->click();
+        QCOMPARE(w->player().position(), d - S / 10);
+        QCOMPARE(w->player().state(), PlayState::Paused);
+        button(*w, "btn_FilmStart")->click();
+        QCOMPARE(w->player().position(), 0);
+
+        button(*w, "btn_2R")->click();
+        button(*w, "btn_2R")->click();
+        QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("02"));
+        button(*w, "btn_2L")->click();
+        QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("01"));
+        QVERIFY(qAbs(settledPosition(*w) - 1 * S) < S / 25 + 1);
+    }
+
+    void stepsLandOnTheAskedFrameInTransportStreams() {
+        auto w = window(true);
+        QVERIFY(open(*w, tsClip));
+        w->player().pause();
+        w->player().seek(0);
+        // Frames of a transport stream need not start at 0: take the first one's time.
+        const qint64 first = settledPosition(*w);
+        QVERIFY(first >= 0 && first < S / 25);
+        // Frame times between keyframes (every 2 s), forwards and backwards.
+        for (const qint64 ms : {1000, 1480, 3240, 2920, 1240}) {
+            const qint64 target = first + ms * 10'000;
+            w->player().seek(target);
+            const qint64 landed = settledPosition(*w);
+            QVERIFY2(qAbs(landed - target) < S / 1000,
+                     qPrintable(QStringLiteral("asked %1, landed at %2").arg(target).arg(landed)));
+        }
+    }
+
+    void playPauseToggles() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        button(*w, "btn_startStop")->click();
+        QCOMPARE(w->player().state(), PlayState::Paused);
+        button(*w, "btn_startStop")->click();
+        QCOMPARE(w->player().state(), PlayState::Playing);
+
+        // Space in the video window and in the position slider.
+        QWidget* video = control(*w, "VideoWindow");
+        QTest::keyClick(video, Qt::Key_Space);
+        QCOMPARE(w->player().state(), PlayState::Paused);
+        QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Space);
+        QCOMPARE(w->player().state(), PlayState::Playing);
+
+        // A single click on the video toggles after the click delay...
+        QTest::mouseClick(video, Qt::LeftButton);
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(w->player().state(), PlayState::Paused, 2000);
+        // ...but not the click that closed the context menu.
+        QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                    w->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(w.get(), &menuAsked);
+        QVERIFY(w->viewState().PopupMenuOpened);
+        control<QMenu>(*w, "PopupMenu")->hide();
+        QTest::mouseClick(video, Qt::LeftButton);
+        QVERIFY(!control<QTimer>(*w, "tmr1xClick")->isActive());
+        QVERIFY(!w->viewState().PopupMenuOpened);
+    }
+
+    void arrowKeysStepByTheFileType() {
+        auto w = window();
+        QVERIFY(open(*w, tsClip));
+        w->player().pause();
+        w->player().seek(2 * S);
+        QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Right);
+        QCOMPARE(w->player().position(), 2 * S + S / 2); // 500 ms for .ts
+        QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
+        QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
+        QCOMPARE(w->player().position(), 2 * S - S / 2);
+        QCOMPARE(w->player().state(), PlayState::Paused);
+    }
+
+    void clickOnTheSliderJumps() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        w->player().pause();
+        QSlider* position = slider(*w, "DsTrackBar");
+        const int width = position->width();
+        QVERIFY(width > 34);
+        clickSlider(*w, "DsTrackBar", 16);
+        QCOMPARE(w->player().position(), 0);
+        clickSlider(*w, "DsTrackBar", width - 18);
+        QCOMPARE(w->player().position(), static_cast<qint64>(position->maximum()) * 1000);
+        clickSlider(*w, "DsTrackBar", width + 200); // beyond the track: the end
+        QCOMPARE(w->player().position(), w->titleSession().Dauer());
+        QCOMPARE(w->player().state(), PlayState::Paused);
+        clickSlider(*w, "SoundLevel", slider(*w, "SoundLevel")->width() / 2);
+        QVERIFY(qAbs(w->player().volume() - 5000) < 300);
+    }
+
+    void positionCommandsAndWhatClosingStores() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        w->player().pause();
+        w->player().seek(3 * S);
+        action(*w, "ac_storeCurrentVideoPosition")->trigger();
+        w->player().seek(1 * S);
+        action(*w, "ac_gotosavedPosition")->trigger();
+        QCOMPARE(w->player().position(), 3 * S);
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        action(*w, "ac_gotoPosAtPrgEnd")->trigger(); // nothing stored yet: the start
+        QCOMPARE(w->player().position(), 0);
+
+        slider(*w, "SoundLevel")->setValue(7000);
+        QCOMPARE(w->player().volume(), 7000);
+        w->player().pause();
+        w->player().seek(2 * S);
+        w->close();
+        w.reset();
+
+        CutStore store;
+        QVERIFY(store.open(home->settingsDir() + CutListFileName));
+        QCOMPARE(store.load_position(clip, ColLatestPosition), 2 * S);
+        QCOMPARE(store.load_position(clip, ColCurrentPosition), 3 * S);
+        QCOMPARE(store.load_audiolevel(clip), 7000);
+
+        // The next activation starts at the stored level; a low level counts as unset.
+        auto again = window();
+        QVERIFY(open(*again, clip));
+        QCOMPARE(slider(*again, "SoundLevel")->value(), 7000);
+        store.store_audiolevel(tsClip, 5);
+        QVERIFY(open(*again, tsClip));
+        QCOMPARE(slider(*again, "SoundLevel")->value(), 3000);
+    }
+
+    void videoBeendenReleasesTheFileAndStoresTheLevel() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        slider(*w, "SoundLevel")->setValue(4);
+        action(*w, "ac_VideoBeenden")->trigger();
+        QVERIFY(!w->titleSession().graphActive());
+        QVERIFY(!button(*w, "btn_startStop")->isVisible());
+        QCOMPARE(panelText(*w, 2), QString());
+        QCOMPARE(slider(*w, "SoundLevel")->value(), 10);
+        QCOMPARE(w->titleSession().FVideoFileName(), clip); // the title stays current
+        QVERIFY(!action(*w, "ac_VideoBeenden")->isEnabled());
+        w->close();
+        w.reset();
+
+        // Closing now wrote no position.
+        CutStore store;
+        QVERIFY(store.open(home->settingsDir() + CutListFileName));
+        QCOMPARE(store.load_audiolevel(clip), 10);
+        QCOMPARE(store.load_position(clip, ColLatestPosition), 0);
+    }
+
+    void viewsSwitch() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        QAction* videoOnly = action(*w, "ac_nurVideofenster");
+        QVERIFY(videoOnly->isEnabled());
+        videoOnly->trigger();
+        QVERIFY(videoOnly->isChecked());
+        QVERIFY(!slider(*w, "DsTrackBar")->isVisible());
+        QVERIFY(!control(*w, "StatusBar")->isVisible());
+        QCOMPARE(w->viewState().AspectRatio, 160.0 / 120.0);
+        videoOnly->trigger();
+        QVERIFY(!videoOnly->isChecked());
+        QVERIFY(slider(*w, "DsTrackBar")->isVisible());
+        QVERIFY(slider(*w, "SoundLevel")->isEnabled()); // switching views is no new showing
+
+        QAction* full = action(*w, "ac_Vollbild");
+        QVERIFY(full->isEnabled());
+        full->trigger();
+        QVERIFY(w->isFullScreen());
+        QVERIFY(!w->menuBar()->isVisible());
+        QVERIFY(!full->isEnabled()); // the key F and a double click leave it
+        QTest::keyClick(control(*w, "VideoWindow"), Qt::Key_F);
+        QVERIFY(!w->isFullScreen());
+        QVERIFY(w->menuBar()->isVisible());
+
+        action(*w, "ac_standardansicht")->trigger();
+        QCOMPARE(w->frameGeometry().top(), 50);
+    }
+};
+
+SNIPEL_TEST_MAIN(QApplication, PlaybackTest)
+#include "window_playback_test.moc"

@@ -1,0 +1,242 @@
+// The cut editor on a real cut list file, without a window: the rules of
+// saving, deleting, the number display, the spinner and going to a cut.
+#include "cutlist/cut_editor.h"
+
+#include "base/media_time.h"
+
+#include "isolated_test.h"
+
+#include <optional>
+
+using namespace snipel;
+
+namespace snipel {
+void PrintTo(const TCutItem& c, std::ostream* os) {
+    *os << c.CutNr << ':' << c.CutStart << '-' << c.CutStop;
+}
+} // namespace snipel
+
+namespace {
+
+constexpr qint64 S = UnitsPerSecond;
+const QString Title = QStringLiteral("/videos/Ferien.mp4");
+
+class CutEditing : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        ASSERT_TRUE(store.open(SettingsDir + CutListFileName));
+    }
+    // Stores the cuts as the only ones of the title, and loads them.
+    void storeCuts(const QList<TCutItem>& cuts, CutEditor& into) {
+        store.deleteAll(Title);
+        for (const TCutItem& c : cuts)
+            store.upsert(Title, c.CutNr, c.CutStart, c.CutStop);
+        into.LoadCutList(Title, true);
+    }
+    void storeCuts(const QList<TCutItem>& cuts) { storeCuts(cuts, editor); }
+
+    CutStore store;
+    CutEditor editor{store};
+};
+
+TEST_F(CutEditing, SaveRules) {
+    using R = CutEditor::SaveResult;
+    struct Case {
+        const char* what;
+        QList<TCutItem> stored;
+        std::optional<int> display; // what the number display shows before taking
+        std::optional<qint64> start, stop;
+        bool videoLoaded;
+        R result;
+        QList<TCutItem> after;
+    };
+    const Case cases[] = {
+        {"a fresh title's first cut",
+         {},
+         0,
+         60 * S,
+         120 * S,
+         true,
+         R::Saved,
+         {{1, 60 * S, 120 * S}}},
+        {"a new cut after stored ones",
+         {{1, 0, S}, {2, 2 * S, 3 * S}},
+         0,
+         5 * S,
+         6 * S,
+         true,
+         R::Saved,
+         {{1, 0, S}, {2, 2 * S, 3 * S}, {3, 5 * S, 6 * S}}},
+        {"only an end for a cut not stored yet", {}, 0, std::nullopt, 5 * S, true, R::Refused, {}},
+        {"an end before the start", {}, 0, 6 * S, 5 * S, true, R::Refused, {}},
+        {"a range of no length", {}, 0, 5 * S, 5 * S, true, R::Refused, {}},
+        {"a negative start", {}, 0, -S, 5 * S, true, R::Refused, {}},
+        {"no video", {}, 0, S, 2 * S, false, R::Refused, {}},
+        {"nothing taken",
+         {{1, S, 2 * S}},
+         1,
+         std::nullopt,
+         std::nullopt,
+         true,
+         R::Refused,
+         {{1, S, 2 * S}}},
+        {"ending where another begins",
+         {{1, 10 * S, 20 * S}},
+         0,
+         5 * S,
+         10 * S,
+         true,
+         R::Saved,
+         {{1, 10 * S, 20 * S}, {2, 5 * S, 10 * S}}},
+        {"overlapping another",
+         {{1, 10 * S, 20 * S}},
+         0,
+         19 * S,
+         25 * S,
+         true,
+         R::Overlaps,
+         {{1, 10 * S, 20 * S}}},
+        {"moving the end of a stored cut",
+         {{1, 10 * S, 20 * S}},
+         1,
+         std::nullopt,
+         30 * S,
+         true,
+         R::Saved,
+         {{1, 10 * S, 30 * S}}},
+        {"moving the start of a stored cut",
+         {{1, 10 * S, 20 * S}},
+         1,
+         5 * S,
+         std::nullopt,
+         true,
+         R::Saved,
+         {{1, 5 * S, 20 * S}}},
+        {"a changed cut never collides with itself",
+         {{1, 10 * S, 20 * S}},
+         1,
+         12 * S,
+         18 * S,
+         true,
+         R::Saved,
+         {{1, 12 * S, 18 * S}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CutEditor e(store);
+        storeCuts(c.stored, e);
+        if (c.display)
+            e.showNr(*c.display);
+        if (c.start)
+            e.takeStart(Title, *c.start);
+        if (c.stop)
+            e.takeStop(Title, *c.stop);
+        EXPECT_EQ(e.save(Title, c.videoLoaded), c.result);
+        EXPECT_EQ(store.cutsOf(Title), c.after);
+        if (c.result == R::Saved) {
+            EXPECT_EQ(e.FCutList(), c.after); // reloaded after saving
+        }
+    }
+}
+
+TEST_F(CutEditing, TakingABoundDrawsANumberOnlyWhenTheDisplayNamesNone) {
+    storeCuts({{1, 0, S}, {2, 2 * S, 3 * S}});
+    EXPECT_EQ(editor.displayedNr(), std::nullopt); // empty until a title is activated
+    editor.takeStart(Title, 4 * S);
+    EXPECT_EQ(editor.displayedNr(), 3);
+    EXPECT_EQ(editor.Fcutnr(), 3);
+    EXPECT_TRUE(editor.FCutStartSet());
+    EXPECT_FALSE(editor.FCutStopSet());
+
+    // Saving keeps the edited cut: another end taken edits the same cut.
+    editor.takeStop(Title, 5 * S);
+    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
+    editor.takeStop(Title, 6 * S);
+    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
+    EXPECT_EQ(store.cutsOf(Title).last(), (TCutItem{3, 4 * S, 6 * S}));
+
+    // The number saved under is the one fixed when a bound was taken.
+    editor.showNr(1);
+    editor.takeStop(Title, 7 * S);
+    EXPECT_EQ(editor.Fcutnr(), 1);
+}
+
+TEST_F(CutEditing, DeletingOneClosesTheGapAndShowsZero) {
+    storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}, {3, 5 * S, 6 * S}});
+    editor.showNr(2);
+    editor.takeStart(Title, 8 * S);
+    editor.deleteDisplayed(Title, true);
+    EXPECT_EQ(editor.FCutList(), (QList<TCutItem>{{1, S, 2 * S}, {2, 5 * S, 6 * S}}));
+    EXPECT_EQ(editor.displayedNr(), 0);
+    EXPECT_EQ(editor.Fcutnr(), 0);
+    EXPECT_FALSE(editor.FCutStartSet());
+    // A display of 0 deletes nothing.
+    editor.deleteDisplayed(Title, true);
+    EXPECT_EQ(editor.FCutList().size(), 2);
+}
+
+TEST_F(CutEditing, DeletingAllKeepsTheDisplayedNumberForTheNextCut) {
+    storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}});
+    editor.showNr(4);
+    editor.deleteAll(Title, true);
+    EXPECT_TRUE(editor.FCutList().isEmpty());
+    EXPECT_EQ(editor.displayedNr(), 4);
+    editor.takeStart(Title, 5 * S);
+    editor.takeStop(Title, 6 * S);
+    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
+    EXPECT_EQ(store.cutsOf(Title), (QList<TCutItem>{{4, 5 * S, 6 * S}}));
+}
+
+TEST_F(CutEditing, TheSpinnerClampsToTheCount) {
+    struct Case {
+        int cuts;
+        int newValue;
+        int shown;
+    };
+    for (const Case c : {Case{3, 9, 3}, Case{3, 0, 1}, Case{3, 2, 2}, Case{0, 1, 0}}) {
+        QList<TCutItem> cuts;
+        for (int i = 1; i <= c.cuts; ++i)
+            cuts.append({i, i * 10 * S, (i * 10 + 1) * S});
+        storeCuts(cuts);
+        editor.spinTo(c.newValue);
+        EXPECT_EQ(editor.displayedNr(), c.shown) << c.cuts << " cuts, " << c.newValue;
+    }
+}
+
+TEST_F(CutEditing, GoingToACutSelectsItAndPausesOnceAtItsEnd) {
+    storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}});
+    editor.showNr(2);
+    EXPECT_EQ(editor.GotoCut(Title, false), 3 * S);
+    EXPECT_EQ(editor.GotoCut(Title, true), 4 * S);
+    EXPECT_EQ(editor.cutnr(), 2);
+    EXPECT_EQ(editor.cutstart(), 3 * S);
+    EXPECT_EQ(editor.cutstop(), 4 * S);
+    EXPECT_FALSE(editor.StopAtCutEnd()); // armed only where the player went there
+    editor.armStopAtCutEnd();
+    EXPECT_FALSE(editor.reachedCutEnd(4 * S - 1));
+    EXPECT_TRUE(editor.reachedCutEnd(4 * S));
+    EXPECT_FALSE(editor.reachedCutEnd(5 * S)); // once
+
+    // A number that is not stored clears the selection.
+    editor.armStopAtCutEnd();
+    editor.showNr(7);
+    EXPECT_EQ(editor.GotoCut(Title, false), std::nullopt);
+    EXPECT_EQ(editor.cutstop(), 0);
+    EXPECT_FALSE(editor.StopAtCutEnd());
+    editor.showNr(0);
+    EXPECT_EQ(editor.GotoCut(Title, false), std::nullopt);
+    EXPECT_EQ(editor.cutnr(), 0);
+}
+
+TEST_F(CutEditing, AFailingReloadKeepsTheList) {
+    storeCuts({{1, S, 2 * S}});
+    store.close();
+    EXPECT_THROW(editor.LoadCutList(Title, true), DatabaseError);
+    EXPECT_EQ(editor.FCutList(), (QList<TCutItem>{{1, S, 2 * S}}));
+    // Without a video the list is emptied without asking the store.
+    editor.LoadCutList(Title, false);
+    EXPECT_TRUE(editor.FCutList().isEmpty());
+}
+
+} // namespace

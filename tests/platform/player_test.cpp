@@ -1,0 +1,212 @@
+// The player on its own, with mpv's null outputs: opening never waits and
+// ends in one answer; forward steps land on the frame an exact seek shows, in
+// MP4 and transport streams alike, fall back to the seek where frame times
+// are uneven, and playing afterwards has sound.
+#include "base/media_time.h"
+#include "platform/mpv_player.h"
+
+#include "isolated_home.h"
+#include "test_main.h"
+#include "test_videos.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <clocale>
+
+#include <mpv/client.h>
+
+#include <optional>
+
+using namespace snipel;
+
+namespace {
+constexpr qint64 Ms = UnitsPerSecond / 1000;
+}
+
+class PlayerTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::IsolatedHome> home;
+    QString mp4, ts, uneven;
+
+    // Opens and waits for the answer: true when loaded.
+    static bool load(MpvPlayer& p, const QString& file) {
+        QSignalSpy loaded(&p, &MpvPlayer::loaded);
+        QSignalSpy failed(&p, &MpvPlayer::loadFailed);
+        p.open(file);
+        for (int waited = 0; loaded.isEmpty() && failed.isEmpty() && waited < 10000; waited += 10)
+            QTest::qWait(10);
+        return !loaded.isEmpty();
+    }
+    static std::unique_ptr<MpvPlayer> openPaused(const QString& file) {
+        auto p = std::make_unique<MpvPlayer>(MpvPlayer::Output::Null);
+        p->setProbeProgram(test::toolPath(QStringLiteral("ffprobe")));
+        [&] { QVERIFY(load(*p, file)); }();
+        p->pause();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(p->keyframesKnown(), 10000); }();
+        return p;
+    }
+    // Seeks and waits for the landing; the position in milliseconds.
+    static qint64 seekTo(MpvPlayer& p, qint64 ms) {
+        QSignalSpy settled(&p, &MpvPlayer::seekSettled);
+        p.seek(ms * Ms);
+        if (!settled.wait(5000))
+            return -1;
+        return (p.position() + Ms / 2) / Ms;
+    }
+    static bool muted(MpvPlayer& p) {
+        int flag = 1;
+        mpv_get_property(p.handle(), "mute", MPV_FORMAT_FLAG, &flag);
+        return flag != 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home.emplace();
+        // One keyframe every 10 s, 25 fps.
+        mp4 = test::makeVideo(home->root(),
+                              {QStringLiteral("schritte.mp4"), 12.0, true, 160, 120, 25, 250});
+        ts = test::makeVideo(home->root(),
+                             {QStringLiteral("schritte.ts"), 12.0, true, 160, 120, 25, 250});
+        // Half a second missing after 4 s.
+        uneven =
+            test::makeVideo(home->root(), {QStringLiteral("luecke.mkv"), 8.0, false, 160, 120, 25,
+                                           250, QStringLiteral("setpts=PTS+gte(N\\,100)*0.5/TB")});
+    }
+
+    void openingAnswersOnceAndNeverWaits() {
+        MpvPlayer p(MpvPlayer::Output::Null);
+        QSignalSpy loaded(&p, &MpvPlayer::loaded);
+        QSignalSpy failed(&p, &MpvPlayer::loadFailed);
+        p.open(mp4);
+        QVERIFY(p.loading()); // the call has returned; mpv answers later
+        QVERIFY(!p.active());
+        QVERIFY(loaded.wait(10000));
+        QVERIFY(p.active());
+        QVERIFY(!p.loading());
+        QCOMPARE(p.duration(), 12 * 1000 * Ms);
+        QCOMPARE(p.state(), PlayState::Paused);
+
+        // A missing file and a file that is no video fail with a German text.
+        const QString broken = home->root() + QStringLiteral("/kaputt.mp4");
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        for (const QString& bad : {home->root() + QStringLiteral("/fehlt.mp4"), broken}) {
+            QVERIFY(load(p, mp4));
+            failed.clear();
+            p.open(bad); // no file is open afterwards
+            QVERIFY(failed.wait(10000));
+            const QString text = failed.first().first().toString();
+            QVERIFY2(text.startsWith(QStringLiteral("Die Datei")) && text.contains(bad),
+                     qPrintable(text));
+            QVERIFY(!p.active());
+        }
+        // The file that failed keeps the duration known before.
+        QCOMPARE(p.duration(), 12 * 1000 * Ms);
+
+        // Two quick opens: the first is superseded, only the newest answers.
+        loaded.clear();
+        failed.clear();
+        p.open(broken);
+        p.open(ts);
+        QVERIFY(loaded.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(failed.isEmpty());
+    }
+
+    void withoutMpvNothingHappensAndOpeningSaysWhy() {
+        // mpv starts only under C number formats; under the decimal comma it refuses.
+        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+            QSKIP("needs the German locale (scripts/install-deps.sh makes it)");
+        MpvPlayer p(MpvPlayer::Output::Null);
+        std::setlocale(LC_NUMERIC, "C");
+        QVERIFY(!p.available());
+        QSignalSpy failed(&p, &MpvPlayer::loadFailed);
+        p.open(mp4);
+        QVERIFY(failed.wait(2000));
+        QCOMPARE(failed.first().first().toString(),
+                 QStringLiteral("Der Videoplayer konnte nicht gestartet werden."));
+        p.play();
+        p.setVolume(5000);
+        p.seek(10);
+        p.clear();
+        QCOMPARE(p.state(), PlayState::Stopped);
+    }
+
+    void forwardStepsLandWhereASeekWould_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("mp4") << mp4;
+        QTest::newRow("ts") << ts;
+    }
+    void forwardStepsLandWhereASeekWould() {
+        QFETCH(QString, file);
+        auto p = openPaused(file);
+        // The frame an exact seek shows: the first at or after the target
+        // (less 5 ms). Frames every 40 ms from the first, which in a
+        // transport stream need not be at 0.
+        const qint64 first = seekTo(*p, 0);
+        QVERIFY(first >= 0 && first < 40);
+        const auto frameAt = [first](qint64 ms) {
+            return first + std::max<qint64>(0, (ms - 5 - first + 39) / 40) * 40;
+        };
+        QCOMPARE(seekTo(*p, 2000), frameAt(2000));
+        QCOMPARE(p->forwardStepsTaken(), 0);
+        // Far from the keyframe before: the frames in between are played.
+        for (qint64 ms : {3000, 4000, 5000, 5040, 5070})
+            QCOMPARE(seekTo(*p, ms), frameAt(ms));
+        QCOMPARE(p->forwardStepsTaken(), 5);
+        QCOMPARE(p->state(), PlayState::Paused);
+        // Backwards is a seek, and lands as exactly.
+        QCOMPARE(seekTo(*p, 2520), frameAt(2520));
+        QCOMPARE(p->forwardStepsTaken(), 5);
+    }
+
+    void playingAfterStepsHasSoundAgain() {
+        auto p = openPaused(mp4);
+        QCOMPARE(seekTo(*p, 2000), 2000);
+        QCOMPARE(seekTo(*p, 3000), 3000);
+        QCOMPARE(seekTo(*p, 4000), 4000);
+        QCOMPARE(p->forwardStepsTaken(), 2);
+        QVERIFY(muted(*p)); // the sound ran ahead during the steps
+        QSignalSpy settled(p.get(), &MpvPlayer::seekSettled);
+        p->play();
+        QCOMPARE(p->state(), PlayState::Playing);
+        QVERIFY(settled.wait(5000)); // put back in place from the frame shown
+        QTRY_VERIFY_WITH_TIMEOUT(!muted(*p), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->position() > 4300 * Ms, 5000);
+        QVERIFY(p->position() < 7000 * Ms);
+        // Opening the next file leaves nothing of a step behind.
+        p->pause();
+        QCOMPARE(seekTo(*p, 5000), 5000);
+        QCOMPARE(seekTo(*p, 6000), 6000);
+        QCOMPARE(p->forwardStepsTaken(), 4);
+        QVERIFY(load(*p, ts));
+        QVERIFY(!muted(*p));
+        double speed = 0;
+        mpv_get_property(p->handle(), "speed", MPV_FORMAT_DOUBLE, &speed);
+        QCOMPARE(speed, 1.0);
+    }
+
+    void unevenFrameTimesFallBackToTheSeek() {
+        auto p = openPaused(uneven);
+        QCOMPARE(seekTo(*p, 3000), 3000);
+        // 25 frames on from 3 s are past the gap: the step lands after the
+        // frame asked for, and the seek shows the right one (the first
+        // after the gap).
+        QCOMPARE(seekTo(*p, 4000), 4480);
+        // No more steps for this file; the seeks land exactly.
+        QCOMPARE(seekTo(*p, 4520), 4520);
+        QCOMPARE(seekTo(*p, 5520), 5520);
+        QCOMPARE(p->forwardStepsTaken(), 0);
+        QCOMPARE(p->state(), PlayState::Paused);
+    }
+};
+
+SNIPEL_TEST_MAIN(QGuiApplication, PlayerTest)
+#include "player_test.moc"

@@ -1,0 +1,199 @@
+// A title's activation without a window: real libmpv (null outputs), a real
+// cut list file and settings file. The steps come in their order, opening
+// does not wait for the player, and what ending a video stores lands under
+// the title that was playing.
+#include "playback/title_session.h"
+
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace snipel;
+
+namespace {
+
+class TitleActivation : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        test::useRealFFmpeg(SettingsDir);
+        locations = Locations::forThisUser(home.root() + QStringLiteral("/prog/"));
+        ASSERT_TRUE(store.open(SettingsDir + CutListFileName));
+        videos = home.root() + QStringLiteral("/Videos");
+        QDir().mkpath(videos);
+    }
+    QString video(const QString& name) { return test::makeVideo(videos, {name, 2.0}); }
+    QString lastSeen() const {
+        return IniReadString(SettingsDir, SecSettings, key::Zuletztgesehen, QStringLiteral("-"));
+    }
+    // Activates `path` and waits until the player has answered.
+    bool activate(const QString& path) {
+        QSignalSpy settled(&session, &TitleSession::activationSettled);
+        session.setVideoFileName(path);
+        session.ActionAfterLoadedTitle();
+        return settled.wait(10000) && settled.first().first().toBool();
+    }
+
+    Locations locations;
+    CutStore store;
+    MpvPlayer player{MpvPlayer::Output::Null};
+    TitleSession session{player, store, locations};
+    QString videos;
+};
+
+TEST_F(TitleActivation, StepsComeInOrderAndOpeningDoesNotWait) {
+    const QString clip = video(QStringLiteral("Urlaub 2024.mp4.mp4"));
+    QStringList steps;
+    QObject::connect(&session, &TitleSession::activationStarted, [&] {
+        steps << QStringLiteral("started");
+        EXPECT_FALSE(session.FVideoLoaded());
+        EXPECT_EQ(lastSeen(), clip); // remembered before the file is opened
+    });
+    QObject::connect(&session, &TitleSession::titleNamed,
+                     [&](const QString& name) { steps << QStringLiteral("named ") + name; });
+    QObject::connect(&session, &TitleSession::titleActivated, [&](int level) {
+        steps << QStringLiteral("activated %1").arg(level);
+        EXPECT_TRUE(session.FVideoLoaded());
+        EXPECT_EQ(player.volume(), level);
+        EXPECT_NE(player.state(), PlayState::Playing); // playing starts after it is shown
+    });
+    QObject::connect(&session, &TitleSession::activationSettled, [&](bool loaded) {
+        steps << QStringLiteral("settled %1").arg(loaded);
+        EXPECT_EQ(player.state(), PlayState::Playing);
+    });
+
+    QSignalSpy settled(&session, &TitleSession::activationSettled);
+    session.setVideoFileName(clip);
+    session.ActionAfterLoadedTitle();
+    // The call has returned; the player answers later.
+    EXPECT_TRUE(session.activating());
+    EXPECT_FALSE(session.FVideoLoaded());
+    EXPECT_EQ(steps, (QStringList{"started", "named Urlaub 2024.mp4.mp4"}));
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_EQ(steps,
+              (QStringList{"started", "named Urlaub 2024.mp4.mp4", "activated 3000", "settled 1"}));
+    EXPECT_EQ(session.input_file(), QStringLiteral("Urlaub 2024"));
+    EXPECT_NEAR(static_cast<double>(session.Dauer()), 2e7, 1e6);
+    EXPECT_FALSE(session.activating());
+}
+
+TEST_F(TitleActivation, StoredVolumeAndItsFloor) {
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    struct Case {
+        std::optional<int> stored;
+        int level;
+    };
+    for (const Case c : {Case{std::nullopt, 3000}, Case{0, 3000}, Case{10, 3000}, Case{11, 11},
+                         Case{7000, 7000}}) {
+        if (c.stored)
+            store.store_audiolevel(clip, *c.stored);
+        QSignalSpy activated(&session, &TitleSession::titleActivated);
+        ASSERT_TRUE(activate(clip));
+        ASSERT_EQ(activated.size(), 1);
+        EXPECT_EQ(activated.first().first().toInt(), c.level) << c.stored.value_or(-1);
+        EXPECT_EQ(player.volume(), c.level);
+        // Ending it stores what plays now, at least 10.
+        player.setVolume(4);
+        QSignalSpy ended(&session, &TitleSession::videoEnded);
+        EXPECT_EQ(session.endVideo(), 10);
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_EQ(store.load_audiolevel(clip), 10);
+        EXPECT_FALSE(session.graphActive());
+        EXPECT_EQ(session.endVideo(), std::nullopt); // nothing plays any more
+    }
+}
+
+TEST_F(TitleActivation, TheNextTitleEndsTheFirstUnderTheFirstsKey) {
+    const QString first = video(QStringLiteral("erster.mp4"));
+    const QString second = video(QStringLiteral("zweiter.mkv"));
+    ASSERT_TRUE(activate(first));
+    player.setVolume(7000);
+    QSignalSpy ended(&session, &TitleSession::videoEnded);
+    ASSERT_TRUE(activate(second));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended.first().first().toInt(), 7000);
+    EXPECT_EQ(store.load_audiolevel(first), 7000);
+    EXPECT_EQ(store.load_audiolevel(second), 0);
+    EXPECT_EQ(player.volume(), 3000);
+    EXPECT_EQ(session.FVideoFileName(), second);
+}
+
+TEST_F(TitleActivation, AFileThatCannotBePlayedEndsTheActivation) {
+    const QString good = video(QStringLiteral("gut.mp4"));
+    const QString broken = videos + QStringLiteral("/kaputt.mp4");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    const QString missing = videos + QStringLiteral("/fehlt.mp4");
+    for (const QString& bad : {broken, missing}) {
+        ASSERT_TRUE(activate(good));
+        QSignalSpy failed(&session, &TitleSession::activationFailed);
+        QSignalSpy activated(&session, &TitleSession::titleActivated);
+        EXPECT_FALSE(activate(bad));
+        ASSERT_EQ(failed.size(), 1);
+        const QString text = failed.first().first().toString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Die Datei"))) << text;
+        EXPECT_TRUE(text.contains(bad)) << text;
+        EXPECT_TRUE(activated.isEmpty());
+        EXPECT_FALSE(session.FVideoLoaded());
+        EXPECT_FALSE(session.graphActive()); // the video before was ended
+        EXPECT_EQ(session.FVideoFileName(), bad);
+        EXPECT_EQ(lastSeen(), bad);
+        EXPECT_FALSE(session.activating());
+    }
+}
+
+TEST_F(TitleActivation, AnUnusableStoreEndsTheActivationWithItsText) {
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    QSignalSpy failed(&session, &TitleSession::activationFailed);
+    QSignalSpy settled(&session, &TitleSession::activationSettled);
+    session.setVideoFileName(clip);
+    session.ActionAfterLoadedTitle();
+    store.close();
+    ASSERT_TRUE(settled.wait(10000));
+    EXPECT_FALSE(settled.first().first().toBool());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_FALSE(failed.first().first().toString().isEmpty());
+    EXPECT_NE(player.state(), PlayState::Playing);
+}
+
+TEST_F(TitleActivation, OnlyTheNewestOfTwoQuickOpensIsActivated) {
+    const QString first = video(QStringLiteral("eins.mp4"));
+    const QString second = video(QStringLiteral("zwei.mp4"));
+    QSignalSpy activated(&session, &TitleSession::titleActivated);
+    QSignalSpy settled(&session, &TitleSession::activationSettled);
+    session.setVideoFileName(first);
+    session.ActionAfterLoadedTitle();
+    session.setVideoFileName(second);
+    session.ActionAfterLoadedTitle();
+    ASSERT_TRUE(settled.wait(10000));
+    QTest::qWait(300);
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(settled.size(), 1);
+    EXPECT_EQ(session.FVideoFileName(), second);
+    EXPECT_TRUE(session.FVideoLoaded());
+}
+
+TEST_F(TitleActivation, LastSeenNamesAFileOrIsForgotten) {
+    // Never written: the default is the home folder, no file.
+    EXPECT_FALSE(session.recallLastSeen());
+    EXPECT_FALSE(session.zuletztgesehen());
+    EXPECT_EQ(session.FVideoFileName(), home.home() + u'/');
+    EXPECT_EQ(lastSeen(), QString());
+
+    const QString clip = video(QStringLiteral("gesehen.mp4"));
+    IniWriteString(SettingsDir, SecSettings, key::Zuletztgesehen, clip);
+    EXPECT_TRUE(session.recallLastSeen());
+    EXPECT_TRUE(session.zuletztgesehen());
+    EXPECT_EQ(session.FVideoFileName(), clip);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// Plans of real stages run by the job runner: what each stage must leave,
+// progress from ffmpeg's progress lines, the end of a failed stage, the
+// chain rules, and an abort that never holds the caller's thread.
+#include "processing/job_runner.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <optional>
+
+using namespace snipel;
+
+namespace {
+
+const QString Sh = QStringLiteral("/bin/sh");
+
+class Jobs : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        folder = home.root() + QStringLiteral("/jobs/");
+        QDir().mkpath(folder);
+        QObject::connect(&runner, &JobRunner::stageStarted,
+                         [this](int i, int n, const QString& label, const QString&) {
+                             started << QStringLiteral("%1/%2 %3").arg(i + 1).arg(n).arg(label);
+                         });
+        QObject::connect(&runner, &JobRunner::progress,
+                         [this](int i, int percent) { progress << (i + 1) * 1000 + percent; });
+        QObject::connect(&runner, &JobRunner::finished,
+                         [this](const JobOutcome& o) { outcome = o; });
+    }
+    // A stage that runs a shell script; "$1" is its file.
+    JobStage script(const QString& label, const QString& body, const QString& file = {}) {
+        JobStage s;
+        s.program = Sh;
+        s.arguments = {QStringLiteral("-c"), body, QStringLiteral("sh"), file};
+        s.display = QStringLiteral("sh -c ") + body;
+        s.label = label;
+        s.outputFile = file;
+        return s;
+    }
+    bool waitForEnd(int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!outcome && t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return outcome.has_value();
+    }
+
+    QString folder;
+    JobRunner runner;
+    QStringList started;
+    QList<int> progress; // stage * 1000 + percent
+    std::optional<JobOutcome> outcome;
+};
+
+TEST_F(Jobs, RunsRealFFmpegStagesWithTheirProgress) {
+    const QString ffmpeg = test::toolPath(QStringLiteral("ffmpeg"));
+    JobPlan plan;
+    for (int i = 1; i <= 2; ++i) {
+        JobStage s;
+        s.program = ffmpeg;
+        s.outputFile = folder + QStringLiteral("teil %1.mp4").arg(i);
+        s.arguments = {QStringLiteral("-y"),
+                       QStringLiteral("-v"),
+                       QStringLiteral("error"),
+                       QStringLiteral("-progress"),
+                       QStringLiteral("pipe:1"),
+                       QStringLiteral("-nostats"),
+                       QStringLiteral("-f"),
+                       QStringLiteral("lavfi"),
+                       QStringLiteral("-i"),
+                       QStringLiteral("testsrc2=size=160x120:duration=2"),
+                       QStringLiteral("-c:v"),
+                       QStringLiteral("libx264"),
+                       s.outputFile};
+        s.label = QStringLiteral("Teil %1").arg(i);
+        s.durationSec = 2;
+        plan.stages.append(s);
+    }
+    ASSERT_TRUE(runner.run(plan));
+    EXPECT_TRUE(runner.busy());
+    ASSERT_TRUE(waitForEnd(30000));
+    EXPECT_FALSE(runner.busy());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded);
+    EXPECT_EQ(outcome->made, (QStringList{folder + "teil 1.mp4", folder + "teil 2.mp4"}));
+    EXPECT_EQ(started, (QStringList{"1/2 Teil 1", "2/2 Teil 2"}));
+    EXPECT_TRUE(progress.contains(1100));
+    EXPECT_EQ(progress.last(), 2100);
+    for (const QString& file : outcome->made)
+        EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
+}
+
+TEST_F(Jobs, ProgressFollowsTheTimeAgainstTheStagesDuration) {
+    JobPlan plan;
+    JobStage s = script(QStringLiteral("Szene"),
+                        QStringLiteral("printf 'frame=1\\nout_time_ms=500000\\nprogress=continue\\n"
+                                       "out_time=00:00:00.750000\\nout_time_ms=-5\\n'"));
+    s.durationSec = 1;
+    plan.stages.append(s);
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(progress, (QList<int>{1050, 1075, 1100}));
+}
+
+TEST_F(Jobs, AFailedStageEndsThePlanAndItsHalfFileGoes) {
+    const QString one = folder + QStringLiteral("eins.mp4");
+    const QString two = folder + QStringLiteral("zwei.mp4");
+    const QString three = folder + QStringLiteral("drei.mp4");
+    JobPlan plan;
+    plan.stages = {script(QStringLiteral("Szene 1"), QStringLiteral("echo ok > \"$1\""), one),
+                   script(QStringLiteral("Szene 2"),
+                          QStringLiteral("echo halb > \"$1\"; echo 'Invalid data' >&2; exit 1"),
+                          two),
+                   script(QStringLiteral("Szene 3"), QStringLiteral("echo ok > \"$1\""), three)};
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    EXPECT_EQ(outcome->stage, 1);
+    EXPECT_EQ(outcome->stageLabel, QStringLiteral("Szene 2"));
+    EXPECT_EQ(outcome->result.exitCode, 1);
+    EXPECT_EQ(outcome->result.errorTail, QByteArrayList{"Invalid data"});
+    EXPECT_EQ(outcome->made, QStringList{one});
+    EXPECT_TRUE(QFile::exists(one));
+    EXPECT_FALSE(QFile::exists(two));
+    EXPECT_FALSE(QFile::exists(three));
+    EXPECT_EQ(started.size(), 2);
+}
+
+TEST_F(Jobs, AStageMustLeaveItsFileNotEmpty) {
+    struct Case {
+        const char* what;
+        const char* body;
+    };
+    for (const Case c : {Case{"no file", "exit 0"}, Case{"an empty file", ": > \"$1\""}}) {
+        outcome.reset();
+        const QString file = folder + QStringLiteral("ziel.mp4");
+        JobPlan plan;
+        plan.stages = {script(QStringLiteral("Film"), QString::fromLatin1(c.body), file)};
+        ASSERT_TRUE(runner.run(plan));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(outcome->end, JobOutcome::End::Failed) << c.what;
+        EXPECT_TRUE(outcome->outputMissing) << c.what;
+        EXPECT_TRUE(outcome->made.isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(file)) << c.what;
+    }
+}
+
+TEST_F(Jobs, AFileThatWasThereBeforeIsNotOursToRemove) {
+    const QString file = folder + QStringLiteral("fremd.mp4");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone else's");
+    }
+    JobPlan plan;
+    plan.stages = {script(QStringLiteral("Film"), QStringLiteral("exit 1"), file)};
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(Jobs, AChainTriesTheNextStageAfterAFailureAndEndsAtASuccess) {
+    const QString target = folder + QStringLiteral("ziel.mp4");
+    const QString temp = folder + QStringLiteral("ziel_tmp.mkv");
+    JobPlan plan;
+    JobStage first = script(QStringLiteral("neu kodieren"), QStringLiteral("exit 1"), target);
+    first.afterSuccess = StageEnd::Stop;
+    first.afterFailure = StageEnd::Next;
+    JobStage second = script(QStringLiteral("umpacken"),
+                             QStringLiteral("echo tmp > \"$1\"; echo ok > \"$1\""), temp);
+    JobStage third =
+        script(QStringLiteral("reparieren"), QStringLiteral("echo ok > \"$1\""), target);
+    third.afterSuccess = StageEnd::Stop;
+    JobStage never = script(QStringLiteral("nie"), QStringLiteral("exit 1"));
+    plan.stages = {first, second, third, never};
+    plan.temporaryFiles = {temp};
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded);
+    EXPECT_EQ(outcome->made, QStringList{target}); // the temporary file is not a result
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_EQ(started.size(), 3);
+}
+
+TEST_F(Jobs, OnlyOnePlanRunsAtATime) {
+    JobPlan plan;
+    plan.stages = {script(QStringLiteral("warten"), QStringLiteral("sleep 0.3"))};
+    ASSERT_TRUE(runner.run(plan));
+    EXPECT_FALSE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(runner.run(plan)); // free again
+    outcome.reset();
+    ASSERT_TRUE(waitForEnd());
+}
+
+TEST_F(Jobs, AbortEndsTheStageKeepsFinishedResultsAndNeverHoldsTheCaller) {
+    const QString one = folder + QStringLiteral("eins.mp4");
+    const QString two = folder + QStringLiteral("zwei.mp4");
+    const QString pidFile = folder + QStringLiteral("pid");
+    JobPlan plan;
+    plan.stages = {
+        script(QStringLiteral("Szene 1"), QStringLiteral("echo ok > \"$1\""), one),
+        // Writes part of its file, then ignores the request to end and never reads its input.
+        script(QStringLiteral("Szene 2"),
+               QStringLiteral("echo halb > \"$1\"; echo $$ > '%1'; trap '' TERM; exec sleep 30")
+                   .arg(pidFile),
+               two)};
+    ASSERT_TRUE(runner.run(plan));
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(pidFile) && wait.elapsed() < 5000)
+        QTest::qWait(20);
+    QTest::qWait(100);
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const pid_t pid = f.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    constexpr int Grace = 400;
+    QElapsedTimer clock;
+    clock.start();
+    runner.abort(Grace);
+    const qint64 returnedAfter = clock.elapsed();
+    ASSERT_TRUE(waitForEnd(Grace + 1000));
+    EXPECT_LT(returnedAfter, Grace / 2);
+    EXPECT_GT(ticks, 5); // the caller's events went on meanwhile
+    EXPECT_EQ(outcome->end, JobOutcome::End::Aborted);
+    EXPECT_EQ(outcome->stage, 1);
+    EXPECT_EQ(outcome->made, QStringList{one});
+    EXPECT_TRUE(QFile::exists(one));
+    EXPECT_FALSE(QFile::exists(two));
+    EXPECT_NE(::kill(pid, 0), 0); // gone
+    EXPECT_FALSE(runner.busy());
+}
+
+} // namespace

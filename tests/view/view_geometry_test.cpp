@@ -1,0 +1,102 @@
+#include "view/layout_scaling.h"
+#include "view/view_geometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace snipel;
+
+TEST(FitWindowToVideo, KeepsTheSurfaceWidth) {
+    FitRequest r;
+    r.video = {640, 480};
+    r.surfaceWidth = 600;
+    r.chromeHeight = 24 + 150 + 26;
+    r.cutPanelShown = true;
+    r.frame = {2, 30};
+    r.workArea = {0, 0, 1920, 1050};
+    const auto fit = FitWindowToVideo(r);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->client, QSize(754, 566 + 200)); // 754 / (4/3) = 565.5 rounds to even
+    EXPECT_EQ(fit->top, (1050 - (766 + 30)) / 2);
+
+    r.cutPanelShown = false;
+    r.chromeHeight = 50;
+    EXPECT_EQ(FitWindowToVideo(r)->client, QSize(600, 450 + 50));
+}
+
+TEST(FitWindowToVideo, ShrinksByOneFactorWhenTooTall) {
+    FitRequest r;
+    r.video = {1920, 1080};
+    r.surfaceWidth = 1600;
+    r.chromeHeight = 200;
+    r.frame = {0, 20};
+    r.workArea = {0, 40, 1920, 1000};
+    const auto fit = FitWindowToVideo(r);
+    ASSERT_TRUE(fit);
+    // 1600 / (16/9) = 900 plus 200 does not fit into 980: s = min(780 / 1080, 1920 / 1920)
+    EXPECT_EQ(fit->client, QSize(1386, 780 + 200));
+    EXPECT_EQ(fit->top, 40); // centred in the work area
+}
+
+TEST(FitWindowToVideo, NothingWithoutSizeOrRoom) {
+    FitRequest r;
+    r.surfaceWidth = 600;
+    r.workArea = {0, 0, 1920, 1000};
+    EXPECT_FALSE(FitWindowToVideo(r));
+    r.video = {640, 480};
+    r.frame = {1920, 0};
+    EXPECT_FALSE(FitWindowToVideo(r));
+}
+
+TEST(KeepAspectWhileSizing, EdgesAndCorners) {
+    const double wide = 16.0 / 9.0;
+    const QSize start(640, 360);
+    struct Case {
+        QRect proposed;
+        SizingEdge edge;
+        QRect expected;
+    };
+    const Case cases[] = {
+        // Right edge dragged to 800: height follows.
+        {{100, 100, 800, 360}, SizingEdge::Right, {100, 100, 800, 450}},
+        {{0, 100, 800, 360}, SizingEdge::Left, {0, 100, 800, 450}},
+        // Bottom edge: width follows.
+        {{100, 100, 640, 450}, SizingEdge::Bottom, {100, 100, 800, 450}},
+        // Corner dragged more in width than height: the width leads.
+        {{100, 100, 960, 400}, SizingEdge::BottomRight, {100, 100, 960, 540}},
+        {{100, 100, 960, 400}, SizingEdge::TopRight, {100, -40, 960, 540}},
+        // More in height: the height leads.
+        {{100, 100, 660, 540}, SizingEdge::BottomRight, {100, 100, 960, 540}},
+        {{100, 100, 660, 540}, SizingEdge::BottomLeft, {-200, 100, 960, 540}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepAspectWhileSizing(c.proposed, c.edge, wide, start), c.expected)
+            << static_cast<int>(c.edge);
+    EXPECT_EQ(KeepAspectWhileSizing({0, 0, 10, 10}, SizingEdge::Right, 0, start),
+              QRect(0, 0, 10, 10));
+}
+
+TEST(KeepAspectWhileSizing, GuessesTheDraggedEdge) {
+    const QRect r(100, 100, 400, 300);
+    EXPECT_EQ(GuessSizingEdge(r, {100, 100, 500, 300}), SizingEdge::Right);
+    EXPECT_EQ(GuessSizingEdge(r, {50, 100, 450, 300}), SizingEdge::Left);
+    EXPECT_EQ(GuessSizingEdge(r, {100, 100, 400, 350}), SizingEdge::Bottom);
+    EXPECT_EQ(GuessSizingEdge(r, {100, 50, 400, 350}), SizingEdge::Top);
+    EXPECT_EQ(GuessSizingEdge(r, {100, 100, 450, 350}), SizingEdge::BottomRight);
+    EXPECT_EQ(GuessSizingEdge(r, {50, 50, 450, 350}), SizingEdge::TopLeft);
+}
+
+TEST(LayoutScaling, TallScreensScaleEverySize) {
+    struct Case {
+        int screenHeight;
+        LayoutSizes sizes;
+    };
+    const Case cases[] = {
+        {768, {754, 150, 1000, 675}},    {1000, {754, 150, 1000, 675}},
+        {1080, {905, 180, 1200, 810}},   {1200, {1005, 200, 1333, 900}},
+        {1440, {1206, 240, 1600, 1080}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaledLayoutSizes(c.screenHeight), c.sizes) << c.screenHeight;
+    EXPECT_EQ(RoundHalfEven(904.5), 904);
+    EXPECT_EQ(RoundHalfEven(905.5), 906);
+}
