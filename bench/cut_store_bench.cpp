@@ -124,12 +124,12 @@ int main(int argc, char** argv) {
         {"CutNrAtPosition", [](CutStore& s, const QString& t) { s.cutNrAt(t, 300 * S); }},
         {"cut by number", [](CutStore& s, const QString& t) { s.cutByNumber(t, 7); }},
         {"processing read", [](CutStore& s, const QString& t) { s.cutsForProcessing(t); }},
-        {"store_audiolevel", [](CutStore& s, const QString& t) { s.store_audiolevel(t, 4000); }},
-        {"load_audiolevel", [](CutStore& s, const QString& t) { s.load_audiolevel(t); }},
+        {"store_audiolevel", [](CutStore& s, const QString& t) { s.storeAudioLevel(t, 4000); }},
+        {"load_audiolevel", [](CutStore& s, const QString& t) { s.audioLevelOf(t); }},
         {"store_position",
-         [](CutStore& s, const QString& t) { s.store_position(t, ColLatestPosition, 42); }},
+         [](CutStore& s, const QString& t) { s.storePosition(t, ColLatestPosition, 42); }},
         {"load_position",
-         [](CutStore& s, const QString& t) { s.load_position(t, ColCurrentPosition); }},
+         [](CutStore& s, const QString& t) { s.positionOf(t, ColCurrentPosition); }},
     };
 
     std::vector<double> without, with;

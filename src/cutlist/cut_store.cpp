@@ -289,13 +289,13 @@ QList<TCutItem> CutStore::cutsForProcessing(const QString& titel) {
     return readCuts(q);
 }
 
-void CutStore::store_audiolevel(const QString& titel, int p) {
+void CutStore::storeAudioLevel(const QString& titel, int p) {
     run(QStringLiteral("INSERT INTO PosMarker (titel, audiolevel) VALUES (:titel, :pos) ON "
                        "CONFLICT(titel) DO UPDATE SET audiolevel = excluded.audiolevel"),
         {{QStringLiteral(":titel"), titel}, {QStringLiteral(":pos"), p}});
 }
 
-int CutStore::load_audiolevel(const QString& titel) {
+int CutStore::audioLevelOf(const QString& titel) {
     QSqlQuery q =
         run(QStringLiteral("SELECT audiolevel FROM PosMarker WHERE titel = :titel COLLATE NOCASE"),
             {{QStringLiteral(":titel"), titel}});
@@ -304,7 +304,7 @@ int CutStore::load_audiolevel(const QString& titel) {
     return q.value(0).toInt();
 }
 
-void CutStore::store_position(const QString& titel, const QString& column, qint64 value) {
+void CutStore::storePosition(const QString& titel, const QString& column, qint64 value) {
     const QString& col = CheckedPositionColumn(column);
     run(QStringLiteral("INSERT INTO PosMarker (titel, ") + col + QStringLiteral(") ") +
             QStringLiteral("VALUES (:titel, :pos) ") +
@@ -313,7 +313,7 @@ void CutStore::store_position(const QString& titel, const QString& column, qint6
         {{QStringLiteral(":titel"), titel}, {QStringLiteral(":pos"), value}});
 }
 
-qint64 CutStore::load_position(const QString& titel, const QString& column) {
+qint64 CutStore::positionOf(const QString& titel, const QString& column) {
     const QString& col = CheckedPositionColumn(column);
     QSqlQuery q = run(QStringLiteral("SELECT ") + col + QStringLiteral(" FROM PosMarker ") +
                           QStringLiteral("WHERE titel = :tit COLLATE NOCASE"),

@@ -62,11 +62,11 @@ public:
     std::optional<TCutItem> cutByNumber(const QString& titel, int cutnr);
     QList<TCutItem> cutsForProcessing(const QString& titel);
 
-    void store_audiolevel(const QString& titel, int p);
-    int load_audiolevel(const QString& titel);
+    void storeAudioLevel(const QString& titel, int p);
+    int audioLevelOf(const QString& titel);
     // `column` must be ColLatestPosition or ColCurrentPosition.
-    void store_position(const QString& titel, const QString& column, qint64 value);
-    qint64 load_position(const QString& titel, const QString& column);
+    void storePosition(const QString& titel, const QString& column, qint64 value);
+    qint64 positionOf(const QString& titel, const QString& column);
 
     // Called between the statements of a transaction with a step name;
     // lets a test stop a process in the middle of one.

@@ -93,26 +93,26 @@ std::optional<int> TitleSession::endVideo() {
         return std::nullopt;
     const int level = std::max(player_.volume(), LowestStoredLevel);
     player_.setVolume(10000);
-    store_.store_audiolevel(renderedTitle_, level);
+    store_.storeAudioLevel(renderedTitle_, level);
     player_.clear();
     Q_EMIT videoEnded(level);
     return level;
 }
 
 void TitleSession::store_audiolevel(int p) {
-    store_.store_audiolevel(videoFileName_, p);
+    store_.storeAudioLevel(videoFileName_, p);
 }
 
 int TitleSession::load_audiolevel() {
-    return store_.load_audiolevel(videoFileName_);
+    return store_.audioLevelOf(videoFileName_);
 }
 
 void TitleSession::store_position(const QString& column, qint64 value) {
-    store_.store_position(videoFileName_, column, value);
+    store_.storePosition(videoFileName_, column, value);
 }
 
 qint64 TitleSession::load_position(const QString& column) {
-    return store_.load_position(videoFileName_, column);
+    return store_.positionOf(videoFileName_, column);
 }
 
 } // namespace snipel

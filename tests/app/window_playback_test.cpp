@@ -318,15 +318,15 @@ private Q_SLOTS:
 
         CutStore store;
         QVERIFY(store.open(home->settingsDir() + CutListFileName));
-        QCOMPARE(store.load_position(clip, ColLatestPosition), 2 * S);
-        QCOMPARE(store.load_position(clip, ColCurrentPosition), 3 * S);
-        QCOMPARE(store.load_audiolevel(clip), 7000);
+        QCOMPARE(store.positionOf(clip, ColLatestPosition), 2 * S);
+        QCOMPARE(store.positionOf(clip, ColCurrentPosition), 3 * S);
+        QCOMPARE(store.audioLevelOf(clip), 7000);
 
         // The next activation starts at the stored level; a low level counts as unset.
         auto again = window();
         QVERIFY(open(*again, clip));
         QCOMPARE(slider(*again, "SoundLevel")->value(), 7000);
-        store.store_audiolevel(tsClip, 5);
+        store.storeAudioLevel(tsClip, 5);
         QVERIFY(open(*again, tsClip));
         QCOMPARE(slider(*again, "SoundLevel")->value(), 3000);
     }
@@ -348,8 +348,8 @@ private Q_SLOTS:
         // Closing now wrote no position.
         CutStore store;
         QVERIFY(store.open(home->settingsDir() + CutListFileName));
-        QCOMPARE(store.load_audiolevel(clip), 10);
-        QCOMPARE(store.load_position(clip, ColLatestPosition), 0);
+        QCOMPARE(store.audioLevelOf(clip), 10);
+        QCOMPARE(store.positionOf(clip, ColLatestPosition), 0);
     }
 
     void viewsSwitch() {

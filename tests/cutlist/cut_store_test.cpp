@@ -179,26 +179,26 @@ TEST_F(CutStoreTest, LookupsByPositionAndNumber) {
 }
 
 TEST_F(CutStoreTest, PositionsAndAudioLevel) {
-    EXPECT_EQ(store.load_audiolevel(Title), 0);
-    EXPECT_EQ(store.load_position(Title, ColLatestPosition), 0);
-    store.store_audiolevel(Title, 4500);
-    store.store_position(Title, ColCurrentPosition, 123 * S);
-    store.store_position(Title, ColLatestPosition, 7 * S);
-    store.store_position(Title, ColLatestPosition, 8 * S);
-    EXPECT_EQ(store.load_audiolevel(Title.toUpper()), 4500);
-    EXPECT_EQ(store.load_position(Title, ColCurrentPosition), 123 * S);
-    EXPECT_EQ(store.load_position(Title, ColLatestPosition), 8 * S);
+    EXPECT_EQ(store.audioLevelOf(Title), 0);
+    EXPECT_EQ(store.positionOf(Title, ColLatestPosition), 0);
+    store.storeAudioLevel(Title, 4500);
+    store.storePosition(Title, ColCurrentPosition, 123 * S);
+    store.storePosition(Title, ColLatestPosition, 7 * S);
+    store.storePosition(Title, ColLatestPosition, 8 * S);
+    EXPECT_EQ(store.audioLevelOf(Title.toUpper()), 4500);
+    EXPECT_EQ(store.positionOf(Title, ColCurrentPosition), 123 * S);
+    EXPECT_EQ(store.positionOf(Title, ColLatestPosition), 8 * S);
 
     // Only the two position columns are ever put into the statement text.
     for (const QString& bad :
          {QStringLiteral("audiolevel"), QStringLiteral("titel"),
           QStringLiteral("latestposition) VALUES (1,1); DROP TABLE cutlist; --"),
           QStringLiteral("LatestPosition")}) {
-        EXPECT_THROW(store.store_position(Title, bad, 1), DatabaseError) << bad;
-        EXPECT_THROW(store.load_position(Title, bad), DatabaseError) << bad;
+        EXPECT_THROW(store.storePosition(Title, bad, 1), DatabaseError) << bad;
+        EXPECT_THROW(store.positionOf(Title, bad), DatabaseError) << bad;
     }
-    EXPECT_EQ(store.load_position(Title, ColLatestPosition), 8 * S);
-    EXPECT_EQ(store.load_audiolevel(Title), 4500);
+    EXPECT_EQ(store.positionOf(Title, ColLatestPosition), 8 * S);
+    EXPECT_EQ(store.audioLevelOf(Title), 4500);
 }
 
 TEST_F(CutStoreTest, AFailingStepRollsTheRenumberingBack) {

@@ -92,7 +92,7 @@ TEST_F(TitleActivation, StoredVolumeAndItsFloor) {
     for (const Case c : {Case{std::nullopt, 3000}, Case{0, 3000}, Case{10, 3000}, Case{11, 11},
                          Case{7000, 7000}}) {
         if (c.stored)
-            store.store_audiolevel(clip, *c.stored);
+            store.storeAudioLevel(clip, *c.stored);
         QSignalSpy activated(&session, &TitleSession::titleActivated);
         ASSERT_TRUE(activate(clip));
         ASSERT_EQ(activated.size(), 1);
@@ -103,7 +103,7 @@ TEST_F(TitleActivation, StoredVolumeAndItsFloor) {
         QSignalSpy ended(&session, &TitleSession::videoEnded);
         EXPECT_EQ(session.endVideo(), 10);
         EXPECT_EQ(ended.size(), 1);
-        EXPECT_EQ(store.load_audiolevel(clip), 10);
+        EXPECT_EQ(store.audioLevelOf(clip), 10);
         EXPECT_FALSE(session.graphActive());
         EXPECT_EQ(session.endVideo(), std::nullopt); // nothing plays any more
     }
@@ -118,8 +118,8 @@ TEST_F(TitleActivation, TheNextTitleEndsTheFirstUnderTheFirstsKey) {
     ASSERT_TRUE(activate(second));
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended.first().first().toInt(), 7000);
-    EXPECT_EQ(store.load_audiolevel(first), 7000);
-    EXPECT_EQ(store.load_audiolevel(second), 0);
+    EXPECT_EQ(store.audioLevelOf(first), 7000);
+    EXPECT_EQ(store.audioLevelOf(second), 0);
     EXPECT_EQ(player.volume(), 3000);
     EXPECT_EQ(session.FVideoFileName(), second);
 }

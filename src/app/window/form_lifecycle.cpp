@@ -81,7 +81,7 @@ void TFormPlayWin::FormCreate() {
                                        u'\n' + QStringLiteral("Nicht aber der Videoschnitt"));
     }
 
-    if (!store_.open(loc_.SettingsDir + CutListFileName))
+    if (!OpenCutListDatabase())
         dialogs_.message(this, QStringLiteral("keine cutlist vorhanden"));
 
     ShowCutPanel();
@@ -98,6 +98,10 @@ void TFormPlayWin::FormCreate() {
     applyTallScreenScaling();
     DSBarTimer->start();
     created_ = true;
+}
+
+bool TFormPlayWin::OpenCutListDatabase() {
+    return store_.open(loc_.SettingsDir + CutListFileName);
 }
 
 void TFormPlayWin::applyTallScreenScaling() {

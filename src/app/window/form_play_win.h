@@ -129,6 +129,7 @@ private:
     void FormDestroy();
     void saveFormSize();
     void ResolveFFmpegExe();
+    bool OpenCutListDatabase();
     void applyTallScreenScaling();
 
     // Building the window
