@@ -4,6 +4,7 @@
 #include "platform/process_runner.h"
 
 #include "isolated_test.h"
+#include "wait.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -27,11 +28,7 @@ struct Running {
         job.start(program, {QStringLiteral("-c"), script});
     }
     bool waitForEnd(int ms = 5000) {
-        QElapsedTimer t;
-        t.start();
-        while (!result && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return result.has_value();
+        return test::waitUntil([this] { return result.has_value(); }, ms);
     }
     ProcessJob job;
     QByteArrayList out, err;

@@ -5,6 +5,7 @@
 
 #include "isolated_test.h"
 #include "test_videos.h"
+#include "wait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,11 +48,7 @@ protected:
         return s;
     }
     bool waitForEnd(int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (!outcome && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        return outcome.has_value();
+        return test::waitUntil([this] { return outcome.has_value(); }, ms);
     }
 
     QString folder;
@@ -216,10 +213,7 @@ TEST_F(Jobs, AbortEndsTheStageKeepsFinishedResultsAndNeverHoldsTheCaller) {
                    .arg(pidFile),
                two)};
     ASSERT_TRUE(runner.run(plan));
-    QElapsedTimer wait;
-    wait.start();
-    while (!QFile::exists(pidFile) && wait.elapsed() < 5000)
-        QTest::qWait(20);
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(pidFile); }, 5000));
     QTest::qWait(100);
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -49,20 +49,26 @@ void TFormPlayWin::UpdateCutNrRange() {
 }
 
 void TFormPlayWin::btn_schnittstartClick() {
-    if (!session_.FVideoLoaded() || !graphActive())
-        return;
-    editor_.takeStart(session_.FVideoFileName(), FilterGraph->position());
-    showCutNr();
-    showStartFields(ElapsedFields(editor_.FCutstart()));
-    pb->update();
+    takeCutBound(true);
 }
 
 void TFormPlayWin::btn_schnittstopClick() {
+    takeCutBound(false);
+}
+
+void TFormPlayWin::takeCutBound(bool start) {
     if (!session_.FVideoLoaded() || !graphActive())
         return;
-    editor_.takeStop(session_.FVideoFileName(), FilterGraph->position());
+    const QString& titel = session_.FVideoFileName();
+    const qint64 position = FilterGraph->position();
+    if (start) {
+        editor_.takeStart(titel, position);
+        showStartFields(ElapsedFields(editor_.FCutstart()));
+    } else {
+        editor_.takeStop(titel, position);
+        showStopFields(ElapsedFields(editor_.FCutstop()));
+    }
     showCutNr();
-    showStopFields(ElapsedFields(editor_.FCutstop()));
     pb->update();
 }
 

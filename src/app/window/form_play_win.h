@@ -188,6 +188,8 @@ private:
 
     // Cut editing and the strip
     void deleteAllCuts();
+    // Takes the position shown as the edited cut's start (or end).
+    void takeCutBound(bool start);
     // Reloads the title's cuts and shows them.
     void reloadCutList();
     // Shows the editor's cuts: the spinner's range, the strip.
