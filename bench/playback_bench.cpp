@@ -1,107 +1,45 @@
-// Playback figures beside bare mpv on the same file, with the same kind of
-// video output (OpenGL; software OpenGL under Xvfb). Run under a display:
-//   xvfb-run -a -s "-screen 0 1600x1000x24" build/bench/playback_bench [video]
-// Without a video it makes a 60 s 720p H.264 file with a keyframe every 10 s.
-// Prints: start to first frame, step latency of "+1s", peak memory while
-// playing 10 s. Needs the mpv program for the comparison.
-#include "app/user_dialogs.h"
-#include "app/window/form_play_win.h"
-#include "platform/mpv_player.h"
-#include "platform/mpv_video_window.h"
-#include "playback/title_session.h"
+// Playback figures of the real program, started as a user starts it and
+// timed to what appears on the X screen, beside bare mpv (or beside the idle
+// window) in the same run:
+//   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session build/bench/playback_bench [video]
+// Without a video it makes a 60 s 720p H.264 file (keyframe every 10 s) whose
+// first second is one green, which tells the first frame on the screen.
+// Prints: start to first frame, peak memory of the program with its
+// children while playing 10 s, "+1s" to the new frame on the screen, and the
+// time a screen reader takes to walk the window while playing and idle.
+// Needs mpv for the comparison, XTest for clicks, and an accessibility bus
+// (dbus-run-session) for the walk; what is missing is said and passed over.
+#include "x_input.h"
 
-#include <QAction>
-#include <QApplication>
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+
+#include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLocalSocket>
+#include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
-#include <QSignalSpy>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <vector>
 
 using namespace snipel;
 
 namespace {
 
-// Dialogs that never wait: the benchmark runs alone. The open dialog
-// answers with `file`.
-class SilentDialogs final : public UserDialogs {
-public:
-    QString file;
-    void information(QWidget*, const QString& t) override {
-        std::fprintf(stderr, "%s\n", qPrintable(t));
-    }
-    void message(QWidget*, const QString& t) override {
-        std::fprintf(stderr, "%s\n", qPrintable(t));
-    }
-    void warning(QWidget*, const QString& t) override {
-        std::fprintf(stderr, "%s\n", qPrintable(t));
-    }
-    void error(QWidget*, const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    bool confirm(QWidget*, const QString&, bool) override { return false; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return file;
-    }
-    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-// Peak resident memory (VmHWM) of a program run to its end, polled from
-// /proc while it runs: the process's own figure, whatever started it.
-long peakMemoryKiB(const QString& program, const QStringList& args,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForStarted())
-        return 0;
-    const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
-    long peak = 0;
-    while (!p.waitForFinished(100)) {
-        QFile f(status);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : f.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                peak = std::max(peak, line.mid(6).trimmed().split(' ').value(0).toLong());
-    }
-    return peak;
-}
-
-// Seconds from starting the program until it prints a line containing `marker`.
-double secondsUntilLine(const QString& program, const QStringList& args, const QByteArray& marker,
-                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    double seconds = -1;
-    while (seconds < 0 && t.elapsed() < 30000) {
-        if (!p.canReadLine() && !p.waitForReadyRead(1000) && p.state() == QProcess::NotRunning)
-            break;
-        while (p.canReadLine())
-            if (p.readLine().contains(marker) && seconds < 0)
-                seconds = t.nsecsElapsed() / 1e9;
-    }
-    p.kill();
-    p.waitForFinished();
-    return seconds;
-}
+const QColor Marker(32, 208, 32); // the first second of the video
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -110,216 +48,337 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Child modes: the program as a user starts it, "snipel video" (the window
-// loads the file given on its command line), ended after the first frame or
-// after 10 s of playing. SNIPEL_BENCH_CHILD says which.
-int childMode(int argc, char** argv, const QByteArray& mode) {
-    QElapsedTimer clock;
-    clock.start();
-    const bool trace = qEnvironmentVariableIsSet("SNIPEL_BENCH_TRACE");
-    const auto mark = [&](const char* what) {
-        if (trace)
-            std::fprintf(stderr, "%7.3f s  %s\n", clock.nsecsElapsed() / 1e9, what);
-    };
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    mark("application");
-    SilentDialogs dialogs;
-    TFormPlayWin w(dialogs);
-    mark("window made");
-    w.show();
-    mark("window shown");
-    if (mode == "first-frame") {
-        QObject::connect(w.videoSurface(), &MpvVideoWindow::frameDrawn, &app, [&] {
-            if (!w.player().nativeVideoSize().isEmpty()) {
-                mark("first frame");
-                std::puts("FIRST-FRAME");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }
-        });
-    } else {
-        QTimer::singleShot(10000, &app, [] { QCoreApplication::exit(0); });
-    }
-    return QApplication::exec();
+double ratio(double ours, double theirs) {
+    return theirs > 0 ? ours / theirs : 0;
 }
 
-// mpv's own exact seeks through its IPC: time from the command to the restart event.
-std::vector<double> mpvSeekLatencies(const QString& mpv, const QString& video,
-                                     const std::vector<double>& targets) {
-    QTemporaryDir dir;
-    const QString sock = dir.path() + QStringLiteral("/mpv.sock");
-    QProcess p;
-    p.start(mpv,
-            {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
-             QStringLiteral("--gpu-sw=yes"), QStringLiteral("--ao=null"), QStringLiteral("--pause"),
-             QStringLiteral("--hr-seek=yes"), QStringLiteral("--keep-open=always"),
-             QStringLiteral("--input-ipc-server=") + sock, video});
-    QLocalSocket s;
-    for (int i = 0; i < 100 && s.state() != QLocalSocket::ConnectedState; ++i) {
-        QThread::msleep(50);
-        s.connectToServer(sock);
-        s.waitForConnected(100);
+QImage grab(const QRect& r = {}) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return r.isNull() ? s->grabWindow(0).toImage()
+                      : s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           60;
+}
+
+// The part of the screen that shows the marker colour, empty when none.
+QRect markerArea(const QImage& screen) {
+    QRect area;
+    int hits = 0;
+    for (int y = 0; y < screen.height(); y += 8)
+        for (int x = 0; x < screen.width(); x += 8)
+            if (near(screen.pixelColor(x, y), Marker)) {
+                area |= QRect(x, y, 1, 1);
+                ++hits;
+            }
+    return hits >= 50 ? area : QRect();
+}
+
+// Samples of a region, to tell whether the picture there changed.
+std::vector<QRgb> samples(const QImage& img) {
+    std::vector<QRgb> out;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4)
+            out.push_back(img.pixel(x, y));
+    return out;
+}
+
+bool changed(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differ += a[i] != b[i] ? 1 : 0;
+    return differ > static_cast<int>(a.size() / 50);
+}
+
+void waitMs(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A program run by the benchmark; ended when it goes.
+class Run {
+public:
+    Run(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
+        process_.setProcessEnvironment(env);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        clock_.start();
+        process_.start(program, args);
+        process_.waitForStarted();
     }
-    std::vector<double> out;
-    if (s.state() != QLocalSocket::ConnectedState)
-        return out;
-    QThread::msleep(1000);          // let it show the first frame
-    while (s.waitForReadyRead(200)) // and drop what it reported meanwhile
-        s.readAll();
-    for (double t : targets) {
-        const QByteArray cmd = QByteArrayLiteral("{\"command\":[\"seek\",") +
-                               QByteArray::number(t, 'f', 3) +
-                               QByteArrayLiteral(",\"absolute+exact\"]}\n");
-        QElapsedTimer timer;
-        timer.start();
-        s.write(cmd);
-        s.flush();
-        bool done = false;
-        while (!done && timer.elapsed() < 5000) {
-            if (!s.canReadLine())
-                s.waitForReadyRead(50);
-            while (s.canReadLine()) {
-                if (s.readLine().contains("\"playback-restart\""))
-                    done = true;
+    ~Run() {
+        process_.kill();
+        process_.waitForFinished();
+        // The next run starts on a screen without this one's picture.
+        for (int i = 0; i < 100 && !markerArea(grab()).isEmpty(); ++i)
+            waitMs(20);
+    }
+    qint64 pid() const { return process_.processId(); }
+    double seconds() const { return clock_.nsecsElapsed() / 1e9; }
+    // Seconds from the start until the video's first frame is on the screen.
+    std::optional<double> firstFrame(QRect* where = nullptr) {
+        while (seconds() < 20) {
+            const QRect area = markerArea(grab());
+            if (!area.isEmpty()) {
+                const double at = seconds();
+                if (where)
+                    *where = area;
+                return at;
             }
         }
-        out.push_back(timer.nsecsElapsed() / 1e6);
+        return std::nullopt;
     }
-    p.kill();
-    p.waitForFinished();
+
+private:
+    QProcess process_;
+    QElapsedTimer clock_;
+};
+
+// Resident memory of a process and all its descendants, in KiB.
+long treeMemoryKiB(qint64 root) {
+    std::vector<qint64> tree{root};
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const QString& entry : all) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == tree[i])
+                tree.push_back(entry.toLongLong());
+        }
+    long kib = 0;
+    for (qint64 pid : tree) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& l : status.readAll().split('\n'))
+            if (l.startsWith("VmRSS:"))
+                kib += l.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return kib;
+}
+
+long peakMemoryKiB(const QString& program, const QStringList& args,
+                   const QProcessEnvironment& env) {
+    Run run(program, args, env);
+    long peak = 0;
+    while (run.seconds() < 10) {
+        peak = std::max(peak, treeMemoryKiB(run.pid()));
+        waitMs(50);
+    }
+    return peak;
+}
+
+// What the accessibility helper prints, one line each.
+QStringList a11y(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(A11Y_WALK_PATH)} + args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Median seconds of three walks over the running program's window.
+double walkSeconds() {
+    std::vector<double> times;
+    for (const QString& line : a11y({QStringLiteral("walk"), QStringLiteral("snipel"), "3"}))
+        times.push_back(line.section(u' ', 2, 2).toDouble());
+    return median(times);
+}
+
+// Milliseconds from `act` until the picture in `area` changes.
+double msUntilChange(const QRect& area, const std::function<void()>& act) {
+    const std::vector<QRgb> before = samples(grab(area));
+    QElapsedTimer t;
+    t.start();
+    act();
+    while (t.elapsed() < 5000)
+        if (changed(before, samples(grab(area))))
+            return t.nsecsElapsed() / 1e6;
+    return 5000;
+}
+
+// The middle of the video area: a region the picture fills in both players.
+QRect probeArea(const QRect& video) {
+    return QRect(video.center() - QPoint(120, 80), QSize(240, 160));
+}
+
+std::vector<double> snipelSteps(const QProcessEnvironment& env, const QString& video, int steps) {
+    Run run(QStringLiteral(SNIPEL_PATH), {video}, env);
+    QRect area;
+    if (!run.firstFrame(&area))
+        return {};
+    const QStringList at = a11y({QStringLiteral("find"), QStringLiteral("snipel"),
+                                 QStringLiteral("Wiedergabe/Pause"), QStringLiteral("+1s")});
+    if (at.size() != 2)
+        return {};
+    const auto point = [](const QString& line) {
+        return QPoint(line.section(u' ', 0, 0).toInt(), line.section(u' ', 1, 1).toInt());
+    };
+    bench::clickAt(point(at[0]).x(), point(at[0]).y()); // pause
+    waitMs(3000); // the keyframe scan has read the file meanwhile
+    const QPoint plus = point(at[1]);
+    std::vector<double> out;
+    for (int i = 0; i < steps; ++i) {
+        out.push_back(msUntilChange(probeArea(area), [&] { bench::clickAt(plus.x(), plus.y()); }));
+        waitMs(150);
+    }
     return out;
 }
 
-// Our "+1s" from 0 on, to the new frame drawn.
-std::vector<double> snipelStepLatencies(const QString& video, int steps) {
-    SilentDialogs dialogs;
-    dialogs.file = video;
-    TFormPlayWin w(dialogs);
-    w.show();
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
-    QSignalSpy loaded(&w.titleSession(), &TitleSession::activationSettled);
-    w.findChild<QAction*>(QStringLiteral("ac_open"))->trigger();
-    loaded.wait(10000);
-    w.player().pause();
-    QSignalSpy settled0(&w.player(), &MpvPlayer::seekSettled);
-    w.player().seek(0);
-    settled0.wait(3000);
-    auto* plusOneSecond = w.findChild<QPushButton*>(QStringLiteral("btn_2R"));
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+std::vector<double> mpvSteps(const QString& mpv, const QString& video, int steps) {
+    QTemporaryDir dir;
+    const QString socket = dir.path() + QStringLiteral("/mpv.sock");
+    Run run(mpv,
+            {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+             QStringLiteral("--gpu-sw=yes"), QStringLiteral("--pause"),
+             QStringLiteral("--hr-seek=yes"), QStringLiteral("--keep-open=always"),
+             QStringLiteral("--input-ipc-server=") + socket, video},
+            QProcessEnvironment::systemEnvironment());
+    QRect area;
+    if (!run.firstFrame(&area))
+        return {};
+    QLocalSocket s;
+    for (int i = 0; i < 100 && s.state() != QLocalSocket::ConnectedState; ++i) {
+        s.connectToServer(socket);
+        s.waitForConnected(100);
+    }
+    waitMs(1000);
     std::vector<double> out;
-    // A seek is settled once mpv has shown its frame, which with our render
-    // context means the frame was drawn into the window.
-    for (int i = 0; i < steps; ++i) {
-        QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
-        QElapsedTimer t;
-        t.start();
-        plusOneSecond->click();
-        settled.wait(5000);
-        out.push_back(t.nsecsElapsed() / 1e6);
+    for (int i = 1; i <= steps; ++i) {
+        const QByteArray cmd = QByteArrayLiteral("{\"command\":[\"seek\",") +
+                               QByteArray::number(i) + QByteArrayLiteral(",\"absolute+exact\"]}\n");
+        out.push_back(msUntilChange(probeArea(area), [&] {
+            s.write(cmd);
+            s.flush();
+        }));
+        waitMs(150);
     }
     return out;
+}
+
+QString makeVideo(const QString& folder) {
+    const QString video = folder + QStringLiteral("/bench-720p.mp4");
+    QProcess::execute(
+        QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+        {QStringLiteral("-v"),
+         QStringLiteral("error"),
+         QStringLiteral("-y"),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1280x720:rate=25:duration=60"),
+         QStringLiteral("-f"),
+         QStringLiteral("lavfi"),
+         QStringLiteral("-i"),
+         QStringLiteral("sine=duration=60"),
+         QStringLiteral("-vf"),
+         QStringLiteral("drawbox=x=0:y=0:w=iw:h=ih:color=0x%1:t=fill:enable='lt(t,1)'")
+             .arg(Marker.rgb() & 0xFFFFFF, 6, 16, QChar(u'0')),
+         QStringLiteral("-c:v"),
+         QStringLiteral("libx264"),
+         QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p"),
+         QStringLiteral("-g"),
+         QStringLiteral("250"),
+         QStringLiteral("-keyint_min"),
+         QStringLiteral("250"),
+         QStringLiteral("-c:a"),
+         QStringLiteral("aac"),
+         video});
+    return video;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray childKind = qgetenv("SNIPEL_BENCH_CHILD");
-    if (!childKind.isEmpty())
-        return childMode(argc, argv, childKind);
-
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
         std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
         return 2;
     }
     QTemporaryDir tmp;
-    QString video = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (video.isEmpty()) {
-        video = tmp.path() + QStringLiteral("/bench-720p.mp4");
-        QProcess::execute(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
-                          {QStringLiteral("-v"),
-                           QStringLiteral("error"),
-                           QStringLiteral("-y"),
-                           QStringLiteral("-f"),
-                           QStringLiteral("lavfi"),
-                           QStringLiteral("-i"),
-                           QStringLiteral("testsrc2=size=1280x720:rate=25:duration=60"),
-                           QStringLiteral("-f"),
-                           QStringLiteral("lavfi"),
-                           QStringLiteral("-i"),
-                           QStringLiteral("sine=duration=60"),
-                           QStringLiteral("-c:v"),
-                           QStringLiteral("libx264"),
-                           QStringLiteral("-g"),
-                           QStringLiteral("250"),
-                           QStringLiteral("-keyint_min"),
-                           QStringLiteral("250"),
-                           QStringLiteral("-c:a"),
-                           QStringLiteral("aac"),
-                           video});
-    }
-    const QString self = QCoreApplication::applicationFilePath();
+    const QString video = argc > 1 ? QString::fromLocal8Bit(argv[1]) : makeVideo(tmp.path());
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     std::printf("video: %s\n", qPrintable(video));
     if (mpv.isEmpty())
         std::printf("mpv not found (apt-get install mpv): no comparison figures\n");
 
+    // Snipel as a new user starts it: its own home, ffmpeg found, cut panel shown.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = tmp.path() + QStringLiteral("/home");
+    const QString settings = home + QStringLiteral("/.config/Nibnib/");
+    QDir().mkpath(settings);
+    QDir().mkpath(tmp.path() + QStringLiteral("/run"));
+    QFile::setPermissions(tmp.path() + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    IniWriteBool(settings, SecSettings, key::SchnittsteuerungZeigen, true);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
+    const QString snipel = QStringLiteral(SNIPEL_PATH);
+    const QStringList mpvArgs{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
+                              QStringLiteral("--gpu-sw=yes"), video};
+
+    // Start to first frame, alternating runs.
     std::vector<double> ours, theirs;
-    QProcessEnvironment childEnv = QProcessEnvironment::systemEnvironment();
-    childEnv.insert(QStringLiteral("SNIPEL_BENCH_CHILD"), QStringLiteral("first-frame"));
-    // Alternating runs, enough of them for a median on a busy machine.
     const int starts = 9;
     for (int i = 0; i < starts; ++i) {
-        ours.push_back(secondsUntilLine(self, {video}, "FIRST-FRAME", childEnv));
+        if (const auto s = Run(snipel, {video}, env).firstFrame())
+            ours.push_back(*s);
         if (!mpv.isEmpty())
-            theirs.push_back(secondsUntilLine(
-                mpv,
-                {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
-                 QStringLiteral("--gpu-sw=yes"), QStringLiteral("--msg-level=all=error,cplayer=v"),
-                 QStringLiteral("--pause"), video},
-                "first video frame after restart shown"));
+            if (const auto s = Run(mpv, mpvArgs, env).firstFrame())
+                theirs.push_back(*s);
     }
-    std::printf("start to first frame (median of %d): snipel %.3f s, mpv %.3f s\n", starts,
-                median(ours), median(theirs));
+    std::printf("start to first frame on the screen (median of %d): snipel %.3f s, mpv %.3f s "
+                "(%.2fx)\n",
+                starts, median(ours), median(theirs), ratio(median(ours), median(theirs)));
 
-    const int steps = 50;
-    const std::vector<double> stepOurs = snipelStepLatencies(video, steps);
-    std::vector<double> targets;
-    for (int i = 1; i <= steps; ++i)
-        targets.push_back(i * 1.0);
+    const long memOurs = peakMemoryKiB(snipel, {video}, env);
+    const long memMpv = mpv.isEmpty() ? 0 : peakMemoryKiB(mpv, mpvArgs, env);
+    std::printf("peak memory playing 10 s, with children: snipel %.1f MB, mpv %.1f MB (%.2fx)\n",
+                memOurs / 1024.0, memMpv / 1024.0, ratio(memOurs, memMpv));
+
+    // What follows asks the program's accessibility interface.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::printf("no session bus (run under dbus-run-session): no steps, no walk\n");
+        return 0;
+    }
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+
+    const int steps = 30;
+    const std::vector<double> stepOurs = snipelSteps(env, video, steps);
     const std::vector<double> stepMpv =
-        mpv.isEmpty() ? std::vector<double>{} : mpvSeekLatencies(mpv, video, targets);
-    int slower = 0;
-    for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
-        slower += stepOurs[i] > stepMpv[i] + 5 ? 1 : 0;
+        mpv.isEmpty() ? std::vector<double>{} : mpvSteps(mpv, video, steps);
     if (qEnvironmentVariableIsSet("SNIPEL_BENCH_DETAIL"))
         for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
-            std::printf("  to %2zu s: snipel %6.1f ms, mpv %6.1f ms\n", i + 1, stepOurs[i],
+            std::printf("  step %2zu: snipel %6.1f ms, mpv %6.1f ms\n", i + 1, stepOurs[i],
                         stepMpv[i]);
-    std::printf("step \"+1s\" to the new frame (median of %d): snipel %.1f ms (max %.1f), "
-                "mpv exact seek %.1f ms (max %.1f); positions where snipel was more than 5 ms "
-                "slower: %d\n",
-                steps, median(stepOurs),
-                stepOurs.empty() ? 0 : *std::max_element(stepOurs.begin(), stepOurs.end()),
-                median(stepMpv),
-                stepMpv.empty() ? 0 : *std::max_element(stepMpv.begin(), stepMpv.end()), slower);
+    std::printf("\"+1s\" clicked to the new frame on the screen (median of %d): snipel %.1f ms, "
+                "mpv exact seek %.1f ms\n",
+                steps, median(stepOurs), median(stepMpv));
 
-    QProcessEnvironment playEnv = QProcessEnvironment::systemEnvironment();
-    playEnv.insert(QStringLiteral("SNIPEL_BENCH_CHILD"), QStringLiteral("play"));
-    const long memOurs = peakMemoryKiB(self, {video}, playEnv);
-    const long memMpv =
-        mpv.isEmpty()
-            ? 0
-            : peakMemoryKiB(mpv, {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
-                                  QStringLiteral("--gpu-sw=yes"), QStringLiteral("--length=10"),
-                                  QStringLiteral("--really-quiet"), video});
-    std::printf("peak memory playing 10 s: snipel %.1f MB, mpv %.1f MB\n", memOurs / 1024.0,
-                memMpv / 1024.0);
+    double idle = 0, playing = 0;
+    {
+        Run run(snipel, {}, env);
+        waitMs(3000);
+        idle = walkSeconds();
+    }
+    {
+        Run run(snipel, {video}, env);
+        run.firstFrame();
+        waitMs(2000);
+        playing = walkSeconds();
+    }
+    std::printf("screen reader's walk over the window: playing %.3f s, idle %.3f s (%.2fx)\n",
+                playing, idle, ratio(playing, idle));
     return 0;
 }

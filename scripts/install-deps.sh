@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-translations-l10n
-  libmpv-dev libgl1-mesa-dri fonts-dejavu-core xdg-utils
+  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  libmpv-dev libavformat-dev libgl1-mesa-dri fonts-dejavu-core xdg-utils
   ffmpeg
+  # tests: GoogleTest, a headless X server with a window manager, the German locale
   libgtest-dev xvfb xauth openbox locales
+  # benchmarks: clicks from outside, the accessibility walk, mpv to compare with
+  libxtst-dev python3-pyatspi dbus-x11 at-spi2-core mpv
 )
 
 missing=()

@@ -1,8 +1,5 @@
 #include "platform/keyframe_index.h"
 
-#include <QByteArray>
-#include <QList>
-
 #include <algorithm>
 
 namespace snipel {
@@ -18,16 +15,12 @@ void KeyframeIndex::clear() {
     complete_ = false;
 }
 
-void KeyframeIndex::addProbeLine(QByteArrayView line) {
-    const QList<QByteArray> fields = QByteArray(line.data(), line.size()).trimmed().split(',');
-    if (fields.size() < 2)
+void KeyframeIndex::add(const VideoPacket& packet) {
+    if (!packet.pts) // a packet without a timestamp tells nothing
         return;
-    bool ok = false;
-    const double pts = fields[0].toDouble(&ok);
-    if (!ok) // "N/A": a packet without a timestamp tells nothing
-        return;
+    const double pts = *packet.pts;
     readUpTo_ = std::max(readUpTo_, pts);
-    if (!fields[1].startsWith('K'))
+    if (!packet.key)
         return;
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
     if (at == keyframes_.end() || *at != pts)

@@ -1,21 +1,24 @@
 #pragma once
-// Where the keyframes of a video's picture lie, learnt from ffprobe's packet
-// list ("pts_time,flags" lines) while it is read, so the player can tell how
-// far back an exact seek has to start decoding.
-#include <QByteArrayView>
-
+// Where the keyframes of a video's picture lie, learnt from its packets while
+// the file is read, so the player can tell how far back an exact seek has to
+// start decoding.
 #include <limits>
 #include <optional>
 #include <vector>
 
 namespace snipel {
 
+// One packet of the video stream: its time in the file's own timestamps
+// (none when it carries no timestamp) and whether it starts a keyframe.
+struct VideoPacket {
+    std::optional<double> pts;
+    bool key = false;
+};
+
 class KeyframeIndex {
 public:
     void clear();
-    // One line of `ffprobe -show_entries packet=pts_time,flags -of csv=p=0`.
-    // Lines that are not packets (blank, side data) are ignored.
-    void addProbeLine(QByteArrayView line);
+    void add(const VideoPacket& packet);
     // The whole file has been read.
     void finish() { complete_ = true; }
     bool complete() const { return complete_; }

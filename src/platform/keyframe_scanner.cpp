@@ -1,61 +1,119 @@
 #include "platform/keyframe_scanner.h"
 
-#include "config/ffmpeg_locator.h"
+#include <QFile>
+#include <QMetaObject>
 
-#include <QFileInfo>
+#include <chrono>
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace snipel {
-
-KeyframeScanner::KeyframeScanner(QObject* parent) : QObject(parent) {
-    process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    // Reading a large file takes a while; it must not slow the picture down:
-    // low CPU priority, and disk time only when nobody else wants it.
-    process_.setChildProcessModifier([] {
-        (void)::nice(10);
-        constexpr int WhoProcess = 1, IdleClass = 3, ClassShift = 13;
-        (void)::syscall(SYS_ioprio_set, WhoProcess, 0, IdleClass << ClassShift);
-    });
-    connect(&process_, &QProcess::readyReadStandardOutput, this, &KeyframeScanner::readLines);
-    connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        readLines();
-        if (status == QProcess::NormalExit && code == 0)
-            index_.finish();
-    });
+extern "C" {
+#include <libavformat/avformat.h>
 }
+
+namespace snipel {
+namespace {
+
+// Reading a large file takes a while; it must not slow the picture down:
+// low CPU priority, and disk time only when nobody else wants it.
+void yieldToOthers() {
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    (void)::setpriority(PRIO_PROCESS, tid, 10);
+    constexpr int WhoProcess = 1, IdleClass = 3, ClassShift = 13;
+    (void)::syscall(SYS_ioprio_set, WhoProcess, tid, IdleClass << ClassShift);
+}
+
+int stopRequested(void* flag) {
+    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+// Reads the first video stream's packets; `deliver` gets them in batches,
+// the last one saying whether the whole file was read.
+template <typename Deliver>
+void readPackets(const QByteArray& path, std::atomic<bool>& stop, Deliver deliver) {
+    yieldToOthers();
+    AVFormatContext* fmt = avformat_alloc_context();
+    if (!fmt)
+        return deliver({}, false);
+    fmt->interrupt_callback = {stopRequested, &stop};
+    if (avformat_open_input(&fmt, path.constData(), nullptr, nullptr) < 0)
+        return deliver({}, false); // frees fmt on failure
+    int video = -1;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0)
+        video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* pkt = av_packet_alloc();
+    bool complete = false;
+    if (video >= 0 && pkt) {
+        const AVRational tb = fmt->streams[video]->time_base;
+        std::vector<VideoPacket> batch;
+        auto sent = std::chrono::steady_clock::now();
+        int status = 0;
+        while (!stop && (status = av_read_frame(fmt, pkt)) >= 0) {
+            if (pkt->stream_index == video) {
+                VideoPacket p;
+                if (pkt->pts != AV_NOPTS_VALUE)
+                    p.pts = pkt->pts * av_q2d(tb);
+                p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+                batch.push_back(p);
+            }
+            av_packet_unref(pkt);
+            const auto now = std::chrono::steady_clock::now();
+            if (batch.size() >= 512 || now - sent > std::chrono::milliseconds(100)) {
+                deliver(std::move(batch), false);
+                batch = {};
+                sent = now;
+            }
+        }
+        complete = !stop && status == AVERROR_EOF;
+        deliver(std::move(batch), complete);
+    } else {
+        deliver({}, false);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+}
+
+} // namespace
+
+KeyframeScanner::KeyframeScanner(QObject* parent) : QObject(parent) {}
 
 KeyframeScanner::~KeyframeScanner() {
     stop();
 }
 
 void KeyframeScanner::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.blockSignals(true);
-    process_.kill();
-    process_.waitForFinished(2000);
-    process_.blockSignals(false);
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join(); // the demuxer is interrupted at its next read
 }
 
-void KeyframeScanner::start(const QString& probe, const QString& file) {
+void KeyframeScanner::start(const QString& file) {
     stop();
     index_.clear();
-    if (!IsRunnableFile(probe))
-        return;
-    // An absolute path: a name cannot read as an option or a protocol.
-    process_.start(probe, {QStringLiteral("-v"), QStringLiteral("error"),
-                           QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-                           QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"),
-                           QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                           QFileInfo(file).absoluteFilePath()});
+    stop_ = false;
+    const quint64 reading = ++reading_;
+    thread_ = std::thread([this, reading, path = QFile::encodeName(file)] {
+        readPackets(path, stop_, [this, reading](std::vector<VideoPacket> packets, bool done) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, reading, packets = std::move(packets), done] {
+                    take(reading, packets, done);
+                },
+                Qt::QueuedConnection);
+        });
+    });
 }
 
-void KeyframeScanner::readLines() {
-    while (process_.canReadLine())
-        index_.addProbeLine(process_.readLine());
+void KeyframeScanner::take(quint64 reading, const std::vector<VideoPacket>& packets,
+                           bool complete) {
+    if (reading != reading_)
+        return; // from a reading that has been ended
+    for (const VideoPacket& p : packets)
+        index_.add(p);
+    if (complete)
+        index_.finish();
 }
 
 } // namespace snipel

@@ -1,10 +1,14 @@
 #pragma once
-// Reads a video's keyframe times with ffprobe in the background, into a
-// KeyframeIndex that fills while the file is read.
+// Reads a video's packets in the background, on a thread of its own at low
+// CPU and disk priority, into a KeyframeIndex that fills while the file is
+// read. The packets are read in this process with the demuxer the player
+// loads anyway: no second program, little memory.
 #include "platform/keyframe_index.h"
 
 #include <QObject>
-#include <QProcess>
+
+#include <atomic>
+#include <thread>
 
 namespace snipel {
 
@@ -14,17 +18,19 @@ public:
     explicit KeyframeScanner(QObject* parent = nullptr);
     ~KeyframeScanner() override;
 
-    // Starts reading `file` (ends any earlier reading); does nothing when
-    // `probe` is not a program we can run.
-    void start(const QString& probe, const QString& file);
+    // Starts reading `file` (ends any earlier reading).
+    void start(const QString& file);
     void stop();
+    // Filled on the thread this object lives on, batch by batch.
     const KeyframeIndex& index() const { return index_; }
 
 private:
-    void readLines();
+    void take(quint64 reading, const std::vector<VideoPacket>& packets, bool complete);
 
-    QProcess process_;
     KeyframeIndex index_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    quint64 reading_ = 0; // which reading a batch belongs to
 };
 
 } // namespace snipel

@@ -31,6 +31,7 @@ bool MpvPlayer::startForwardStep(qint64 target) {
     if (plan.frames == 0)
         return false;
     step_ = {true, step_.serial + 1, plan.landing, false};
+    passing_.store(true, std::memory_order_release);
     pendingSeek_ = target;
     newestSeekQueued_ = false;
     awaitingSeekPosition_ = false;
@@ -57,6 +58,7 @@ void MpvPlayer::checkForwardStep() {
 
 void MpvPlayer::finishForwardStep(double landed) {
     step_.active = false;
+    passing_.store(false, std::memory_order_release);
     stepPoll_.stop();
     setPace(mpv_, false);
     const qint64 target = pendingSeek_;
@@ -91,6 +93,7 @@ void MpvPlayer::cancelForwardStep() {
     if (!step_.active)
         return;
     step_.active = false;
+    passing_.store(false, std::memory_order_release);
     stepPoll_.stop();
     // Pausing drops the frames still to come; mpv may still report the
     // playing it did meanwhile.

@@ -74,8 +74,7 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
     stepPoll_.setInterval(2);
     scanDelay_.setSingleShot(true);
     scanDelay_.setInterval(500);
-    connect(&scanDelay_, &QTimer::timeout, this,
-            [this] { keyframes_.start(probeProgram_, scanFile_); });
+    connect(&scanDelay_, &QTimer::timeout, this, [this] { keyframes_.start(scanFile_); });
     connect(&stepPoll_, &QTimer::timeout, this, &MpvPlayer::checkForwardStep);
     // Called on mpv's thread: only queue the work for ours.
     mpv_set_wakeup_callback(

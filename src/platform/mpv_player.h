@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+
 struct mpv_handle;
 struct mpv_event;
 
@@ -31,10 +33,6 @@ public:
     // and opening fails with startError().
     bool available() const { return mpv_ != nullptr; }
     QString startError() const;
-
-    // The ffprobe program that reads where a file's keyframes lie; without
-    // it every seek decodes from the keyframe before its target.
-    void setProbeProgram(const QString& path) { probeProgram_ = path; }
 
     // Starts opening the file and returns at once: loaded() follows when it
     // is ready to play (paused at the start), loadFailed() with a German text
@@ -64,7 +62,8 @@ public:
     // when that decodes fewer frames than a seek from the keyframe before.
     void seek(qint64 position);
     // True while a forward step passes over frames nobody needs to see.
-    bool passingFrames() const { return step_.active; }
+    // Asked by the picture's render thread.
+    bool passingFrames() const { return passing_.load(std::memory_order_acquire); }
     // The picture shows the frame a forward step ended on.
     void confirmStepShown();
     // Tests and benchmarks watch these.
@@ -126,6 +125,7 @@ private:
         bool checking = false;
     } step_;
     QTimer stepPoll_;
+    std::atomic<bool> passing_{false}; // step_.active, for the render thread
     // Off for the file once a step landed elsewhere than the frame an exact
     // seek shows (uneven frame times).
     bool forwardStepsWork_ = true;
@@ -138,7 +138,6 @@ private:
     bool expectPaused_ = false;
     double frameDuration_ = 0;
     double startTime_ = 0; // the file's first timestamp; mpv counts from 0
-    QString probeProgram_;
     KeyframeScanner keyframes_;
     // The scan starts a moment after opening, not while the first frame is made.
     QTimer scanDelay_;

@@ -5,8 +5,12 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QPlatformSurfaceEvent>
 
 #include <mpv/render_gl.h>
+
+#include <atomic>
 
 namespace snipel {
 namespace {
@@ -18,124 +22,204 @@ void* procAddress(void*, const char* name) {
 
 } // namespace
 
-MpvVideoWindow::MpvVideoWindow(MpvPlayer& player) : player_(player) {
+// Lives on the window's render thread: owns the GL context and mpv's render
+// context there. The window hands it what it needs to know as atomics.
+class MpvRenderer : public QObject {
+public:
+    MpvRenderer(MpvVideoWindow& surface, MpvPlayer& player) : surface_(surface), player_(player) {}
+
+    std::atomic<bool> exposed{false};
+    std::atomic<int> pixelWidth{0};
+    std::atomic<int> pixelHeight{0};
+    std::atomic<quint64> frames{0};
+
+    // Render thread: makes the GL context and the render context.
+    bool init(const QSurfaceFormat& format) {
+        gl_ = std::make_unique<QOpenGLContext>();
+        gl_->setFormat(format);
+        if (!gl_->create() || !gl_->makeCurrent(&surface_)) {
+            gl_.reset();
+            return false;
+        }
+        mpv_opengl_init_params init{procAddress, nullptr};
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
+        if (mpv_render_context_create(&render_, player_.handle(), params) < 0)
+            render_ = nullptr;
+        gl_->doneCurrent();
+        if (!render_) {
+            gl_.reset();
+            return false;
+        }
+        // Called on mpv's threads: only wake this one, once per burst.
+        mpv_render_context_set_update_callback(
+            render_,
+            [](void* self) {
+                auto* r = static_cast<MpvRenderer*>(self);
+                if (!r->updateQueued_.exchange(true))
+                    QMetaObject::invokeMethod(
+                        r, [r] { r->frameReady(); }, Qt::QueuedConnection);
+            },
+            this);
+        return true;
+    }
+
+    // Render thread: before the player goes.
+    void shutdown() {
+        if (!render_)
+            return;
+        gl_->makeCurrent(&surface_);
+        mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+        mpv_render_context_free(render_);
+        render_ = nullptr;
+        gl_->doneCurrent();
+        gl_.reset();
+    }
+
+    // Render thread: draws the current frame; `confirmStep` tells the
+    // player afterwards that the frame a forward step ended on is shown.
+    void draw(bool confirmStep) {
+        const bool drawn = render(false);
+        if (confirmStep) // also when hidden: nothing to wait for then
+            QMetaObject::invokeMethod(&player_, &MpvPlayer::confirmStepShown, Qt::QueuedConnection);
+        if (drawn)
+            QMetaObject::invokeMethod(&surface_, &MpvVideoWindow::frameDrawn, Qt::QueuedConnection);
+    }
+
+private:
+    void frameReady() {
+        updateQueued_ = false;
+        // Frames passed over by a step, or for a window nobody sees, are
+        // handed back at once: mpv waits for each frame it gave out.
+        if (player_.passingFrames() || !exposed)
+            render(true);
+        else
+            draw(false);
+    }
+
+    bool render(bool unseen) {
+        if (!render_ || (!unseen && !exposed) || !gl_->makeCurrent(&surface_))
+            return false;
+        const bool newFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
+        if (unseen) {
+            if (newFrame) {
+                mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), 1, 1, 0};
+                int skip = 1;
+                mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                             {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                             {MPV_RENDER_PARAM_INVALID, nullptr}};
+                mpv_render_context_render(render_, params);
+            }
+            gl_->doneCurrent();
+            return false;
+        }
+        mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), pixelWidth.load(),
+                           pixelHeight.load(), 0};
+        int flipY = 1; // a window's framebuffer starts at the bottom
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                     {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(render_, params);
+        gl_->swapBuffers(&surface_);
+        gl_->doneCurrent();
+        ++frames;
+        return true;
+    }
+
+    MpvVideoWindow& surface_;
+    MpvPlayer& player_;
+    std::unique_ptr<QOpenGLContext> gl_;
+    mpv_render_context* render_ = nullptr;
+    std::atomic<bool> updateQueued_{false};
+};
+
+MpvVideoWindow::MpvVideoWindow(MpvPlayer& player)
+    : player_(player), renderer_(std::make_unique<MpvRenderer>(*this, player)) {
     setSurfaceType(QSurface::OpenGLSurface);
     // Keys stay with the main window, which hands them to the focused
     // widget as always (and keeps its shortcuts).
     setFlag(Qt::WindowDoesNotAcceptFocus);
+    thread_.setObjectName(QStringLiteral("snipel-render"));
+    renderer_->moveToThread(&thread_);
+    thread_.start();
     // The frames a forward step passes over were not drawn: draw the one it
     // ended on, then tell the player it is on screen.
     connect(&player_, &MpvPlayer::forwardStepLanded, this, [this] {
-        confirmAfterDraw_ = true;
-        draw();
-        if (confirmAfterDraw_) { // nothing to draw on (hidden): done all the same
-            confirmAfterDraw_ = false;
-            player_.confirmStepShown();
-        }
+        MpvRenderer* r = renderer_.get();
+        QMetaObject::invokeMethod(
+            r, [r] { r->draw(true); }, Qt::QueuedConnection);
     });
 }
 
 MpvVideoWindow::~MpvVideoWindow() {
-    releaseRender();
+    MpvRenderer* r = renderer_.get();
+    QMetaObject::invokeMethod(
+        r, [r] { r->shutdown(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
 }
 
-void MpvVideoWindow::releaseRender() {
-    if (!render_)
-        return;
-    gl_->makeCurrent(this);
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-    mpv_render_context_free(render_);
-    render_ = nullptr;
-    gl_->doneCurrent();
+quint64 MpvVideoWindow::framesDrawn() const {
+    return renderer_->frames.load();
 }
 
 void MpvVideoWindow::ensureReady() {
-    if (render_)
+    if (ready_ || initTried_)
         return;
+    initTried_ = true;
     create();
-    if (!gl_) {
-        gl_ = std::make_unique<QOpenGLContext>();
-        gl_->setFormat(requestedFormat());
-        if (!gl_->create()) {
-            gl_.reset();
-            return;
-        }
-    }
-    if (!gl_->makeCurrent(this))
+    publishGeometry();
+    bool ok = false;
+    const QSurfaceFormat format = requestedFormat();
+    MpvRenderer* r = renderer_.get();
+    QMetaObject::invokeMethod(
+        r, [r, &ok, format] { ok = r->init(format); }, Qt::BlockingQueuedConnection);
+    ready_ = ok;
+    if (ready_)
+        Q_EMIT renderReady();
+}
+
+void MpvVideoWindow::publishGeometry() {
+    const qreal dpr = devicePixelRatio();
+    renderer_->pixelWidth = static_cast<int>(width() * dpr);
+    renderer_->pixelHeight = static_cast<int>(height() * dpr);
+    renderer_->exposed = isExposed();
+}
+
+void MpvVideoWindow::requestDraw() {
+    if (!ready_)
         return;
-    mpv_opengl_init_params init{procAddress, nullptr};
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
-        {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&render_, player_.handle(), params) < 0)
-        render_ = nullptr;
-    gl_->doneCurrent();
-    if (!render_)
-        return;
-    // Called on mpv's thread: only hand the work to ours.
-    mpv_render_context_set_update_callback(
-        render_,
-        [](void* self) {
-            QMetaObject::invokeMethod(static_cast<MpvVideoWindow*>(self),
-                                      &MpvVideoWindow::frameReady, Qt::QueuedConnection);
-        },
-        this);
-    Q_EMIT renderReady();
+    MpvRenderer* r = renderer_.get();
+    QMetaObject::invokeMethod(
+        r, [r] { r->draw(false); }, Qt::QueuedConnection);
 }
 
 void MpvVideoWindow::exposeEvent(QExposeEvent*) {
+    publishGeometry();
     if (isExposed()) {
         ensureReady();
-        draw();
+        requestDraw();
     }
 }
 
-void MpvVideoWindow::frameReady() {
-    // Frames passed over by a step, or for a window nobody sees, are handed
-    // back at once: mpv waits for each frame it gave out.
-    if (player_.passingFrames() || !isExposed())
-        passFrameUnseen();
-    else
-        draw();
-}
-
-void MpvVideoWindow::passFrameUnseen() {
-    if (!render_ || !gl_->makeCurrent(this))
-        return;
-    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
-        mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), 1, 1, 0};
-        int skip = 1;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                     {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(render_, params);
-    }
-    gl_->doneCurrent();
-}
-
-void MpvVideoWindow::draw() {
-    if (!render_ || !isExposed() || !gl_->makeCurrent(this))
-        return;
-    mpv_render_context_update(render_);
-    const qreal dpr = devicePixelRatio();
-    mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()),
-                       static_cast<int>(width() * dpr), static_cast<int>(height() * dpr), 0};
-    int flipY = 1; // a window's framebuffer starts at the bottom
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-                                 {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(render_, params);
-    gl_->swapBuffers(this);
-    ++frames_;
-    Q_EMIT frameDrawn();
-    if (confirmAfterDraw_) {
-        confirmAfterDraw_ = false;
-        player_.confirmStepShown();
-    }
+void MpvVideoWindow::resizeEvent(QResizeEvent* e) {
+    QWindow::resizeEvent(e);
+    publishGeometry();
+    requestDraw();
 }
 
 bool MpvVideoWindow::event(QEvent* e) {
+    if (e->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        // Changing the main window's frame makes the native window anew:
+        // the render thread must be done with the old one before it goes.
+        renderer_->exposed = false;
+        QMetaObject::invokeMethod(
+            renderer_.get(), [] {}, Qt::BlockingQueuedConnection);
+    }
     // The window takes no focus, so keys never come here: only the pointer.
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -2,7 +2,6 @@
 
 #include "base/text_trim.h"
 #include "base/title_names.h"
-#include "config/ffmpeg_locator.h"
 #include "config/ini_store.h"
 #include "config/paths.h"
 #include "config/settings_keys.h"
@@ -55,8 +54,6 @@ void TitleSession::RenderTitle(const QString& path) {
         endVideo();
     activating_ = true;
     renderedTitle_ = path;
-    // The player reads where the keyframes lie with ffprobe, beside ffmpeg.
-    player_.setProbeProgram(locations_.FFmpegDir + FFprobeFileName);
     player_.open(path);
 }
 

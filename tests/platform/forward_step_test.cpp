@@ -1,13 +1,16 @@
-// The keyframe index read from ffprobe's packet list, and the choice between
+// The keyframe index read from a file's packets, and the choice between
 // playing frames forward and an exact seek.
 #include "platform/keyframe_index.h"
+#include "platform/keyframe_scanner.h"
 #include "platform/step_plan.h"
 
 #include "isolated_test.h"
 #include "test_videos.h"
+#include "wait.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +18,15 @@ using namespace snipel;
 
 TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
     KeyframeIndex index;
-    for (const char* line : {"0.000000,K_,", "", "0.080000,__,", "0.040000,__", "N/A,K_",
-                             "side_data", "10.000000,K__", "9.960000,__,"})
-        index.addProbeLine(QByteArrayView(line));
+    for (const VideoPacket& p :
+         {VideoPacket{0.0, true}, VideoPacket{0.08}, VideoPacket{0.04},
+          VideoPacket{std::nullopt, true}, VideoPacket{10.0, true}, VideoPacket{9.96}})
+        index.add(p);
     EXPECT_EQ(index.keyframeAtOrBefore(5.0), 0.0);
     EXPECT_EQ(index.keyframeAtOrBefore(7.9), 0.0);
     // Packets up to 10 s read: a keyframe up to 8 s could still come (reordering).
     EXPECT_EQ(index.keyframeAtOrBefore(8.5), std::nullopt);
-    index.addProbeLine(QByteArrayView("12.5,__"));
+    index.add({12.5, false});
     EXPECT_EQ(index.keyframeAtOrBefore(10.0), 10.0);
     EXPECT_EQ(index.keyframeAtOrBefore(10.4), 10.0);
     index.finish();
@@ -32,23 +36,16 @@ TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
     EXPECT_EQ(index.keyframeAtOrBefore(0.0), std::nullopt);
 }
 
-class KeyframeProbe : public test::IsolatedTest {};
+class KeyframeScan : public test::IsolatedTest {};
 
-TEST_F(KeyframeProbe, ReadsWhatFFprobeWritesForARealFile) {
+TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     // 25 fps, keyframe every 2 s, B-frames: packets come out of time order.
     const QString ts =
         test::makeVideo(home.root(), {QStringLiteral("k.ts"), 6.0, true, 160, 120, 25, 50});
-    QProcess probe;
-    probe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                 QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("packet=pts_time,flags"), QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), ts});
-    ASSERT_TRUE(probe.waitForFinished(20000));
-    KeyframeIndex index;
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n'))
-        index.addProbeLine(line);
-    index.finish();
+    KeyframeScanner scanner;
+    scanner.start(ts);
+    ASSERT_TRUE(test::waitUntil([&] { return scanner.index().complete(); }, 20000));
+    const KeyframeIndex& index = scanner.index();
     // Keyframes every 2 s, in the file's own times (a transport stream does not start at 0).
     const std::optional<double> last = index.keyframeAtOrBefore(1000);
     ASSERT_TRUE(last);
@@ -60,6 +57,17 @@ TEST_F(KeyframeProbe, ReadsWhatFFprobeWritesForARealFile) {
     EXPECT_NEAR(*middle - *first, 2.0, 0.01);
     EXPECT_GT(*first, 0.5);
     EXPECT_EQ(index.keyframeAtOrBefore(*first - 0.1), std::nullopt);
+
+    // A file that is no video reads as nothing, and never as complete.
+    const QString text = home.root() + QStringLiteral("/text.mp4");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(10000, 'x'));
+    f.close();
+    scanner.start(text);
+    QTest::qWait(500);
+    EXPECT_FALSE(scanner.index().complete());
+    EXPECT_EQ(scanner.index().keyframeAtOrBefore(1000), std::nullopt);
 }
 
 TEST(ForwardStep, PlaysForwardOnlyWhenThatDecodesLessThanTheSeek) {

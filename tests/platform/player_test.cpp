@@ -42,7 +42,6 @@ class PlayerTest : public QObject {
     }
     static std::unique_ptr<MpvPlayer> openPaused(const QString& file) {
         auto p = std::make_unique<MpvPlayer>(MpvPlayer::Output::Null);
-        p->setProbeProgram(test::toolPath(QStringLiteral("ffprobe")));
         [&] { QVERIFY(load(*p, file)); }();
         p->pause();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(p->keyframesKnown(), 10000); }();
