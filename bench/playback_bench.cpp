@@ -123,13 +123,16 @@ public:
     // Seconds from the start until the video's first frame is on the screen.
     std::optional<double> firstFrame(QRect* where = nullptr) {
         while (seconds() < 20) {
+            // A look at the whole screen costs a few milliseconds: look every
+            // 10 ms, leaving the processor to the program under test.
+            const double at = seconds();
             const QRect area = markerArea(grab());
             if (!area.isEmpty()) {
-                const double at = seconds();
                 if (where)
                     *where = area;
                 return at;
             }
+            QThread::msleep(10);
         }
         return std::nullopt;
     }
@@ -210,8 +213,9 @@ QRect probeArea(const QRect& video) {
     return QRect(video.center() - QPoint(120, 80), QSize(240, 160));
 }
 
-std::vector<double> snipelSteps(const QProcessEnvironment& env, const QString& video, int steps) {
-    Run run(QStringLiteral(SNIPEL_PATH), {video}, env);
+std::vector<double> snipelSteps(const QString& snipel, const QProcessEnvironment& env,
+                                const QString& video, int steps) {
+    Run run(snipel, {video}, env);
     QRect area;
     if (!run.firstFrame(&area))
         return {};
@@ -324,13 +328,18 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
-    const QString snipel = QStringLiteral(SNIPEL_PATH);
+    // Another build of the program can be timed instead (SNIPEL_BENCH_PROGRAM).
+    const QString snipel = qEnvironmentVariableIsSet("SNIPEL_BENCH_PROGRAM")
+                               ? qEnvironmentVariable("SNIPEL_BENCH_PROGRAM")
+                               : QStringLiteral(SNIPEL_PATH);
     const QStringList mpvArgs{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
                               QStringLiteral("--gpu-sw=yes"), video};
 
     // Start to first frame, alternating runs.
     std::vector<double> ours, theirs;
-    const int starts = 9;
+    const int starts = qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
+                           ? qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS")
+                           : 15;
     for (int i = 0; i < starts; ++i) {
         if (const auto s = Run(snipel, {video}, env).firstFrame())
             ours.push_back(*s);
@@ -342,6 +351,8 @@ int main(int argc, char** argv) {
                 "(%.2fx)\n",
                 starts, median(ours), median(theirs), ratio(median(ours), median(theirs)));
 
+    if (qgetenv("SNIPEL_BENCH_ONLY") == "first-frame")
+        return 0;
     const long memOurs = peakMemoryKiB(snipel, {video}, env);
     const long memMpv = mpv.isEmpty() ? 0 : peakMemoryKiB(mpv, mpvArgs, env);
     std::printf("peak memory playing 10 s, with children: snipel %.1f MB, mpv %.1f MB (%.2fx)\n",
@@ -355,7 +366,7 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 
     const int steps = 30;
-    const std::vector<double> stepOurs = snipelSteps(env, video, steps);
+    const std::vector<double> stepOurs = snipelSteps(snipel, env, video, steps);
     const std::vector<double> stepMpv =
         mpv.isEmpty() ? std::vector<double>{} : mpvSteps(mpv, video, steps);
     if (qEnvironmentVariableIsSet("SNIPEL_BENCH_DETAIL"))

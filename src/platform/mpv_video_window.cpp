@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPlatformSurfaceEvent>
 
@@ -32,15 +33,23 @@ public:
     std::atomic<int> pixelWidth{0};
     std::atomic<int> pixelHeight{0};
     std::atomic<quint64> frames{0};
+    std::atomic<bool> contextMade{false};
 
-    // Render thread: makes the GL context and the render context.
-    bool init(const QSurfaceFormat& format) {
+    // Render thread: makes the GL context (loads the GL driver).
+    bool createContext(const QSurfaceFormat& format) {
         gl_ = std::make_unique<QOpenGLContext>();
         gl_->setFormat(format);
-        if (!gl_->create() || !gl_->makeCurrent(&surface_)) {
+        if (!gl_->create())
             gl_.reset();
+        return gl_ != nullptr;
+    }
+
+    // Render thread: makes mpv's render context, on a surface of its own
+    // (the window need not be shown yet).
+    bool init(QOffscreenSurface* offscreen) {
+        offscreen_ = offscreen;
+        if (!gl_ || !gl_->makeCurrent(offscreen_))
             return false;
-        }
         mpv_opengl_init_params init{procAddress, nullptr};
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
@@ -49,10 +58,8 @@ public:
         if (mpv_render_context_create(&render_, player_.handle(), params) < 0)
             render_ = nullptr;
         gl_->doneCurrent();
-        if (!render_) {
-            gl_.reset();
+        if (!render_)
             return false;
-        }
         // Called on mpv's threads: only wake this one, once per burst.
         mpv_render_context_set_update_callback(
             render_,
@@ -68,13 +75,13 @@ public:
 
     // Render thread: before the player goes.
     void shutdown() {
-        if (!render_)
-            return;
-        gl_->makeCurrent(&surface_);
-        mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-        mpv_render_context_free(render_);
-        render_ = nullptr;
-        gl_->doneCurrent();
+        if (render_) {
+            gl_->makeCurrent(offscreen_);
+            mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+            mpv_render_context_free(render_);
+            render_ = nullptr;
+            gl_->doneCurrent();
+        }
         gl_.reset();
     }
 
@@ -100,10 +107,15 @@ private:
     }
 
     bool render(bool unseen) {
-        if (!render_ || (!unseen && !exposed) || !gl_->makeCurrent(&surface_))
+        if (!render_)
+            return false;
+        // An unseen frame is handed back on the offscreen surface: the
+        // window may not exist at all.
+        QSurface* target = unseen || !exposed ? static_cast<QSurface*>(offscreen_) : &surface_;
+        if (!gl_->makeCurrent(target))
             return false;
         const bool newFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
-        if (unseen) {
+        if (target == offscreen_) {
             if (newFrame) {
                 mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), 1, 1, 0};
                 int skip = 1;
@@ -131,6 +143,7 @@ private:
     MpvVideoWindow& surface_;
     MpvPlayer& player_;
     std::unique_ptr<QOpenGLContext> gl_;
+    QOffscreenSurface* offscreen_ = nullptr;
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> updateQueued_{false};
 };
@@ -151,6 +164,12 @@ MpvVideoWindow::MpvVideoWindow(MpvPlayer& player)
         QMetaObject::invokeMethod(
             r, [r] { r->draw(true); }, Qt::QueuedConnection);
     });
+    // Loading the GL driver takes a while: it starts now, on the render
+    // thread, as the rest of the main window is being built.
+    MpvRenderer* r = renderer_.get();
+    const QSurfaceFormat format = requestedFormat();
+    QMetaObject::invokeMethod(
+        r, [r, format] { r->contextMade = r->createContext(format); }, Qt::QueuedConnection);
 }
 
 MpvVideoWindow::~MpvVideoWindow() {
@@ -169,16 +188,28 @@ void MpvVideoWindow::ensureReady() {
     if (ready_ || initTried_)
         return;
     initTried_ = true;
-    create();
-    publishGeometry();
-    bool ok = false;
-    const QSurfaceFormat format = requestedFormat();
     MpvRenderer* r = renderer_.get();
+    // Waits until the render thread has made the GL context.
     QMetaObject::invokeMethod(
-        r, [r, &ok, format] { ok = r->init(format); }, Qt::BlockingQueuedConnection);
-    ready_ = ok;
-    if (ready_)
-        Q_EMIT renderReady();
+        r, [] {}, Qt::BlockingQueuedConnection);
+    if (r->contextMade) {
+        // A surface is made on the UI thread; the render thread makes mpv's
+        // render context on it.
+        offscreen_ = std::make_unique<QOffscreenSurface>();
+        offscreen_->setFormat(requestedFormat());
+        offscreen_->create();
+        QOffscreenSurface* surface = offscreen_.get();
+        bool made = false;
+        QMetaObject::invokeMethod(
+            r, [r, surface, &made] { made = r->init(surface); }, Qt::BlockingQueuedConnection);
+        ready_ = made;
+    }
+    if (!ready_) {
+        Q_EMIT renderFailed();
+        return;
+    }
+    publishGeometry();
+    Q_EMIT renderReady();
 }
 
 void MpvVideoWindow::publishGeometry() {
@@ -199,7 +230,7 @@ void MpvVideoWindow::requestDraw() {
 void MpvVideoWindow::exposeEvent(QExposeEvent*) {
     publishGeometry();
     if (isExposed()) {
-        ensureReady();
+        ensureReady(); // an empty window is drawn black too
         requestDraw();
     }
 }

@@ -4,15 +4,20 @@
 // frames go to the screen without another composing pass. The drawing runs
 // on a thread of this window's own, where its GL context and mpv's render
 // context live; mpv's update callback wakes that thread, so the UI thread
-// only handles events, however long a frame takes to draw. The player owns
-// mpv; the render context is made before any file is opened. The window takes
-// no focus; pointer events go on to another object (the widget that holds
-// it), so the main window handles them as for any widget.
+// only handles events, however long a frame takes to draw.
+//
+// Making the GL context loads the GL driver, which takes a while: it starts
+// on the render thread as soon as this window exists, while the main window
+// is being built; the render context is made on it before the first file.
+// The window takes no focus; pointer events go on to another object (the
+// widget that holds it), so the main window handles them as for any widget.
 #include <QPointer>
 #include <QThread>
 #include <QWindow>
 
 #include <memory>
+
+class QOffscreenSurface;
 
 namespace snipel {
 
@@ -30,8 +35,7 @@ public:
 
     // True once the render context exists.
     bool ready() const { return ready_; }
-    // Makes the render context now (once; waits for the render thread the
-    // first time only).
+    // Makes the render context now; waits for the GL context the first time.
     void ensureReady();
     // Frames drawn so far (tests and benchmarks watch it).
     quint64 framesDrawn() const;
@@ -41,6 +45,8 @@ Q_SIGNALS:
     void frameDrawn();
     // The render context exists: files may be opened now.
     void renderReady();
+    // No GL context or render context could be made: no pictures.
+    void renderFailed();
 
 protected:
     bool event(QEvent* event) override;
@@ -55,6 +61,8 @@ private:
     QPointer<QObject> target_;
     QThread thread_;
     std::unique_ptr<MpvRenderer> renderer_;
+    // Where the render context is made and freed, apart from the window.
+    std::unique_ptr<QOffscreenSurface> offscreen_;
     bool ready_ = false;
     bool initTried_ = false;
 };

@@ -19,6 +19,10 @@
 namespace snipel {
 
 void TFormPlayWin::createControls() {
+    // First of all: the picture's surface starts making its GL context on its
+    // own thread, which takes a while, as the controls are made here.
+    if (FilterGraph->output() == MpvPlayer::Output::Window)
+        videoSurface_ = new MpvVideoWindow(*FilterGraph);
     auto* central = named(new QWidget(this), "client");
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -29,11 +33,10 @@ void TFormPlayWin::createControls() {
     topColumn->setContentsMargins(0, 0, 0, 0);
     topColumn->setSpacing(0);
     VideoWindow = new QWidget(pnl_top);
-    if (FilterGraph->output() == MpvPlayer::Output::Window) {
+    if (videoSurface_) {
         // The picture's native window sits in a container that fills
         // VideoWindow; VideoWindow keeps the focus and gets the pointer's
         // events, so it behaves as any widget.
-        videoSurface_ = new MpvVideoWindow(*FilterGraph);
         QWidget* container = QWidget::createWindowContainer(videoSurface_, VideoWindow);
         container->setFocusPolicy(Qt::NoFocus);
         auto* fill = new QVBoxLayout(VideoWindow);
@@ -144,6 +147,11 @@ void TFormPlayWin::connectControls() {
 }
 
 void TFormPlayWin::connectModels() {
+    if (videoSurface_)
+        connect(videoSurface_, &MpvVideoWindow::renderFailed, this, [this] {
+            dialogs_.error(this, QStringLiteral("Die Bildausgabe (OpenGL) konnte nicht "
+                                                "eingerichtet werden: Videos laufen ohne Bild."));
+        });
     connect(FilterGraph.get(), &MpvPlayer::stateChanged, this, &TFormPlayWin::ActionList1Update);
     connect(FilterGraph.get(), &MpvPlayer::videoSizeChanged, this, [this] {
         const QSize s = FilterGraph->nativeVideoSize();

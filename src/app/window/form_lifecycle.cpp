@@ -59,10 +59,12 @@ void TFormPlayWin::runCommand(const std::function<void()>& command) {
 void TFormPlayWin::FormCreate() {
     createControls();
     createActions();
-    createMenus();
     connectControls();
     connectCutControls();
     connectModels();
+    // The player opens a file named at start while the rest is built.
+    openCommandLineTitle();
+    createMenus();
 
     pnl_bottom->setMaximumHeight(layout_.CutPanelHeight);
     TaskbarHeight = GetTaskbarHeight();
@@ -133,21 +135,22 @@ void TFormPlayWin::showEvent(QShowEvent* event) {
 void TFormPlayWin::FormShow() {
     disableMenuItems();
     pnl_allCutCtrls->setEnabled(session_.FVideoLoaded());
+    openCommandLineTitle();
+}
+
+void TFormPlayWin::openCommandLineTitle() {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2 || TrimBlanks(args.at(1)).isEmpty() ||
         args.at(1) == session_.FVideoFileName())
         return;
     session_.setVideoFileName(args.at(1));
-    // Queued: the window finishes showing before the title is opened. It
-    // opens paused; the single-click timer starts playing a moment later.
-    QTimer::singleShot(0, this, [this] {
-        runCommand([this] {
-            activateTitle([this](bool loaded) {
-                if (!loaded)
-                    return;
-                FilterGraph->pause();
-                tmr1xClick->start();
-            });
+    // Opened paused; the single-click timer starts playing a moment later.
+    runCommand([this] {
+        activateTitle([this](bool loaded) {
+            if (!loaded)
+                return;
+            FilterGraph->pause();
+            tmr1xClick->start();
         });
     });
 }

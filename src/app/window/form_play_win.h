@@ -130,6 +130,8 @@ private:
     void saveFormSize();
     void ResolveFFmpegExe();
     bool OpenCutListDatabase();
+    // Opens the file named on the command line unless it is the title already.
+    void openCommandLineTitle();
     void applyTallScreenScaling();
 
     // Building the window
