@@ -88,11 +88,11 @@ public:
     // Render thread: draws the current frame; `confirmStep` tells the
     // player afterwards that the frame a forward step ended on is shown.
     void draw(bool confirmStep) {
-        const bool drawn = render(false);
+        // Told in this order: whoever waits for the step finds its frame drawn.
+        if (render(false))
+            QMetaObject::invokeMethod(&surface_, &MpvVideoWindow::frameDrawn, Qt::QueuedConnection);
         if (confirmStep) // also when hidden: nothing to wait for then
             QMetaObject::invokeMethod(&player_, &MpvPlayer::confirmStepShown, Qt::QueuedConnection);
-        if (drawn)
-            QMetaObject::invokeMethod(&surface_, &MpvVideoWindow::frameDrawn, Qt::QueuedConnection);
     }
 
 private:
