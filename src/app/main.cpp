@@ -1,8 +1,10 @@
 // Program entry: one Snipel per user; a second start hands its file over.
 #include "app/app_style.h"
+#include "app/command_line.h"
 #include "app/qt_user_dialogs.h"
 #include "app/window/form_play_win.h"
 #include "base/text_trim.h"
+#include "base/version_string.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -13,11 +15,24 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdio>
 
 using namespace snipel;
 
 int main(int argc, char** argv) {
-    const QString argument = argc >= 2 ? QFile::decodeName(argv[1]) : QString();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.ask == CommandLine::Ask::Help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.ask == CommandLine::Ask::Version) {
+        std::printf("Snipel %s\n", qPrintable(GetVersionString(false, true, true, true, false)));
+        return 0;
+    }
+    const QString argument = commandLine.file;
 
     const InstancePaths instance = InstancePaths::forUser();
     std::unique_ptr<InstanceLock> lock;
@@ -48,13 +63,16 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtGerman);
 
     QtUserDialogs dialogs;
-    TFormPlayWin window(dialogs);
+    TFormPlayWin window(dialogs, Locations::forThisUser(), argument);
     InstanceServer server;
     if (lock) {
         server.setHandler([&window](const QString& path, const InstanceServer::Answer& taken) {
             window.runCommand([&] { window.WndParams(path, taken); });
         });
-        server.listen(instance.socket);
+        // Without a server a later start would find the lock and hand its
+        // file to nobody: it had better run on its own.
+        if (!server.listen(instance.socket))
+            lock.reset();
     }
     window.show();
     return QApplication::exec();

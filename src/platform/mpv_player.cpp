@@ -119,7 +119,9 @@ void MpvPlayer::startLoading(const QString& path) {
         // As with any file that fails: none is open afterwards.
         if (loaded_)
             clear();
-        failSoon(QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
+        failSoon(QFileInfo(path).isDir()
+                     ? QStringLiteral("Das ist ein Ordner, keine Videodatei:\n") + path
+                     : QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
         return;
     }
     lastLog_.clear();
@@ -163,10 +165,9 @@ void MpvPlayer::settleLoad(bool ok) {
         const char* stop[] = {"stop", nullptr};
         check(mpv_command_async(mpv_, 0, stop), "stop");
         loaded_ = false;
-        QString text = QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + loadPath_;
-        if (!lastLog_.isEmpty())
-            text += QStringLiteral("\n(") + lastLog_ + u')';
-        Q_EMIT loadFailed(text);
+        // mpv's own reason is English and technical: it goes to the log.
+        qCWarning(lcPlayer) << "cannot play" << loadPath_ << lastLog_;
+        Q_EMIT loadFailed(QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + loadPath_);
         return;
     }
     loaded_ = true;

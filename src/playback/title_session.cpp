@@ -38,6 +38,9 @@ bool TitleSession::recallLastSeen() {
 
 void TitleSession::ActionAfterLoadedTitle() {
     videoLoaded_ = false;
+    if (!activating_)
+        lastSeenBefore_ =
+            IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString());
     IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, videoFileName_);
     Q_EMIT activationStarted();
     SetTitleNames(videoFileName_);
@@ -81,8 +84,16 @@ void TitleSession::loaded() {
 
 void TitleSession::failed(const QString& text) {
     activating_ = false;
-    Q_EMIT activationFailed(text);
+    // A file that cannot be played is not "zuletzt gesehen": the one before
+    // is (none when that was this file already).
+    if (IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString()) ==
+        videoFileName_)
+        IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen,
+                       lastSeenBefore_ == videoFileName_ ? QString() : lastSeenBefore_);
+    // Settled first: whoever waits for the outcome (a second start) need not
+    // wait until the user has read the message.
     Q_EMIT activationSettled(false);
+    Q_EMIT activationFailed(text);
 }
 
 std::optional<int> TitleSession::endVideo() {

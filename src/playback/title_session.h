@@ -49,7 +49,8 @@ public:
     // Activates FVideoFileName: remembers it as last seen, names it, ends
     // the video in the player and opens the file. Then titleActivated (the
     // file is loaded, at its stored volume; playback starts right after) or
-    // activationFailed follows, and activationSettled in both cases.
+    // activationFailed follows (the entry remembered before comes back),
+    // with activationSettled in both cases (before activationFailed).
     void ActionAfterLoadedTitle();
     // input_file from `path`; titleNamed tells the file name to show.
     void SetTitleNames(const QString& path);
@@ -87,6 +88,8 @@ private:
     bool activating_ = false;
     // The title whose file the player holds: what ending the video stores under.
     QString renderedTitle_;
+    // What "zuletzt gesehen" held before this activation.
+    QString lastSeenBefore_;
 };
 
 } // namespace snipel

@@ -221,6 +221,54 @@ private Q_SLOTS:
         QVERIFY(!editor().StopAtCutEnd());
     }
 
+    // The spinner's arrows, as a user clicks them.
+    void spin(int steps) {
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(spinner(), steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    void everyArrowClickIsAnswered() {
+        markThree();
+        button("btn_neuerSchnitt")->click();
+        mark(6.5, 7.0);
+        spin(4);
+        QCOMPARE(cutNr(), QStringLiteral("4"));
+        dialogs.confirmAnswers = {true};
+        button("btn_deleteAllCuts")->click();
+        QCOMPARE(cutNr(), QStringLiteral("4")); // kept, and nothing gone to
+        // No cuts: an arrow click shows 0, at the spinner's end as anywhere.
+        test::seekTo(*w, 7 * S);
+        spin(1);
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QCOMPARE(w->player().position(), 7 * S);
+        spin(-1);
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+    }
+
+    void deletingTheLastCutWithTheSpinnerAtItGoesNowhere() {
+        markThree();
+        spin(3);
+        QCOMPARE(cutNr(), QStringLiteral("3"));
+        QCOMPARE(w->player().position(), 5 * S);
+        test::seekTo(*w, 7 * S);
+        dialogs.confirmAnswers = {true};
+        button("btn_schnittLoeschen")->click();
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40"}));
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QCOMPARE(w->player().position(), 7 * S);
+    }
+
+    void aTitleWithFewerCutsPlaysFromItsStart() {
+        markThree();
+        spin(3);
+        const QString other = test::makeVideo(home->root(), {QStringLiteral("Kurz.mp4"), 4.0});
+        QVERIFY(test::openFile(*w, dialogs, other));
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        QVERIFY(w->player().position() < S);
+        QVERIFY(!editor().StopAtCutEnd());
+    }
+
     void spinnerWithoutCutsGoesNowhere() {
         spinner()->setValue(1);
         QCOMPARE(cutNr(), QStringLiteral("0"));

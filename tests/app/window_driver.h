@@ -38,7 +38,11 @@ inline bool openFile(TFormPlayWin& w, ScriptedDialogs& dialogs, const QString& p
     QSignalSpy settled(&w.titleSession(), &TitleSession::activationSettled);
     dialogs.fileAnswers.push_back(path);
     action(w, "ac_open")->trigger();
-    return waitForActivation(settled);
+    const bool loaded = waitForActivation(settled);
+    if (!loaded) // say why, for the failing test's output
+        qWarning() << "not opened:" << path << dialogs.texts(QStringLiteral("error"))
+                   << dialogs.fileAnswers.size() << dialogs.openDialogs;
+    return loaded;
 }
 
 // Seeks the player to `position` and waits until it is there.

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -168,7 +169,7 @@ private Q_SLOTS:
             QVERIFY(!title.FVideoLoaded());
             QVERIFY(!title.graphActive());
             QCOMPARE(title.FVideoFileName(), bad);
-            QCOMPARE(lastSeen(), bad);
+            QCOMPARE(lastSeen(), clip); // the last one that played stays "zuletzt gesehen"
         }
         // The window goes on working with a good file.
         QVERIFY(open(*w, clip));
@@ -263,6 +264,98 @@ private Q_SLOTS:
         QTest::mouseClick(video, Qt::LeftButton);
         QVERIFY(!control<QTimer>(*w, "tmr1xClick")->isActive());
         QVERIFY(!w->viewState().PopupMenuOpened);
+    }
+
+    void aDoubleClickSwitchesToFullScreenOnly() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        QCOMPARE(w->player().state(), PlayState::Playing);
+        // As the system delivers a double click: press, release, press, double
+        // click, release.
+        QWidget* video = control(*w, "VideoWindow");
+        const QPointF at(20, 20);
+        for (const QEvent::Type type :
+             {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent e(type, at, video->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(video, &e);
+        }
+        QVERIFY(w->isFullScreen());
+        QTest::qWait(500); // longer than the single click's delay
+        QCOMPARE(w->player().state(), PlayState::Playing);
+    }
+
+    void theStandardViewEndsTheVideoOnlyViewAndFullScreen() {
+        auto w = window();
+        QVERIFY(open(*w, clip));
+        QAction* videoOnly = action(*w, "ac_nurVideofenster");
+        QAction* standard = action(*w, "ac_standardansicht");
+        videoOnly->trigger();
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        standard->trigger();
+        QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(w->centralWidget()->contentsMargins(), QMargins());
+        QVERIFY(!videoOnly->isChecked());
+        videoOnly->trigger(); // enters it again
+        QVERIFY(videoOnly->isChecked());
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        standard->trigger();
+
+        action(*w, "ac_Vollbild")->trigger();
+        QVERIFY(w->isFullScreen());
+        QVERIFY(!w->viewState().CursorVisible);
+        standard->trigger();
+        QVERIFY(!w->isFullScreen());
+        QVERIFY(!w->viewState().fullScreen);
+        QVERIFY(!action(*w, "ac_Vollbild")->isChecked());
+        QVERIFY(w->viewState().CursorVisible);
+        QVERIFY(w->menuBar()->isVisible());
+    }
+
+    void openingInFullScreenStaysInFullScreen() {
+        auto w = window(true);
+        QVERIFY(open(*w, clip));
+        action(*w, "ac_Vollbild")->trigger();
+        QVERIFY(w->isFullScreen());
+        QTest::qWait(100);
+        const QRect full = w->geometry();
+        QVERIFY(open(*w, tsClip));
+        QVERIFY(w->isFullScreen());
+        QVERIFY(!control(*w, "pnl_bottom")->isVisible());
+        QVERIFY(!w->menuBar()->isVisible());
+        QCOMPARE(w->geometry(), full);
+        // Minimised and brought back by a second start: full screen still.
+        w->showMinimized();
+        bool answered = false;
+        w->WndParams(clip, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
+        QVERIFY(!w->isMinimized());
+        QVERIFY(w->isFullScreen());
+        QVERIFY(!control(*w, "pnl_bottom")->isVisible());
+    }
+
+    void aRememberedFileThatCannotBePlayedIsForgotten() {
+        auto w = window();
+        QVERIFY(open(*w, clip)); // the last one seen that played
+        const QString broken = videos + QStringLiteral("/kaputt-gesehen.mp4");
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        IniWriteString(home->settingsDir(), SecSettings, key::Zuletztgesehen, broken);
+        QSignalSpy settled(&w->titleSession(), &TitleSession::activationSettled);
+        action(*w, "ac_zuletztGesehen")->trigger();
+        QVERIFY(!test::waitForActivation(settled));
+        QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
+        QCOMPARE(panelText(*w, 2), QString()); // nothing plays: no name shown
+        QCOMPARE(lastSeen(), QString());       // forgotten
+        // "Datei laden" asks for a file again.
+        const int asked = dialogs.openDialogs;
+        action(*w, "ac_open")->trigger();
+        QCOMPARE(dialogs.openDialogs, asked + 1);
     }
 
     void arrowKeysStepByTheFileType() {

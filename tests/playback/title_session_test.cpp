@@ -146,7 +146,7 @@ TEST_F(TitleActivation, AFileThatCannotBePlayedEndsTheActivation) {
         EXPECT_FALSE(session.FVideoLoaded());
         EXPECT_FALSE(session.graphActive()); // the video before was ended
         EXPECT_EQ(session.FVideoFileName(), bad);
-        EXPECT_EQ(lastSeen(), bad);
+        EXPECT_EQ(lastSeen(), good); // the last one that played is remembered again
         EXPECT_FALSE(session.activating());
     }
 }

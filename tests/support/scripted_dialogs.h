@@ -24,6 +24,7 @@ public:
     std::deque<QString> fileAnswers;   // next answers to openFileName(); default cancel
     std::deque<QString> folderAnswers; // next answers to existingFolder(); default cancel
     bool openUrlResult = true;
+    int openDialogs = 0; // how often the open dialog was shown
 
     void information(QWidget*, const QString& text) override {
         shown.append({QStringLiteral("information"), text});
@@ -42,6 +43,7 @@ public:
         return pop(confirmAnswers, false);
     }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        ++openDialogs;
         return pop(fileAnswers, QString());
     }
     QString existingFolder(QWidget*, const QString&, const QString&) override {

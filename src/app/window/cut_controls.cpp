@@ -3,6 +3,7 @@
 #include "app/window/form_play_win.h"
 
 #include "app/status_bar.h"
+#include "app/up_down.h"
 #include "app/widget_naming.h"
 
 #include <QLabel>
@@ -102,7 +103,7 @@ void TFormPlayWin::createCutControls() {
     label(pnl_schnittnr, "Label4", QStringLiteral("Schnitt-Nr:"), QRect(2, 4, 72, 30));
     btn_cutnr = button(pnl_schnittnr, "btn_cutnr", QString(), QRect(76, 4, 30, 30),
                        QStringLiteral("gehe zu Schnitt Nr"));
-    UpDown = named(new QSpinBox(pnl_schnittnr), "UpDown", QStringLiteral("Schnitt wählen"));
+    UpDown = named(new TUpDown(pnl_schnittnr), "UpDown", QStringLiteral("Schnitt wählen"));
     UpDown->setGeometry(106, 4, 17, 30);
     UpDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     UpDown->setRange(0, 10);
@@ -153,6 +154,9 @@ void TFormPlayWin::connectCutControls() {
     on(btn_deleteAllCuts, &TFormPlayWin::btn_deleteAllCutsClick);
     on(btn_sortCuts, &TFormPlayWin::btn_sortCutsClick);
     on(btn_cutnr, &TFormPlayWin::btn_cutnrClick);
+    // The arrows, and a number typed into the spinner.
+    connect(UpDown, &TUpDown::changing, this,
+            [this](int v) { runCommand([this, v] { UpDownChangingEx(v); }); });
     connect(UpDown, &QSpinBox::valueChanged, this,
             [this](int v) { runCommand([this, v] { UpDownChangingEx(v); }); });
     btn_cutnr->installEventFilter(this);

@@ -2,12 +2,13 @@
 // start and end just taken as red and blue lines; a click picks a cut.
 #include "app/window/form_play_win.h"
 
+#include "app/up_down.h"
+
 #include "cutlist/strip_geometry.h"
 
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 
 namespace snipel {
 

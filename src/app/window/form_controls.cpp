@@ -171,8 +171,10 @@ void TFormPlayWin::connectModels() {
     connect(&session_, &TitleSession::videoEnded, this, &TFormPlayWin::showVideoEnded);
     connect(&session_, &TitleSession::titleActivated, this,
             [this](int level) { runCommand([this, level] { showTitleActivated(level); }); });
-    connect(&session_, &TitleSession::activationFailed, this,
-            [this](const QString& text) { dialogs_.error(this, text); });
+    connect(&session_, &TitleSession::activationFailed, this, [this](const QString& text) {
+        statusBarPanels->setPanelText(2, QString()); // nothing plays
+        dialogs_.error(this, text);
+    });
     connect(&session_, &TitleSession::activationSettled, this, &TFormPlayWin::ActionList1Update);
 }
 

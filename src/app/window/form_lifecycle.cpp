@@ -33,8 +33,10 @@ bool hasDisplay() {
 
 } // namespace
 
-TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, Locations locations, QWidget* parent)
+TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, Locations locations, QString commandLineFile,
+                           QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), loc_(std::move(locations)),
+      commandLineFile_(std::move(commandLineFile)),
       FilterGraph(std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
                                                            : MpvPlayer::Output::Null)),
       session_(*FilterGraph, store_, loc_) {
@@ -139,11 +141,9 @@ void TFormPlayWin::FormShow() {
 }
 
 void TFormPlayWin::openCommandLineTitle() {
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2 || TrimBlanks(args.at(1)).isEmpty() ||
-        args.at(1) == session_.FVideoFileName())
+    if (TrimBlanks(commandLineFile_).isEmpty() || commandLineFile_ == session_.FVideoFileName())
         return;
-    session_.setVideoFileName(args.at(1));
+    session_.setVideoFileName(commandLineFile_);
     // Opened paused; the single-click timer starts playing a moment later.
     runCommand([this] {
         activateTitle([this](bool loaded) {
@@ -228,8 +228,9 @@ void TFormPlayWin::WndParams(const QString& path, std::function<void()> taken) {
         return;
     }
     session_.setVideoFileName(file);
+    // Back from the task bar in the view it had, full screen included.
     if (isMinimized())
-        showNormal();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

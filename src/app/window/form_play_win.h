@@ -26,7 +26,6 @@ class QMenu;
 class QPainter;
 class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTimer;
 
 namespace snipel {
@@ -35,13 +34,15 @@ class MpvPlayer;
 class MpvVideoWindow;
 class StatusBar;
 class TTrackBar;
+class TUpDown;
 struct TimeFields;
 
 class TFormPlayWin : public QMainWindow {
     Q_OBJECT
 public:
+    // `commandLineFile`: the file named at start, opened as the title.
     explicit TFormPlayWin(UserDialogs& dialogs, Locations locations = Locations::forThisUser(),
-                          QWidget* parent = nullptr);
+                          QString commandLineFile = {}, QWidget* parent = nullptr);
     ~TFormPlayWin() override;
 
     // A second start handed `path` over; `taken` answers it once the file
@@ -210,6 +211,7 @@ private:
 
     UserDialogs& dialogs_;
     Locations loc_;
+    const QString commandLineFile_;
     LayoutSizes layout_ = BaseLayoutSizes;
     // The player (the original's "filter graph").
     std::unique_ptr<MpvPlayer> FilterGraph;
@@ -258,7 +260,7 @@ private:
     QPushButton* btn_deleteAllCuts = nullptr;
     QPushButton* btn_sortCuts = nullptr;
     QPushButton* btn_cutnr = nullptr;
-    QSpinBox* UpDown = nullptr;
+    TUpDown* UpDown = nullptr;
     QProgressBar* Gauge1 = nullptr;
     QLabel* lbl_gauge = nullptr;
     QPushButton* btn_abbruch = nullptr;
@@ -315,6 +317,7 @@ private:
     };
     std::optional<QRect> pendingFrameBounds_;
     bool closeHandled_ = false;
+    bool doubleClicked_ = false; // its release is coming
 };
 
 } // namespace snipel

@@ -48,6 +48,8 @@ void TFormPlayWin::ac_zuletztGesehenExecute() {
 }
 
 void TFormPlayWin::showActivationStarted() {
+    // The cut gone to belonged to the title before: no pause at its end here.
+    editor_.clearStopAtCutEnd();
     editor_.showNr(0);
     showCutNr();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));

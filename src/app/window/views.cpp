@@ -23,10 +23,18 @@ namespace snipel {
 
 void TFormPlayWin::ac_standardansichtExecute() {
     ac_nurVideofenster->setChecked(false);
-    view_.videoOnly = false;
+    if (std::exchange(view_.videoOnly, false)) {
+        // Out of the video-only view: the frame and no border come back.
+        const RecreateGuard recreating(recreatingWindow_);
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        centralWidget()->setContentsMargins(0, 0, 0, 0);
+    }
     if (isFullScreen() || isMaximized() || isMinimized())
         showNormal();
-    view_.fullScreen = false;
+    if (std::exchange(view_.fullScreen, false)) {
+        ac_Vollbild->setChecked(false);
+        setCursorShown(true);
+    }
     view_.PopupMenuOpened = false;
 
     // Without ffmpeg the cut panel stays hidden, whatever the setting says.
@@ -54,11 +62,13 @@ void TFormPlayWin::ac_standardansichtExecute() {
 
     if (created_)
         setVisible(true);
+    updateSizeLimits();
     enableMenuItems();
 }
 
 void TFormPlayWin::ShowCutPanel() {
-    if (!ac_SchnittsteuerungZeigen->isChecked())
+    // The video-only view and full screen show the video alone.
+    if (!ac_SchnittsteuerungZeigen->isChecked() || view_.videoOnly || view_.fullScreen)
         return;
     pnl_bottom->setFixedHeight(layout_.CutPanelHeight);
     pnl_bottom->setVisible(true);

@@ -49,12 +49,17 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
             VideoWindow->setFocus(Qt::MouseFocusReason);
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                runCommand([this] { VideoWindowClick(); });
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+                break;
+            // The release that ends a double click is no click of its own.
+            if (std::exchange(doubleClicked_, false))
+                break;
+            runCommand([this] { VideoWindowClick(); });
             break;
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 tmr1xClick->stop();
+                doubleClicked_ = true;
                 runCommand([this] { VideoWindowDblClick(); });
                 return true;
             }
