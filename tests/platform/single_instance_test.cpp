@@ -109,11 +109,39 @@ TEST_F(SingleInstance, SecondStartHandsItsFileOverAndEnds) {
     secondStart({});
     EXPECT_EQ(lastSeen(), other);
 
+    // "--" lets a file name start with "-".
+    const QString dashed = test::makeVideo(videoFolder, {QStringLiteral("-Strich.mp4"), 1.0});
+    secondStart({QStringLiteral("--"), QStringLiteral("-Strich.mp4")}, videoFolder);
+    EXPECT_EQ(lastSeen(), dashed);
+
     // Lock and socket live in the private runtime folder only.
     EXPECT_EQ(QFileInfo(runtime).permissions() &
                   (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/snipel.lock")));
+
+    // A file that cannot be opened: the second start ends all the same, the
+    // message waits in the running window (where nobody clicks it here).
+    secondStart({videoFolder + QStringLiteral("/fehlt.mp4")});
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstance, HelpAndVersionAnswerInTheTerminal) {
+    struct Case {
+        const char* argument;
+        const char* output;
+    };
+    for (const Case c :
+         {Case{"--help", "Aufruf: snipel [Videodatei]"}, Case{"-h", "Aufruf: snipel [Videodatei]"},
+          Case{"--version", "Snipel 0.1.0"}}) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(SNIPEL_PATH), {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(p.waitForFinished(10000)) << c.argument;
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith(c.output)) << c.argument;
+        EXPECT_EQ(lastSeen(), QStringLiteral("-")) << "no window, no file";
+    }
 }
 
 TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
