@@ -7,7 +7,9 @@
 namespace snipel {
 
 void CutEditor::LoadCutList(const QString& titel, bool videoLoaded) {
-    if (!videoLoaded) {
+    // Without a usable cut list there are no cuts to show; the commands that
+    // change cuts say why.
+    if (!videoLoaded || !store_.available()) {
         cuts_.clear();
         return;
     }

@@ -42,7 +42,8 @@ public:
     int displayedCutNr(int fallback) const { return display_.value_or(fallback); }
     void showNr(int nr) { display_ = nr; }
 
-    // Reloads the list from the store; empties it when no video is loaded.
+    // Reloads the list from the store; empties it when no video is loaded or
+    // the store is not available.
     void LoadCutList(const QString& titel, bool videoLoaded);
     int SetNewCutNr(const QString& titel);
     bool CutOverlapsOthers(const QString& titel);

@@ -2,6 +2,7 @@
 
 #include "config/locations.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,11 +18,70 @@ QString nextConnectionName() {
     return QStringLiteral("cutlist-%1").arg(++counter);
 }
 
-[[noreturn]] void raise(const QSqlError& e) {
+// SQLite's primary result codes that a user can do something about.
+enum SqliteCode { Busy = 5, Locked = 6, ReadOnly = 8, CantOpen = 14, NotADatabase = 26 };
+
+int sqliteCode(const QSqlError& e) {
+    return e.nativeErrorCode().toInt() & 0xff;
+}
+
+// What went wrong, in German, with the database's own words where it has
+// nothing better to say.
+QString germanText(const QSqlError& e) {
+    switch (sqliteCode(e)) {
+    case Busy:
+    case Locked:
+        return QStringLiteral("Die Schnittliste ist gerade von einem anderen Programm gesperrt.");
+    case ReadOnly:
+        return QStringLiteral("Die Schnittliste ist schreibgeschützt.");
+    default:
+        break;
+    }
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.text();
-    throw DatabaseError(text);
+    return QStringLiteral("Fehler in der Schnittliste: ") + text;
+}
+
+[[noreturn]] void raise(const QSqlError& e) {
+    throw DatabaseError(germanText(e), sqliteCode(e));
+}
+
+// Why the file cannot serve as the cut list, from SQLite's code.
+QString whyNotUsable(const QString& path, int code, const QString& databaseText) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("Die Datei ist ein Ordner.");
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return QStringLiteral("Der Ordner fehlt und kann nicht angelegt werden.");
+    switch (code) {
+    case NotADatabase:
+        return QStringLiteral("Die Datei ist keine Datenbank (beschädigt oder von einem anderen "
+                              "Programm).");
+    case Busy:
+    case Locked:
+        return QStringLiteral("Die Datei ist von einem anderen Programm gesperrt.");
+    case ReadOnly:
+    case CantOpen:
+        return QStringLiteral("Die Datei oder ihr Ordner ist schreibgeschützt.");
+    default:
+        return databaseText;
+    }
+}
+
+// The columns each table must have; a table of another shape (an older
+// program's) would fail at every statement.
+bool hasColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(") + table + u')'))
+        return false;
+    QStringList found;
+    while (q.next())
+        found << q.value(1).toString().toLower();
+    for (const QString& c : columns)
+        if (!found.contains(c.toLower()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -43,29 +103,56 @@ CutStore::~CutStore() {
 
 bool CutStore::open(const QString& path) {
     close();
+    path_ = path;
+    failure_.clear();
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path);
-    // Another program holding the file: wait a little, then fail with its message.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open()) {
-        db.close();
-        return false;
-    }
+    // Another program holding the file: wait a moment (no more: the window
+    // waits too), then fail with a message.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
     try {
+        if (!db.open())
+            raise(db.lastError());
         // Write-ahead log with a sync at every commit: a change is on disk when
         // its call returns, at one sync instead of the rollback journal's several.
         execSimple(QStringLiteral("PRAGMA journal_mode=WAL"));
         execSimple(QStringLiteral("PRAGMA synchronous=FULL"));
         CreatePosMarkerTable();
         CreateCutlistTable();
-        CreateTitleIndexes();
-    } catch (const DatabaseError&) {
-        db.close(); // e.g. "file is not a database": leave the file untouched
+        if (!hasColumns(db, QStringLiteral("cutlist"),
+                        {QStringLiteral("titel"), QStringLiteral("cutnr"),
+                         QStringLiteral("cutstart"), QStringLiteral("cutstop")}) ||
+            !hasColumns(db, QStringLiteral("PosMarker"),
+                        {QStringLiteral("titel"), QStringLiteral("audiolevel"),
+                         QStringLiteral("latestposition"), QStringLiteral("currentposition")}))
+            failure_ = QStringLiteral("Die Datei hat Tabellen in anderer Form (von einer "
+                                      "anderen Programmversion?).");
+        else
+            CreateTitleIndexes();
+    } catch (const DatabaseError& e) {
+        failure_ = whyNotUsable(path, e.sqliteCode(), e.text());
+    }
+    if (!failure_.isEmpty()) {
+        db.close(); // e.g. "file is not a database": the file is left as it is
         return false;
     }
     return true;
+}
+
+bool CutStore::available() const {
+    return QSqlDatabase::contains(connectionName_) &&
+           QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+QString CutStore::unavailableText() const {
+    QString text = QStringLiteral("Die Schnittliste ist nicht verfügbar");
+    if (!path_.isEmpty())
+        text += QStringLiteral(":\n") + path_;
+    if (!failure_.isEmpty())
+        text += u'\n' + failure_;
+    return text;
 }
 
 void CutStore::close() {
@@ -81,7 +168,7 @@ void CutStore::close() {
 QSqlQuery CutStore::prepare(const QString& sql) {
     const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
     if (!db.isOpen()) // the database layer tells nothing of its own here
-        throw DatabaseError(QStringLiteral("Die Schnittliste ist nicht geöffnet."));
+        throw DatabaseError(unavailableText());
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -22,7 +22,13 @@ namespace snipel {
 
 class DatabaseError : public CommandError {
 public:
-    using CommandError::CommandError;
+    // `sqliteCode`: SQLite's primary result code, 0 when none.
+    explicit DatabaseError(const QString& text, int sqliteCode = 0)
+        : CommandError(text), code_(sqliteCode) {}
+    int sqliteCode() const { return code_; }
+
+private:
+    int code_;
 };
 
 inline const QString CutListFileName = QStringLiteral("cutlist.db");
@@ -37,9 +43,16 @@ public:
     CutStore& operator=(const CutStore&) = delete;
 
     // Opens (creating when missing) the file and makes the tables and the
-    // title indexes. False when the file cannot be opened or is no database;
-    // such a file is left as it is.
+    // title indexes. False when the file cannot serve (no database, locked,
+    // read-only, a folder, tables of another shape); such a file is left as
+    // it is, and openFailure() says why in German.
     bool open(const QString& path);
+    QString openFailure() const { return failure_; }
+    // Open and usable. Every statement on a store that is not throws
+    // DatabaseError with unavailableText().
+    bool available() const;
+    // "Die Schnittliste ist nicht verfügbar", the file and why.
+    QString unavailableText() const;
     // Commits and closes.
     void close();
 
@@ -91,6 +104,8 @@ private:
     }
 
     QString connectionName_;
+    QString path_;
+    QString failure_;
     std::function<void(const char*)> stepHook_;
 };
 

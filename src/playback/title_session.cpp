@@ -7,8 +7,11 @@
 #include "config/settings_keys.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSession, "snipel.session", QtWarningMsg)
 
 namespace snipel {
 
@@ -67,12 +70,13 @@ void TitleSession::loaded() {
     videoLoaded_ = true;
     if (player_.position() != 0) // a freshly opened file stands at 0 already
         player_.seek(0);
+    // Without a usable cut list the video plays all the same, at the first level.
     int level = 0;
     try {
-        level = load_audiolevel();
+        if (store_.available())
+            level = load_audiolevel();
     } catch (const CommandError& e) {
-        failed(e.text()); // the store is unusable: the activation ends here
-        return;
+        qCWarning(lcSession) << "no stored level:" << e.text();
     }
     if (level <= LowestStoredLevel)
         level = FirstLevel;
@@ -101,7 +105,13 @@ std::optional<int> TitleSession::endVideo() {
         return std::nullopt;
     const int level = std::max(player_.volume(), LowestStoredLevel);
     player_.setVolume(10000);
-    store_.storeAudioLevel(renderedTitle_, level);
+    // The video ends whether or not its level can be kept.
+    try {
+        if (store_.available())
+            store_.storeAudioLevel(renderedTitle_, level);
+    } catch (const CommandError& e) {
+        qCWarning(lcSession) << "level not stored:" << e.text();
+    }
     player_.clear();
     Q_EMIT videoEnded(level);
     return level;

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <clocale>
@@ -259,22 +261,94 @@ private Q_SLOTS:
         QCOMPARE(dialogs.openedUrls.last().scheme(), QStringLiteral("https"));
     }
 
-    void damagedCutListFileIsReportedAndKept() {
+    void anUnusableCutListIsNamedAndTheWindowGoesOn_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("text file") << "text"
+                                   << "keine Datenbank";
+        QTest::newRow("folder") << "folder"
+                                << "ein Ordner";
+        QTest::newRow("old table") << "old table"
+                                   << "Tabellen in anderer Form";
+        QTest::newRow("locked") << "locked"
+                                << "von einem anderen Programm gesperrt";
+    }
+    void anUnusableCutListIsNamedAndTheWindowGoesOn() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         setFFmpegFolder(realFFmpegFolder());
+        IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
+        const QString db = settings() + QStringLiteral("cutlist.db");
         const QByteArray garbage(5000, 'x');
-        {
-            QFile f(settings() + QStringLiteral("cutlist.db"));
+        QSqlDatabase holder;
+        if (kind == QStringLiteral("text")) {
+            QFile f(db);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(garbage);
+        } else if (kind == QStringLiteral("folder")) {
+            QDir().mkpath(db);
+        } else {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(db);
+            QVERIFY(holder.open());
+            QSqlQuery q(holder);
+            QVERIFY(q.exec(kind == QStringLiteral("old table")
+                               ? QStringLiteral("CREATE TABLE cutlist (titel TEXT, nr INT)")
+                               : QStringLiteral("CREATE TABLE other (x INT)")));
+            if (kind == QStringLiteral("locked"))
+                QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         }
+        const QString video = test::makeVideo(home->root(), {QStringLiteral("film.mp4"), 2.0});
+        {
+            auto w = makeWindow();
+            const QStringList messages = dialogs.texts(QStringLiteral("message"));
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages[0].startsWith(QStringLiteral("keine cutlist vorhanden\n") + db),
+                     qPrintable(messages[0]));
+            QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+            // The video plays all the same, without a word more.
+            w->show();
+            QVERIFY(test::openFile(*w, dialogs, video));
+            QCOMPARE(w->player().state(), PlayState::Playing);
+            QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
+            // A cutting command says that the cut list is not there.
+            control<QPushButton>(*w, "btn_schnittstart")->click();
+            const QStringList errors = dialogs.texts(QStringLiteral("error"));
+            QCOMPARE(errors.size(), 1);
+            QVERIFY2(errors[0].startsWith(
+                         QStringLiteral("Die Schnittliste ist nicht verfügbar:\n") + db),
+                     qPrintable(errors[0]));
+            // Closing asks nothing and shows nothing.
+            QVERIFY(w->close());
+            QCOMPARE(dialogs.shown.size(), 2);
+        }
+        if (kind == QStringLiteral("text")) { // the file is left as it was
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), garbage);
+        }
+        if (holder.isOpen()) {
+            QSqlQuery(QStringLiteral("ROLLBACK"), holder);
+            holder.close();
+        }
+        holder = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    void aSettingsFolderThatCannotBeMadeIsNamed() {
+        // ~/.config is a file: no folder can be made in it.
+        QDir(home->home()).removeRecursively();
+        QDir().mkpath(home->home());
+        QFile blocker(home->configHome());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         auto w = makeWindow();
-        QCOMPARE(dialogs.texts(QStringLiteral("message")),
-                 QStringList{QStringLiteral("keine cutlist vorhanden")});
-        w->close();
-        w.reset();
-        QFile f(settings() + QStringLiteral("cutlist.db"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), garbage);
+        const QStringList messages = dialogs.texts(QStringLiteral("message"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(QStringLiteral("Der Ordner fehlt und kann nicht angelegt "
+                                                     "werden.")),
+                 qPrintable(messages[0]));
+        QVERIFY(w->close());
     }
 
     void storeErrorsReachTheErrorBoxAndKeepTheList() {

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -267,6 +269,31 @@ private Q_SLOTS:
         QCOMPARE(w->player().state(), PlayState::Playing);
         QVERIFY(w->player().position() < S);
         QVERIFY(!editor().StopAtCutEnd());
+    }
+
+    void aLockedCutListSaysSoInGermanAndKeepsWhatIsStored() {
+        mark(1.0, 2.0);
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(home->settingsDir() + CutListFileName);
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        button("btn_neuerSchnitt")->click();
+        mark(3.0, 4.0);
+        QCOMPARE(dialogs.texts(QStringLiteral("error")),
+                 QStringList{QStringLiteral(
+                     "Die Schnittliste ist gerade von einem anderen Programm gesperrt.\n"
+                     "Der Schnitt Nr. 2 wurde nicht gespeichert.")});
+        QCOMPARE(editor().FCutList(), (QList<TCutItem>{{1, S, 2 * S}}));
+        QCOMPARE(spinner()->maximum(), 1);
+        lock.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+        holder = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // Once the lock is gone, saving again stores it.
+        button("btn_schnittSpeichern")->click();
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40"}));
     }
 
     void spinnerWithoutCutsGoesNowhere() {

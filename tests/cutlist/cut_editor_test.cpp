@@ -229,14 +229,21 @@ TEST_F(CutEditing, GoingToACutSelectsItAndPausesOnceAtItsEnd) {
     EXPECT_EQ(editor.cutnr(), 0);
 }
 
-TEST_F(CutEditing, AFailingReloadKeepsTheList) {
-    storeCuts({{1, S, 2 * S}});
+TEST_F(CutEditing, AFailingChangeKeepsTheListAndWithoutAStoreThereAreNoCuts) {
+    storeCuts({{1, 50, 60}, {3, 10, 20}, {2, 0, 0}}); // the placeholder blocks renumbering
+    const QList<TCutItem> before = editor.FCutList();
+    EXPECT_THROW(editor.sortCutnr(Title, true), DatabaseError);
+    EXPECT_EQ(editor.FCutList(), before);
+    // A store that is not available: no cuts, no error; a change says why.
     store.close();
-    EXPECT_THROW(editor.LoadCutList(Title, true), DatabaseError);
-    EXPECT_EQ(editor.FCutList(), (QList<TCutItem>{{1, S, 2 * S}}));
-    // Without a video the list is emptied without asking the store.
-    editor.LoadCutList(Title, false);
+    editor.LoadCutList(Title, true);
     EXPECT_TRUE(editor.FCutList().isEmpty());
+    try {
+        editor.takeStart(Title, S);
+        FAIL() << "no error without a store";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Die Schnittliste ist nicht verfügbar")));
+    }
 }
 
 } // namespace

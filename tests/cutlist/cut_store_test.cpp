@@ -257,7 +257,9 @@ TEST_F(CutStoreTest, ALockedDatabaseFailsWithItsMessageAndWritesNothing) {
         store.upsert(Title, 3, 5 * S, 6 * S);
         FAIL() << "no error while the file is locked";
     } catch (const DatabaseError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("database is locked"));
+        EXPECT_EQ(
+            e.text(),
+            QStringLiteral("Die Schnittliste ist gerade von einem anderen Programm gesperrt."));
     }
     EXPECT_THROW(store.deleteCut(Title, 1), DatabaseError);
     QSqlQuery(QStringLiteral("ROLLBACK"), other);

@@ -151,18 +151,29 @@ TEST_F(TitleActivation, AFileThatCannotBePlayedEndsTheActivation) {
     }
 }
 
-TEST_F(TitleActivation, AnUnusableStoreEndsTheActivationWithItsText) {
+TEST_F(TitleActivation, WithoutAUsableStoreTheVideoPlaysAtTheFirstLevel) {
     const QString clip = video(QStringLiteral("clip.mp4"));
-    QSignalSpy failed(&session, &TitleSession::activationFailed);
-    QSignalSpy settled(&session, &TitleSession::activationSettled);
-    session.setVideoFileName(clip);
-    session.ActionAfterLoadedTitle();
+    store.storeAudioLevel(clip, 7000);
     store.close();
-    ASSERT_TRUE(settled.wait(10000));
-    EXPECT_FALSE(settled.first().first().toBool());
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_FALSE(failed.first().first().toString().isEmpty());
-    EXPECT_NE(player.state(), PlayState::Playing);
+    QSignalSpy failed(&session, &TitleSession::activationFailed);
+    QSignalSpy activated(&session, &TitleSession::titleActivated);
+    ASSERT_TRUE(activate(clip));
+    EXPECT_TRUE(failed.isEmpty());
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.first().first().toInt(), 3000);
+    EXPECT_EQ(player.state(), PlayState::Playing);
+    EXPECT_EQ(session.endVideo(), 3000); // ended, and nothing stored
+    EXPECT_FALSE(session.graphActive());
+}
+
+TEST_F(TitleActivation, AFailureIsSettledBeforeItIsShown) {
+    QStringList order;
+    QObject::connect(&session, &TitleSession::activationSettled,
+                     [&] { order << QStringLiteral("settled"); });
+    QObject::connect(&session, &TitleSession::activationFailed,
+                     [&] { order << QStringLiteral("failed"); });
+    EXPECT_FALSE(activate(videos + QStringLiteral("/fehlt.mp4")));
+    EXPECT_EQ(order, (QStringList{"settled", "failed"}));
 }
 
 TEST_F(TitleActivation, OnlyTheNewestOfTwoQuickOpensIsActivated) {

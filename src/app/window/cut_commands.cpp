@@ -74,7 +74,15 @@ void TFormPlayWin::takeCutBound(bool start) {
 }
 
 void TFormPlayWin::btn_schnittSpeichernClick() {
-    const auto saved = editor_.save(session_.FVideoFileName(), session_.FVideoLoaded());
+    CutEditor::SaveResult saved = CutEditor::SaveResult::Refused;
+    try {
+        saved = editor_.save(session_.FVideoFileName(), session_.FVideoLoaded());
+    } catch (const DatabaseError& e) {
+        // The number shown is the cut being edited: say that it is not stored.
+        throw CommandError(e.text() + QStringLiteral("\nDer Schnitt Nr. %1 wurde nicht "
+                                                     "gespeichert.")
+                                          .arg(editor_.Fcutnr()));
+    }
     if (saved == CutEditor::SaveResult::Overlaps)
         dialogs_.warning(this, QStringLiteral("Dieser Schnittbereich überschneidet sich mit "
                                               "einem vorhandenen Schnitt!"));

@@ -86,7 +86,8 @@ void TFormPlayWin::FormCreate() {
     }
 
     if (!OpenCutListDatabase())
-        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden"));
+        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden\n") + loc_.SettingsDir +
+                                   CutListFileName + u'\n' + store_.openFailure());
 
     ShowCutPanel();
     if (!ac_SchnittsteuerungZeigen->isChecked())
@@ -180,8 +181,9 @@ void TFormPlayWin::closeEvent(QCloseEvent* event) {
 }
 
 void TFormPlayWin::FormCloseQuery() {
-    // The window closes whatever happens here; a store that fails only costs the values.
-    if (graphActive() && FilterGraph->state() != PlayState::Stopped) {
+    // The window closes whatever happens here; a store that fails only costs
+    // the values (and without a cut list there is nothing to ask).
+    if (store_.available() && graphActive() && FilterGraph->state() != PlayState::Stopped) {
         runCommand([this] {
             session_.store_position(ColLatestPosition, FilterGraph->position());
             session_.store_audiolevel(SoundLevel->value());
