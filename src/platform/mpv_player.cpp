@@ -232,11 +232,34 @@ qint64 MpvPlayer::position() const {
 }
 
 void MpvPlayer::seek(qint64 position) {
+    stepIntended_ = -1;
     if (!loaded_)
         return;
     position = std::max<qint64>(0, position);
     if (!startForwardStep(position))
         exactSeek(position);
+}
+
+qint64 MpvPlayer::stepBase() const {
+    const qint64 shown = position();
+    const qint64 quarterFrame = MediaTimeFromSeconds(frameDuration_ / 4);
+    if (stepIntended_ >= 0 && std::abs(shown - stepFrame_) <= quarterFrame)
+        return stepIntended_;
+    return shown;
+}
+
+void MpvPlayer::stepTo(qint64 intended) {
+    const qint64 from = position();
+    const qint64 frame = MediaTimeFromSeconds(frameDuration_);
+    qint64 target = intended;
+    if (frame > 0) {
+        // Frames lie on the grid of the one shown; ties go to the even one.
+        const double frames = static_cast<double>(intended - from) / static_cast<double>(frame);
+        target = from + static_cast<qint64>(std::nearbyint(frames)) * frame;
+    }
+    seek(target);
+    stepIntended_ = intended;
+    stepFrame_ = std::max<qint64>(0, target);
 }
 
 void MpvPlayer::exactSeek(qint64 position) {

@@ -61,6 +61,12 @@ public:
     // A short step forward while paused plays the frames in between instead
     // when that decodes fewer frames than a seek from the keyframe before.
     void seek(qint64 position);
+    // Steps go by time, not frames: a step to `intended` shows the frame
+    // nearest to it, and the next step counts from `intended` while that
+    // frame is shown (so ten steps of 0.1 s make a second, and a step back
+    // undoes one forward). stepBase() is where the next step counts from.
+    void stepTo(qint64 intended);
+    qint64 stepBase() const;
     // True while a forward step passes over frames nobody needs to see.
     // Asked by the picture's render thread.
     bool passingFrames() const { return passing_.load(std::memory_order_acquire); }
@@ -110,6 +116,9 @@ private:
     // The target of the newest seek until mpv has shown it: a seek runs in
     // mpv's thread, and a step right after a step must start from the target.
     qint64 pendingSeek_ = -1;
+    // The time the last step meant to reach and the frame it showed for it.
+    qint64 stepIntended_ = -1;
+    qint64 stepFrame_ = 0;
     quint64 seekSerial_ = 0;
     bool newestSeekQueued_ = false;
     bool awaitingSeekPosition_ = false;

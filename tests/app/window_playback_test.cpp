@@ -217,6 +217,24 @@ private Q_SLOTS:
         QVERIFY(qAbs(settledPosition(*w) - 1 * S) < S / 25 + 1);
     }
 
+    void tenthSecondStepsAddUpAndUndoEachOther() {
+        auto w = window(true);
+        QVERIFY(open(*w, clip)); // 25 fps: 0.1 s is two and a half frames
+        w->player().pause();
+        test::seekTo(*w, 0);
+        for (int i = 0; i < 10; ++i)
+            button(*w, "btn_1R")->click();
+        QCOMPARE(settledPosition(*w), 1 * S);
+        button(*w, "btn_1R")->click();
+        const qint64 forward = settledPosition(*w);
+        QVERIFY2(qAbs(forward - (S + S / 10)) <= S / 50, qPrintable(QString::number(forward)));
+        button(*w, "btn_1L")->click();
+        QCOMPARE(settledPosition(*w), 1 * S);
+        button(*w, "btn_1L")->click();
+        button(*w, "btn_1R")->click();
+        QCOMPARE(settledPosition(*w), 1 * S);
+    }
+
     void stepsLandOnTheAskedFrameInTransportStreams() {
         auto w = window(true);
         QVERIFY(open(*w, tsClip));
@@ -363,11 +381,13 @@ private Q_SLOTS:
         QVERIFY(open(*w, tsClip));
         w->player().pause();
         w->player().seek(2 * S);
+        // 500 ms for .ts, on the frame nearest to it (frames every 40 ms).
+        const auto near = [&](qint64 t) { return qAbs(w->player().position() - t) <= S / 50; };
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Right);
-        QCOMPARE(w->player().position(), 2 * S + S / 2); // 500 ms for .ts
+        QVERIFY(near(2 * S + S / 2));
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
-        QCOMPARE(w->player().position(), 2 * S - S / 2);
+        QVERIFY(near(2 * S - S / 2));
         QCOMPARE(w->player().state(), PlayState::Paused);
     }
 

@@ -30,14 +30,20 @@ void TFormPlayWin::setPosition(bool anfang, bool ende, qint64 step) {
     if (!graphActive())
         return;
     const qint64 dauer = session_.Dauer();
-    const qint64 target = StepTarget(FilterGraph->position(), dauer, anfang, ende, step);
-    gotoPosition(target, false);
+    const bool relative = !anfang && !ende;
+    const qint64 from = relative ? FilterGraph->stepBase() : FilterGraph->position();
+    const qint64 target = ClampToDuration(StepTarget(from, dauer, anfang, ende, step), dauer);
+    if (relative) {
+        FilterGraph->stepTo(target); // the frame nearest to the time asked for
+        DsTrackBar->setValue(static_cast<int>(SliderValue(target, TrackBarScaleFaktor)));
+    } else {
+        gotoPosition(target, false);
+    }
     FilterGraph->pause();
     if (pnl_bottom->isVisible()) {
         // The picture redraws by itself when mpv has the new frame.
-        const qint64 shown = ClampToDuration(target, dauer);
-        showStartFields(TimeOfDayFields(shown));
-        statusBarPanels->setPanelText(0, TimeText(shown, dauer));
+        showStartFields(TimeOfDayFields(target));
+        statusBarPanels->setPanelText(0, TimeText(target, dauer));
     }
 }
 
