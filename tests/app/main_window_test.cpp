@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -171,6 +172,48 @@ private Q_SLOTS:
         action(*w, "ac_SchnittsteuerungZeigen")->trigger();
         QVERIFY(!control(*w, "pnl_bottom")->isVisible());
         QVERIFY(!IniReadBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true));
+    }
+
+    void theTimeFieldsReadHoursMinutesSecondsWithColonsBetween() {
+        setFFmpegFolder(realFFmpegFolder());
+        IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const char* group : {"pnl_leftctrl", "pnl_rightCtrl"}) {
+            QWidget* g = control(*w, group);
+            const QString suffix = QString::fromLatin1(group) == QStringLiteral("pnl_leftctrl")
+                                       ? QStringLiteral("Von")
+                                       : QStringLiteral("Bis");
+            QList<QRect> fields;
+            for (const char* part : {"ed_hh", "ed_mm", "ed_ss"})
+                fields << g->findChild<QWidget*>(QString::fromLatin1(part) + suffix)->geometry();
+            QVERIFY2(fields[0].right() < fields[1].left() && fields[1].right() < fields[2].left(),
+                     group);
+            QList<QRect> colons;
+            for (QLabel* l : g->findChildren<QLabel*>(QStringLiteral("lbl_colon")))
+                colons << l->geometry();
+            QCOMPARE(colons.size(), 2);
+            std::sort(colons.begin(), colons.end(),
+                      [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY2(!colons[i].intersects(fields[i]) && !colons[i].intersects(fields[i + 1]),
+                         group);
+                QVERIFY(colons[i].left() > fields[i].left() &&
+                        colons[i].right() < fields[i + 1].right());
+            }
+        }
+        // Hints stay as long as the user reads them.
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if (!c->toolTip().isEmpty())
+                QCOMPARE(c->toolTipDuration(), 100000);
+        // The cut panel keeps its width however small the window is made.
+        w->resize(640, 480);
+        QCoreApplication::processEvents();
+        QVERIFY2(w->width() >= BaseLayoutSizes.MinCutViewWidth,
+                 qPrintable(QString::number(w->width())));
+        QVERIFY(control(*w, "btn_sortCuts")->visibleRegion().boundingRect().width() ==
+                control(*w, "btn_sortCuts")->width());
     }
 
     void closingStoresTheBoundsWithoutTheCutPanel() {

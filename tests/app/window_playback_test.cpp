@@ -332,6 +332,17 @@ private Q_SLOTS:
         QVERIFY(w->menuBar()->isVisible());
     }
 
+    void fitVideoFormFitsTheStandardViewToTheVideo() {
+        IniWriteBool(home->settingsDir(), SecSettings, key::FitVideoForm, true);
+        auto w = window();
+        QVERIFY(open(*w, clip)); // 160 x 120
+        action(*w, "ac_standardansicht")->trigger();
+        QCoreApplication::processEvents();
+        const QSize video = control(*w, "VideoWindow")->size();
+        QVERIFY2(qAbs(video.width() * 3 - video.height() * 4) <= 8,
+                 qPrintable(QStringLiteral("%1x%2").arg(video.width()).arg(video.height())));
+    }
+
     void openingInFullScreenStaysInFullScreen() {
         auto w = window(true);
         QVERIFY(open(*w, clip));

@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
+
+#include <array>
 
 namespace snipel {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int CutCtrlsWidth = 838;
 constexpr int CutCtrlsHeight = 124;
-constexpr int StripHeight = 20;
 
 QLineEdit* timeField(QWidget* parent, const char* name, int x, int y, const QString& accessible) {
     auto* e = named(new QLineEdit(parent), name, accessible);
@@ -56,23 +56,43 @@ void TFormPlayWin::createCutControls() {
     white.setColor(QPalette::Window, Qt::white);
     pnl_allCutCtrls->setPalette(white);
 
+    // Both groups read hours : minutes : seconds, left to right (and so in
+    // the order a screen reader goes), a colon between the fields.
+    const auto timeGroup = [](QWidget* group, const char* names[3], const QString& what, int x) {
+        QLineEdit* fields[3];
+        const QString parts[3] = {QStringLiteral(" Stunden"), QStringLiteral(" Minuten"),
+                                  QStringLiteral(" Sekunden")};
+        for (int i = 0; i < 3; ++i) {
+            fields[i] = timeField(group, names[i], x + i * 28, 4, what + parts[i]);
+            fields[i]->setFixedWidth(22);
+            if (i < 2) {
+                auto* colon = label(group, "lbl_colon", QStringLiteral(":"),
+                                    QRect(x + i * 28 + 22, 4, 6, 24));
+                colon->setAlignment(Qt::AlignCenter);
+            }
+        }
+        return std::array<QLineEdit*, 3>{fields[0], fields[1], fields[2]};
+    };
+
     auto* left = named(new QWidget(pnl_allCutCtrls), "pnl_leftctrl");
     left->setGeometry(19, 13, 120, 75);
-    label(left, "lbl_von", QStringLiteral("von"), QRect(4, 4, 30, 24));
-    ed_hhVon = timeField(left, "ed_hhVon", 39, 4, QStringLiteral("Anfang Stunden"));
-    label(left, "lbl_colon1", QStringLiteral(":"), QRect(58, 4, 6, 24));
-    ed_mmVon = timeField(left, "ed_mmVon", 64, 4, QStringLiteral("Anfang Minuten"));
-    label(left, "lbl_colon2", QStringLiteral(":"), QRect(86, 4, 6, 24));
-    ed_ssVon = timeField(left, "ed_ssVon", 92, 4, QStringLiteral("Anfang Sekunden"));
-    btn_schnittstart = button(left, "btn_schnittstart", QStringLiteral("["), QRect(92, 36, 24, 30),
+    label(left, "lbl_von", QStringLiteral("von"), QRect(4, 4, 28, 24));
+    const char* vonNames[3] = {"ed_hhVon", "ed_mmVon", "ed_ssVon"};
+    const auto von = timeGroup(left, vonNames, QStringLiteral("Anfang"), 34);
+    ed_hhVon = von[0];
+    ed_mmVon = von[1];
+    ed_ssVon = von[2];
+    btn_schnittstart = button(left, "btn_schnittstart", QStringLiteral("["), QRect(90, 36, 24, 30),
                               QStringLiteral("Schnittanfang setzen"));
 
     auto* right = named(new QWidget(pnl_allCutCtrls), "pnl_rightCtrl");
     right->setGeometry(700, 13, 120, 75);
     label(right, "lbl_bis", QStringLiteral("bis"), QRect(4, 4, 28, 24));
-    ed_ssBis = timeField(right, "ed_ssBis", 34, 4, QStringLiteral("Ende Sekunden"));
-    ed_mmBis = timeField(right, "ed_mmBis", 64, 4, QStringLiteral("Ende Minuten"));
-    ed_hhBis = timeField(right, "ed_hhBis", 91, 4, QStringLiteral("Ende Stunden"));
+    const char* bisNames[3] = {"ed_hhBis", "ed_mmBis", "ed_ssBis"};
+    const auto bis = timeGroup(right, bisNames, QStringLiteral("Ende"), 34);
+    ed_hhBis = bis[0];
+    ed_mmBis = bis[1];
+    ed_ssBis = bis[2];
     btn_schnittstop = button(right, "btn_schnittstop", QStringLiteral("]"), QRect(34, 36, 24, 30),
                              QStringLiteral("Schnittende setzen"));
 
@@ -122,8 +142,8 @@ void TFormPlayWin::createCutControls() {
 
 void TFormPlayWin::pnl_bottomResize() {
     const int w = pnl_bottom->width();
-    pb->setGeometry(0, 0, w, StripHeight);
-    pnl_allCutCtrls->move((w - pnl_allCutCtrls->width()) / 2, StripHeight);
+    pb->setGeometry(0, 0, w, stripHeight_);
+    pnl_allCutCtrls->move((w - pnl_allCutCtrls->width()) / 2, stripHeight_);
     pb->update();
 }
 

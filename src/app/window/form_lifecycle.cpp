@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -101,6 +102,10 @@ void TFormPlayWin::FormCreate() {
     ac_standardansichtExecute();
 
     applyTallScreenScaling();
+    // Hints show at once (the style says so) and stay 100 seconds.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty())
+            w->setToolTipDuration(100000);
     DSBarTimer->start();
     created_ = true;
 }
@@ -115,12 +120,30 @@ void TFormPlayWin::applyTallScreenScaling() {
     if (screenHeight <= 1000)
         return;
     layout_ = ScaledLayoutSizes(screenHeight);
-    // The window's contents grow with the screen: fonts, and with them the layouts.
+    // The window's contents grow with the screen: fonts, and with them the
+    // layouts; the controls placed by hand, their fixed sizes and places.
     const double f = LayoutScaleFactor(screenHeight);
     QFont font = this->font();
     font.setPointSizeF(font.pointSizeF() * f);
     setFont(font);
-    pnl_bottom->setMaximumHeight(RoundHalfEven(pnl_bottom->maximumHeight() * f));
+    const auto scaled = [f](int v) { return RoundHalfEven(v * f); };
+    const auto scaleFixed = [&](QWidget* w) {
+        if (w->minimumWidth() == w->maximumWidth())
+            w->setFixedWidth(scaled(w->minimumWidth()));
+        if (w->minimumHeight() == w->maximumHeight())
+            w->setFixedHeight(scaled(w->minimumHeight()));
+    };
+    for (QWidget* w : pnl_allCutCtrls->findChildren<QWidget*>()) {
+        const QRect r = w->geometry();
+        scaleFixed(w);
+        w->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
+    }
+    for (QWidget* w : {pnl_allCutCtrls, static_cast<QWidget*>(DsTrackBar),
+                       static_cast<QWidget*>(statusBarPanels), static_cast<QWidget*>(btn_abbruch)})
+        scaleFixed(w);
+    stripHeight_ = scaled(stripHeight_);
+    pnl_bottom->setMaximumHeight(scaled(pnl_bottom->maximumHeight()));
+    pnl_bottom->setFixedHeight(layout_.CutPanelHeight);
 }
 
 void TFormPlayWin::showEvent(QShowEvent* event) {

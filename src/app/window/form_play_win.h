@@ -180,6 +180,8 @@ private:
     void enableMenuItems();
     void disableMenuItems();
     void updateSizeLimits();
+    // The least client width while the cut panel shows.
+    int cutViewMinWidth() const;
     void setCursorShown(bool shown);
     // The window's outer bounds, frame included.
     QRect frameBounds() const;
@@ -223,6 +225,7 @@ private:
     // ffmpeg was found at start: the cut commands are offered.
     bool VideoCut = false;
     int TaskbarHeight = 0;
+    int stripHeight_ = 20; // the cut strip's, scaled on tall screens
     // The colour the strip is blanked with.
     static constexpr QColor HGF{231, 234, 238};
     // The slider that last had the focus: a click is applied to it.

@@ -64,6 +64,8 @@ void TFormPlayWin::ac_standardansichtExecute() {
         setVisible(true);
     updateSizeLimits();
     enableMenuItems();
+    if (IniReadBool(loc_.SettingsDir, SecSettings, key::FitVideoForm, false))
+        FitFormToVideo();
 }
 
 void TFormPlayWin::ShowCutPanel() {
@@ -72,6 +74,7 @@ void TFormPlayWin::ShowCutPanel() {
         return;
     pnl_bottom->setFixedHeight(layout_.CutPanelHeight);
     pnl_bottom->setVisible(true);
+    updateSizeLimits();
     setFrameBounds(frameBounds().adjusted(0, 0, 0, layout_.CutPanelHeight));
 }
 
@@ -99,6 +102,9 @@ void TFormPlayWin::ac_SchnittsteuerungZeigenExecute() {
 
 void TFormPlayWin::ShowControls(bool visible) {
     pnl_bottom->setVisible(visible);
+    updateSizeLimits();
+    if (IniReadBool(loc_.SettingsDir, SecSettings, key::FitVideoForm, false))
+        FitFormToVideo();
     Steuerelementezeigen(visible);
 }
 
@@ -253,7 +259,7 @@ void TFormPlayWin::FitFormToVideo() {
     r.surfaceWidth = VideoWindow->width();
     r.chromeHeight = height() - VideoWindow->height();
     r.cutPanelShown = pnl_bottom->isVisible();
-    r.minCutViewWidth = layout_.MinCutViewWidth;
+    r.minCutViewWidth = cutViewMinWidth();
     r.frame = frameGeometry().size() - size();
     r.workArea = s->availableGeometry();
     const auto fit = FitWindowToVideo(r);
@@ -263,11 +269,18 @@ void TFormPlayWin::FitFormToVideo() {
     move(frameGeometry().left(), fit->top);
 }
 
+int TFormPlayWin::cutViewMinWidth() const {
+    // The cut controls are wider than the least width named for them: they
+    // must show whole.
+    return std::max(layout_.MinCutViewWidth, pnl_allCutCtrls->width());
+}
+
 void TFormPlayWin::updateSizeLimits() {
     // While the cut panel shows, the video keeps a least width and the panel its height.
-    const bool panel = pnl_bottom->isVisible() && !view_.fullScreen;
-    const int minW = panel ? layout_.MinCutViewWidth : 0;
-    const int minH = (statusBarPanels->isVisible() ? statusBarPanels->height() : 0) +
+    // (Asked before the window shows too: what is not hidden will show.)
+    const bool panel = !pnl_bottom->isHidden() && !view_.fullScreen;
+    const int minW = panel ? cutViewMinWidth() : 0;
+    const int minH = (!statusBarPanels->isHidden() ? statusBarPanels->height() : 0) +
                      (panel ? layout_.CutPanelHeight : 0);
     setMinimumSize(minW, minH);
 }
