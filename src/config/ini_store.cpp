@@ -3,8 +3,10 @@
 #include "config/locations.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <mutex>
@@ -52,7 +54,12 @@ Load loadLines(const QString& path, QStringList& lines) {
     QByteArray data = f.readAll();
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
-    QString text = QString::fromUtf8(data);
+    // An older file may hold Latin-1 umlauts: read it so, and the next write
+    // keeps them (as UTF-8) instead of replacing them.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError())
+        text = QString::fromLatin1(data);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty())
@@ -170,6 +177,30 @@ QString IniFilePath(const QString& folder) {
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir + IniFileName;
+}
+
+QString SetAsideDamagedIniFile(const QString& folder) {
+    const QString path = IniFilePath(folder);
+    const QFileInfo info(path);
+    bool damaged = info.isDir();
+    if (!damaged && info.isFile()) {
+        QFile f(path);
+        // Text has no zero bytes; a file with them is no settings file.
+        damaged = f.open(QIODevice::ReadOnly) && f.read(1 << 20).contains('\0');
+    }
+    if (!damaged)
+        return {};
+    QString aside = path + QStringLiteral(".beschädigt");
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".beschädigt-%1").arg(n);
+    if (!QFile::rename(path, aside))
+        return QStringLiteral("Die Einstellungsdatei ist beschädigt und kann nicht beiseite "
+                              "gelegt werden:\n") +
+               path +
+               QStringLiteral("\nEs gelten die Grundeinstellungen; Änderungen werden "
+                              "nicht gespeichert.");
+    return QStringLiteral("Die Einstellungsdatei war beschädigt und liegt nun hier:\n") + aside +
+           QStringLiteral("\nEs gelten die Grundeinstellungen.");
 }
 
 QString RepairReadString(QString s) {

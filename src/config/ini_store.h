@@ -21,6 +21,12 @@ bool IniWriteInteger(const QString& folder, const QString& section, const QStrin
 float IniReadFloat(const QString& folder, const QString& section, const QString& key, float def);
 bool IniWriteFloat(const QString& folder, const QString& section, const QString& key, double value);
 
+// A settings file that is no text (zero bytes in it) or a folder in its
+// place is renamed aside (".beschädigt"), so that the program starts with the
+// defaults and keeps what it writes. What was done, in German, for the user;
+// empty when the file is fine or missing.
+QString SetAsideDamagedIniFile(const QString& folder);
+
 // Turns UTF-8 text that was read as 8-bit characters ("Ã¼") back into the one
 // character ("ü"); applied to every string read.
 QString RepairReadString(QString s);

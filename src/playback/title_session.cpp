@@ -44,8 +44,14 @@ void TitleSession::ActionAfterLoadedTitle() {
     if (!activating_)
         lastSeenBefore_ =
             IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString());
-    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, videoFileName_);
+    // A name with a line break cannot stand in the settings file: nothing is
+    // remembered then (rather than the file before), and the user is told.
+    const bool keepable = !videoFileName_.contains(u'\n') && !videoFileName_.contains(u'\r');
+    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen,
+                   keepable ? videoFileName_ : QString());
     Q_EMIT activationStarted();
+    if (!keepable)
+        Q_EMIT lastSeenNotKept();
     SetTitleNames(videoFileName_);
     RenderTitle(videoFileName_);
 }

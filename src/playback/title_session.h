@@ -67,6 +67,8 @@ public:
 
 Q_SIGNALS:
     void activationStarted();
+    // The title's name cannot be remembered as "zuletzt gesehen".
+    void lastSeenNotKept();
     void titleNamed(const QString& fileName);
     void videoEnded(int level);
     void titleActivated(int level);

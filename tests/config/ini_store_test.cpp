@@ -3,7 +3,9 @@
 
 #include "isolated_test.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QThread>
@@ -205,6 +207,53 @@ TEST_F(IniStore, KilledWriterNeverLeavesADamagedFile) {
                 << "round " << round << " key " << i << ": " << v.left(40).toStdString();
         }
     }
+}
+
+TEST_F(IniStore, AnOlderLatin1FileIsReadAndKeptWithoutLoss) {
+    {
+        QFile f(IniFilePath(SettingsDir));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[settings]\nzuletztgesehen=/v/Gr\xFC\xDF"
+                "e.mp4\n[VT-Options]\ntextgr\xF6\xDF"
+                "e=24\n");
+    }
+    const QString greetings = QStringLiteral("/v/Grüße.mp4");
+    EXPECT_EQ(IniReadString(SettingsDir, SecSettings, key::Zuletztgesehen, {}), greetings);
+    EXPECT_EQ(IniReadString(SettingsDir, SecVTOptions, key::TextGroesse, {}), QStringLiteral("24"));
+    IniWriteInteger(SettingsDir, SecSettings, key::ProcessId, 7);
+    EXPECT_EQ(IniReadString(SettingsDir, SecSettings, key::Zuletztgesehen, {}), greetings);
+    EXPECT_EQ(IniReadString(SettingsDir, SecVTOptions, key::TextGroesse, {}), QStringLiteral("24"));
+    QFile f(IniFilePath(SettingsDir));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(greetings.toUtf8()));
+}
+
+TEST_F(IniStore, ADamagedFileOrAFolderIsSetAsideOnce) {
+    const QString path = IniFilePath(SettingsDir);
+    struct Case {
+        const char* what;
+        bool folder;
+    };
+    for (const Case c : {Case{"binary", false}, Case{"folder", true}}) {
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[settings]\0\x01\x02garbage", 22));
+        }
+        const QString said = SetAsideDamagedIniFile(SettingsDir);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Die Einstellungsdatei war beschädigt")))
+            << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        EXPECT_EQ(IniReadInteger(SettingsDir, SecSettings, key::ProcessId, -1), -1);
+        EXPECT_TRUE(IniWriteInteger(SettingsDir, SecSettings, key::ProcessId, 3)) << c.what;
+        EXPECT_EQ(SetAsideDamagedIniFile(SettingsDir), QString()) << "said once: " << c.what;
+        QFile::remove(path);
+    }
+    // Both are kept beside it, the first one's name not taken twice.
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".beschädigt")).isFile());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral(".beschädigt-2")).isDir());
 }
 
 } // namespace

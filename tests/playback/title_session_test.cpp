@@ -193,6 +193,15 @@ TEST_F(TitleActivation, OnlyTheNewestOfTwoQuickOpensIsActivated) {
     EXPECT_TRUE(session.FVideoLoaded());
 }
 
+TEST_F(TitleActivation, ANameWithALineBreakIsNotRemembered) {
+    const QString odd = video(QStringLiteral("zwei\nZeilen.mp4"));
+    IniWriteString(SettingsDir, SecSettings, key::Zuletztgesehen, QStringLiteral("/v/vorher.mp4"));
+    QSignalSpy notKept(&session, &TitleSession::lastSeenNotKept);
+    ASSERT_TRUE(activate(odd));
+    EXPECT_EQ(notKept.size(), 1);
+    EXPECT_EQ(lastSeen(), QString()); // not the file before either
+}
+
 TEST_F(TitleActivation, LastSeenNamesAFileOrIsForgotten) {
     // Never written: the default is the home folder, no file.
     EXPECT_FALSE(session.recallLastSeen());

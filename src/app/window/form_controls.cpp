@@ -169,6 +169,11 @@ void TFormPlayWin::connectModels() {
     connect(&session_, &TitleSession::titleNamed, this,
             [this](const QString& fileName) { statusBarPanels->setPanelText(2, fileName); });
     connect(&session_, &TitleSession::videoEnded, this, &TFormPlayWin::showVideoEnded);
+    connect(&session_, &TitleSession::lastSeenNotKept, this, [this] {
+        dialogs_.information(this, QStringLiteral("Der Dateiname enthält einen Zeilenumbruch: "
+                                                  "„zuletzt gesehen“ merkt sich diese Datei "
+                                                  "nicht."));
+    });
     connect(&session_, &TitleSession::titleActivated, this,
             [this](int level) { runCommand([this, level] { showTitleActivated(level); }); });
     connect(&session_, &TitleSession::activationFailed, this, [this](const QString& text) {

@@ -60,6 +60,9 @@ void TFormPlayWin::runCommand(const std::function<void()>& command) {
 }
 
 void TFormPlayWin::FormCreate() {
+    // Before anything reads or writes a setting.
+    if (const QString damaged = SetAsideDamagedIniFile(loc_.SettingsDir); !damaged.isEmpty())
+        dialogs_.information(this, damaged);
     createControls();
     createActions();
     connectControls();
