@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -30,8 +31,12 @@ bool waitExit(int pidfd, int ms) {
     return ::poll(&p, 1, ms) > 0;
 }
 
+// A child named by its pidfd, or, where the kernel gives none, by its
+// number: it stays ours (it cannot be reused) until it is forgotten, which
+// happens once it has ended.
 struct Child {
     int pidfd;
+    pid_t pid;
     QString name;
 };
 
@@ -46,17 +51,46 @@ Registry& registry() {
     return r;
 }
 
+// A child known by number has ended: gone, or a zombie nobody has reaped yet.
+bool ended(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    char state = 0;
+    if (FILE* f =
+            std::fopen(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), "r")) {
+        if (std::fscanf(f, "%*d (%*[^)]) %c", &state) != 1)
+            state = 0;
+        std::fclose(f);
+    }
+    return state == 'Z';
+}
+
+bool waitEndedByNumber(pid_t pid, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (ended(pid))
+            return true;
+        ::usleep(10000);
+    }
+    return ended(pid);
+}
+
+int add(int pidfd, pid_t pid, const QString& program) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    const int ticket = r.next++;
+    r.children.emplace(ticket, Child{pidfd, pid, QFileInfo(program).fileName()});
+    return ticket;
+}
+
 } // namespace
 
 int remember(pid_t pid, const QString& program) {
     const int fd = openPidFd(pid);
-    if (fd < 0)
-        return 0;
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    const int ticket = r.next++;
-    r.children.emplace(ticket, Child{fd, QFileInfo(program).fileName()});
-    return ticket;
+    return fd < 0 ? rememberByNumber(pid, program) : add(fd, pid, program);
+}
+
+int rememberByNumber(pid_t pid, const QString& program) {
+    return pid > 0 ? add(-1, pid, program) : 0;
 }
 
 void forget(int ticket) {
@@ -65,22 +99,32 @@ void forget(int ticket) {
     auto it = r.children.find(ticket);
     if (it == r.children.end())
         return;
-    ::close(it->second.pidfd);
+    if (it->second.pidfd >= 0)
+        ::close(it->second.pidfd);
     r.children.erase(it);
 }
 
 void terminateByName(const QString& exeName, int graceMs) {
     std::vector<int> fds;
+    std::vector<std::pair<int, pid_t>> numbers; // ticket, number
     {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
         for (const auto& [ticket, child] : r.children) {
-            if (child.name.compare(exeName, Qt::CaseInsensitive) == 0) {
-                const int dup = ::fcntl(child.pidfd, F_DUPFD_CLOEXEC, 0);
-                if (dup >= 0)
-                    fds.push_back(dup);
+            if (child.name.compare(exeName, Qt::CaseInsensitive) != 0)
+                continue;
+            if (child.pidfd < 0) {
+                numbers.emplace_back(ticket, child.pid);
+                continue;
             }
+            const int dup = ::fcntl(child.pidfd, F_DUPFD_CLOEXEC, 0);
+            if (dup >= 0)
+                fds.push_back(dup);
         }
+        // Ended while the registry is held: it cannot be reaped and its
+        // number reused before the signal arrives.
+        for (const auto& [ticket, pid] : numbers)
+            ::kill(pid, SIGTERM);
     }
     for (int fd : fds)
         sendSignal(fd, SIGTERM);
@@ -90,6 +134,14 @@ void terminateByName(const QString& exeName, int graceMs) {
             waitExit(fd, graceMs);
         }
         ::close(fd);
+    }
+    for (const auto& [ticket, pid] : numbers) {
+        if (waitEndedByNumber(pid, graceMs))
+            continue;
+        auto& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (r.children.contains(ticket)) // still ours, so still the same process
+            ::kill(pid, SIGKILL);
     }
 }
 

@@ -8,6 +8,9 @@ namespace snipel::children {
 
 // Remembers a started child. Returns a ticket for `forget`.
 int remember(pid_t pid, const QString& program);
+// The same by its number alone: where the kernel gives no pidfd, remember()
+// falls back to this. Forget the child once it has ended.
+int rememberByNumber(pid_t pid, const QString& program);
 void forget(int ticket);
 
 // Ends every remembered child whose program file name equals `exeName`

@@ -78,15 +78,20 @@ int RunCaptured(const QString& program, const QStringList& arguments, QByteArray
     return child.exitCode();
 }
 
-bool RunAndWait(const QString& program, const QStringList& arguments) {
+bool RunAndWait(const QString& program, const QStringList& arguments, QByteArray* errorOutput) {
+    if (errorOutput)
+        errorOutput->clear();
     if (!QFileInfo(program).isFile())
         return false;
     RegisteredProcess child;
     child.process().setStandardOutputFile(QProcess::nullDevice());
-    child.process().setStandardErrorFile(QProcess::nullDevice());
+    if (!errorOutput)
+        child.process().setStandardErrorFile(QProcess::nullDevice());
     if (!child.start(program, arguments))
         return false;
     child.waitForEnd();
+    if (errorOutput) // its end is what tells why it failed
+        *errorOutput = child.process().readAllStandardError().right(ErrorOutputKept);
     return child.process().exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 

@@ -18,7 +18,11 @@ int RunCaptured(const QString& program, const QStringList& arguments, QByteArray
 
 // Runs the program and waits for its end. True only when it started and
 // ended normally with exit code 0; false when the file does not exist.
-bool RunAndWait(const QString& program, const QStringList& arguments);
+// `errorOutput`, when given, gets the end of what it wrote to its error
+// output (the last ErrorOutputKept bytes), for the log.
+inline constexpr qsizetype ErrorOutputKept = 16384;
+bool RunAndWait(const QString& program, const QStringList& arguments,
+                QByteArray* errorOutput = nullptr);
 
 // Ends the running programs with this file name (letter case ignored) that
 // this program started; never a process of another program.

@@ -1,4 +1,5 @@
 #include "base/command_error.h"
+#include "platform/child_registry.h"
 #include "platform/process_runner.h"
 
 #include "isolated_test.h"
@@ -92,6 +93,14 @@ TEST_F(Processes, RunAndWaitIsTrueOnlyForExitCodeZero) {
     // Loud children do not block on a full pipe.
     EXPECT_TRUE(
         RunAndWait(Sh, {QStringLiteral("-c"), QStringLiteral("seq 200000; seq 200000 >&2")}));
+    // What it said on its error output is kept for the log: its end.
+    QByteArray errors = "stale";
+    EXPECT_FALSE(RunAndWait(
+        Sh,
+        {QStringLiteral("-c"), QStringLiteral("seq 20000 >&2; echo 'Invalid data' >&2; exit 1")},
+        &errors));
+    EXPECT_TRUE(errors.endsWith("20000\nInvalid data\n"));
+    EXPECT_EQ(errors.size(), ErrorOutputKept);
 }
 
 TEST_F(Processes, FfmpegWorksOnFileNamesWithQuotesAndLeadingDash) {
@@ -124,6 +133,20 @@ TEST_F(Processes, KillProcessByNameEndsOnlyOurOwnChildren) {
     EXPECT_EQ(stranger.state(), QProcess::Running);
     stranger.kill();
     stranger.waitForFinished();
+}
+
+TEST_F(Processes, AChildKnownOnlyByItsNumberIsEndedToo) {
+    // Where the kernel gives no pidfd the registry keeps the number.
+    QProcess child;
+    child.start(Sh, {QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec sleep 30")});
+    ASSERT_TRUE(child.waitForStarted());
+    QThread::msleep(200);
+    const int ticket = children::rememberByNumber(static_cast<pid_t>(child.processId()),
+                                                  QStringLiteral("/bin/schlaf"));
+    children::terminateByName(QStringLiteral("schlaf"), 300);
+    EXPECT_TRUE(child.waitForFinished(3000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    children::forget(ticket);
 }
 
 TEST_F(Processes, KillProcessByNameForcesAChildThatIgnoresTheRequest) {
