@@ -44,14 +44,21 @@ QString userSettingsDir() {
 }
 
 QString privateRuntimeDir() {
+    // The runtime folder the session names, else one in the user's cache
+    // folder, else one in the settings folder: without one, several Snipels
+    // would run side by side.
+    QStringList candidates;
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString base;
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        base = withSlash(xdg) + QStringLiteral("snipel");
-    else
-        base = withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
-               QStringLiteral("snipel-runtime");
-    return makePrivateDir(base) ? withSlash(base) : QString();
+        candidates << withSlash(xdg) + QStringLiteral("snipel");
+    candidates << withSlash(
+                      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
+                      QStringLiteral("snipel-runtime")
+               << userSettingsDir() + QStringLiteral("snipel-runtime");
+    for (const QString& dir : candidates)
+        if (makePrivateDir(dir))
+            return withSlash(dir);
+    return {};
 }
 
 QString homeDir() {

@@ -161,6 +161,18 @@ TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
     }
 }
 
+TEST_F(SingleInstance, AnUnusableRuntimeFolderFallsBackToOneOfOurs) {
+    // The session names a runtime folder that is a file: no folder in it.
+    const QString blocked = home.root() + QStringLiteral("/runtime-file");
+    QFile(blocked).open(QIODevice::WriteOnly);
+    ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(blocked).constData(), 1);
+    const QString runtime = home.home() + QStringLiteral("/.cache/snipel-runtime");
+    ASSERT_NO_FATAL_FAILURE(startFirst(runtime));
+    const QString video = test::makeVideo(videoFolder, {QStringLiteral("vier.mp4"), 1.0});
+    secondStart({video});
+    EXPECT_EQ(lastSeen(), video) << "one Snipel, the file handed over";
+}
+
 TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
