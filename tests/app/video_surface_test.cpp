@@ -12,8 +12,10 @@
 #include "window_driver.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace snipel;
@@ -51,6 +53,59 @@ private Q_SLOTS:
         const QColor bottom = frame.pixelColor(x, frame.height() * 3 / 4);
         QVERIFY2(top.lightness() > 200, qPrintable(top.name()));
         QVERIFY2(bottom.lightness() < 50, qPrintable(bottom.name()));
+    }
+
+    // With a window manager, as users have one: going in and out of the
+    // video-only view keeps the window's place and size.
+    void theVideoOnlyViewInAndOutKeepsPlaceAndSize() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X display");
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            QSKIP("needs openbox");
+        QProcess wm;
+        wm.start(openbox, {});
+        QVERIFY(wm.waitForStarted());
+        QTest::qWait(500);
+        test::IsolatedHome home;
+        test::useRealFFmpeg(home.settingsDir());
+        const QString video =
+            test::makeVideo(home.root(), {QStringLiteral("film.mp4"), 10.0, false, 320, 180});
+        test::ScriptedDialogs dialogs;
+        TFormPlayWin w(dialogs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(test::openFile(w, dialogs, video));
+        QTest::qWait(800);
+        const QRect start = w.frameGeometry();
+        QAction* videoOnly = test::action(w, "ac_nurVideofenster");
+        const auto cycle = [&] {
+            for (int i = 0; i < 2; ++i) {
+                videoOnly->trigger();
+                QTest::qWait(600);
+            }
+            return w.frameGeometry();
+        };
+        // The first time out, the frame comes back above the picture's old
+        // place; from then on, in and out changes nothing.
+        const QRect before = cycle();
+        cycle();
+        const QRect after = cycle();
+        QCOMPARE(before.size(), start.size());
+        wm.terminate();
+        wm.waitForFinished();
+        QVERIFY2(qAbs(after.x() - before.x()) <= 2 && qAbs(after.y() - before.y()) <= 2 &&
+                     qAbs(after.width() - before.width()) <= 2 &&
+                     qAbs(after.height() - before.height()) <= 2,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 -> %5,%6 %7x%8")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(before.width())
+                                .arg(before.height())
+                                .arg(after.x())
+                                .arg(after.y())
+                                .arg(after.width())
+                                .arg(after.height())));
     }
 
     // A forward step hands the frames it passes over back undrawn, draws the

@@ -157,7 +157,7 @@ void TFormPlayWin::showEvent(QShowEvent* event) {
         QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
         applyPendingBoundsOnceFramed();
     }
-    if (!event->spontaneous() && !recreatingWindow_)
+    if (!event->spontaneous())
         FormShow();
 }
 

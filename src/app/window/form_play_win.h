@@ -183,10 +183,13 @@ private:
     // The least client width while the cut panel shows.
     int cutViewMinWidth() const;
     void setCursorShown(bool shown);
+    // The window's frame on or off, keeping its native window.
+    void setFramed(bool framed);
     // The window's outer bounds, frame included.
     QRect frameBounds() const;
     void setFrameBounds(const QRect& bounds);
     void applyPendingBoundsOnceFramed();
+    void rememberFrame();
     void keepVideoAspect();
     // Enables a command only once its behaviour exists.
     void setCommandEnabled(QAction* action, bool enabled);
@@ -309,16 +312,8 @@ private:
     bool correctingAspect_ = false;
     bool fitWhenVideoSizeKnown_ = false;
     bool stripBlank_ = false; // ended video: the strip shows its blank colour
-    // Changing the frame hides and shows the window; that is no new showing.
-    bool recreatingWindow_ = false;
-    struct RecreateGuard {
-        explicit RecreateGuard(bool& f) : flag(f) { flag = true; }
-        ~RecreateGuard() { flag = false; }
-        RecreateGuard(const RecreateGuard&) = delete;
-        RecreateGuard& operator=(const RecreateGuard&) = delete;
-        bool& flag;
-    };
     std::optional<QRect> pendingFrameBounds_;
+    QSize knownFrame_; // the window manager's frame, as last measured
     bool closeHandled_ = false;
     bool doubleClicked_ = false; // its release is coming
 };

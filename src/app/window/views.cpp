@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace snipel {
 
@@ -25,8 +27,7 @@ void TFormPlayWin::ac_standardansichtExecute() {
     ac_nurVideofenster->setChecked(false);
     if (std::exchange(view_.videoOnly, false)) {
         // Out of the video-only view: the frame and no border come back.
-        const RecreateGuard recreating(recreatingWindow_);
-        setWindowFlag(Qt::FramelessWindowHint, false);
+        setFramed(true);
         centralWidget()->setContentsMargins(0, 0, 0, 0);
     }
     if (isFullScreen() || isMaximized() || isMinimized())
@@ -83,14 +84,20 @@ QRect TFormPlayWin::frameBounds() const {
 }
 
 void TFormPlayWin::setFrameBounds(const QRect& bounds) {
-    // The frame's size is known only once the window shows; until then the
-    // wanted bounds wait and are applied on showing.
-    if (!isVisible())
+    // The frame's size is known only once the window manager has put it on:
+    // after showing, and after the video-only view. Until then the frame
+    // seen before stands in, and the bounds are applied again once it is
+    // there.
+    const QSize frame = frameGeometry().size() - size();
+    const bool frameAwaited = !view_.videoOnly && !view_.fullScreen && frame.isNull();
+    if (!isVisible() || frameAwaited) {
         pendingFrameBounds_ = bounds;
-    const int frameW = frameGeometry().width() - width();
-    const int frameH = frameGeometry().height() - height();
+        if (isVisible()) // a frame that does not come is not waited for long
+            QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
+    }
+    const QSize used = frameAwaited ? knownFrame_ : frame;
     move(bounds.topLeft());
-    resize(bounds.width() - frameW, bounds.height() - frameH);
+    resize(bounds.size() - used);
 }
 
 void TFormPlayWin::ac_SchnittsteuerungZeigenExecute() {
@@ -143,43 +150,58 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     if (video.width() > 0 && video.height() > 0)
         view_.AspectRatio = static_cast<double>(video.width()) / video.height();
     if (view_.videoOnly) {
-        // Leave the video-only view.
+        // Leave the video-only view where it stands; the frame comes back
+        // around it.
+        const QPoint topLeft = frameGeometry().topLeft();
         centralWidget()->setContentsMargins(0, 0, 0, 0);
-        const RecreateGuard recreating(recreatingWindow_);
-        setWindowFlag(Qt::FramelessWindowHint, false);
+        setFramed(true);
         statusBarPanels->setVisible(true);
         DsTrackBar->setVisible(true);
         pnl_bottom->setVisible(ac_SchnittsteuerungZeigen->isChecked());
         menuBar()->setVisible(true);
-        show();
-        FitFormToVideo();
         view_.videoOnly = false;
         ac_nurVideofenster->setChecked(false);
         updateSizeLimits();
+        move(topLeft);
+        FitFormToVideo();
         return;
     }
     const QRect videoArea(VideoWindow->mapTo(this, QPoint(0, 0)), VideoWindow->size());
     const QPoint topLeft = frameGeometry().topLeft();
     const bool panelWanted =
         IniReadInteger(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, 0) != 0;
-    const RecreateGuard recreating(recreatingWindow_);
-    setWindowFlag(Qt::FramelessWindowHint, true);
+    setFramed(false);
+    pendingFrameBounds_.reset(); // bounds waiting for a frame are not this view's
     statusBarPanels->setVisible(false);
     DsTrackBar->setVisible(false);
     pnl_bottom->setVisible(false);
     menuBar()->setVisible(false);
-    // Three pixels all round: the border by which the window is sized.
+    // Three pixels all round, inside the video area's width: the border by
+    // which the window is sized. The window is as wide as the video was, so
+    // going in and out keeps its size.
     centralWidget()->setContentsMargins(3, 3, 3, 3);
-    QSize size(videoArea.width() + 6, videoArea.height() + 6);
+    QSize size = videoArea.size();
     if (view_.AspectRatio != 0)
-        size.setHeight(RoundHalfEven(videoArea.width() / view_.AspectRatio) + 6);
+        size.setHeight(RoundHalfEven((videoArea.width() - 6) / view_.AspectRatio) + 6);
     view_.videoOnly = true;
     ac_nurVideofenster->setChecked(true);
     updateSizeLimits();
-    move(topLeft);
     resize(size);
-    show();
+    move(topLeft);
     IniWriteBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, panelWanted);
+}
+
+void TFormPlayWin::setFramed(bool framed) {
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::FramelessWindowHint, !framed);
+    if (flags == windowFlags())
+        return;
+    // Told to the window system for the window as it is: made anew (as
+    // QWidget::setWindowFlags would), it would be hidden, shown and placed
+    // by the window manager's own rule.
+    overrideWindowFlags(flags);
+    if (QWindow* native = windowHandle())
+        native->setFlags(flags);
 }
 
 void TFormPlayWin::ac_VollbildExecute() {
@@ -200,6 +222,7 @@ void TFormPlayWin::switchFullscreen() {
     const bool toFull = !view_.fullScreen;
     view_.fullScreen = toFull;
     if (toFull) {
+        pendingFrameBounds_.reset();
         menuBar()->setVisible(false);
         DsTrackBar->setVisible(false);
         statusBarPanels->setVisible(false);
@@ -254,19 +277,27 @@ void TFormPlayWin::FitFormToVideo() {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
+    // What is measured below must be laid out for the view just set.
+    if (layout())
+        layout()->activate();
+    if (centralWidget()->layout())
+        centralWidget()->layout()->activate();
     FitRequest r;
     r.video = video;
     r.surfaceWidth = VideoWindow->width();
     r.chromeHeight = height() - VideoWindow->height();
     r.cutPanelShown = pnl_bottom->isVisible();
     r.minCutViewWidth = cutViewMinWidth();
-    r.frame = frameGeometry().size() - size();
+    // A frame made anew (after the video-only view) is measured only once the
+    // window manager has put it on: until then it is the one seen before.
+    const QSize frame = frameGeometry().size() - size();
+    r.frame = view_.videoOnly ? QSize() : (frame.isNull() ? knownFrame_ : frame);
     r.workArea = s->availableGeometry();
     const auto fit = FitWindowToVideo(r);
     if (!fit)
         return;
-    resize(fit->client);
-    move(frameGeometry().left(), fit->top);
+    // The left edge stays.
+    setFrameBounds(QRect(QPoint(pos().x(), fit->top), fit->client + r.frame));
 }
 
 int TFormPlayWin::cutViewMinWidth() const {

@@ -83,11 +83,19 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormPlayWin::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    rememberFrame();
     applyPendingBoundsOnceFramed();
+}
+
+void TFormPlayWin::rememberFrame() {
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isNull() && !view_.videoOnly && !view_.fullScreen)
+        knownFrame_ = frame;
 }
 
 void TFormPlayWin::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    rememberFrame();
     applyPendingBoundsOnceFramed();
     FormResize();
     keepVideoAspect();
@@ -113,7 +121,8 @@ void TFormPlayWin::keepVideoAspect() {
 }
 
 void TFormPlayWin::applyPendingBoundsOnceFramed() {
-    if (pendingFrameBounds_ && isVisible() && frameGeometry() != geometry())
+    if (pendingFrameBounds_ && isVisible() && !view_.videoOnly && !view_.fullScreen &&
+        frameGeometry() != geometry())
         setFrameBounds(*std::exchange(pendingFrameBounds_, std::nullopt));
 }
 
