@@ -202,9 +202,12 @@ double msUntilChange(const QRect& area, const std::function<void()>& act) {
     QElapsedTimer t;
     t.start();
     act();
-    while (t.elapsed() < 5000)
+    while (t.elapsed() < 5000) {
+        const double at = t.nsecsElapsed() / 1e6;
         if (changed(before, samples(grab(area))))
-            return t.nsecsElapsed() / 1e6;
+            return at;
+        QThread::usleep(2000); // the processor belongs to the program under test
+    }
     return 5000;
 }
 
@@ -335,9 +338,12 @@ int main(int argc, char** argv) {
     const QStringList mpvArgs{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
                               QStringLiteral("--gpu-sw=yes"), video};
 
+    // SNIPEL_BENCH_ONLY: "first-frame" or "steps", to time one thing alone.
+    const QByteArray only = qgetenv("SNIPEL_BENCH_ONLY");
     // Start to first frame, alternating runs.
     std::vector<double> ours, theirs;
-    const int starts = qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
+    const int starts = only == "steps"                                    ? 0
+                       : qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
                            ? qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS")
                            : 15;
     for (int i = 0; i < starts; ++i) {
@@ -351,12 +357,15 @@ int main(int argc, char** argv) {
                 "(%.2fx)\n",
                 starts, median(ours), median(theirs), ratio(median(ours), median(theirs)));
 
-    if (qgetenv("SNIPEL_BENCH_ONLY") == "first-frame")
+    if (only == "first-frame")
         return 0;
-    const long memOurs = peakMemoryKiB(snipel, {video}, env);
-    const long memMpv = mpv.isEmpty() ? 0 : peakMemoryKiB(mpv, mpvArgs, env);
-    std::printf("peak memory playing 10 s, with children: snipel %.1f MB, mpv %.1f MB (%.2fx)\n",
-                memOurs / 1024.0, memMpv / 1024.0, ratio(memOurs, memMpv));
+    if (only != "steps") {
+        const long memOurs = peakMemoryKiB(snipel, {video}, env);
+        const long memMpv = mpv.isEmpty() ? 0 : peakMemoryKiB(mpv, mpvArgs, env);
+        std::printf("peak memory playing 10 s, with children: snipel %.1f MB, mpv %.1f MB "
+                    "(%.2fx)\n",
+                    memOurs / 1024.0, memMpv / 1024.0, ratio(memOurs, memMpv));
+    }
 
     // What follows asks the program's accessibility interface.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
@@ -377,6 +386,8 @@ int main(int argc, char** argv) {
                 "mpv exact seek %.1f ms\n",
                 steps, median(stepOurs), median(stepMpv));
 
+    if (only == "steps")
+        return 0;
     double idle = 0, playing = 0;
     {
         Run run(snipel, {}, env);
