@@ -342,7 +342,7 @@ int main(int argc, char** argv) {
     const QByteArray only = qgetenv("SNIPEL_BENCH_ONLY");
     // Start to first frame, alternating runs.
     std::vector<double> ours, theirs;
-    const int starts = only == "steps"                                    ? 0
+    const int starts = only == "steps" ? 0
                        : qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
                            ? qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS")
                            : 15;
