@@ -275,31 +275,23 @@ QString makeVideo(const QString& folder) {
     const QString video = folder + QStringLiteral("/bench-720p.mp4");
     QProcess::execute(
         QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
-        {QStringLiteral("-v"),
-         QStringLiteral("error"),
-         QStringLiteral("-y"),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1280x720:rate=25:duration=60"),
-         QStringLiteral("-f"),
-         QStringLiteral("lavfi"),
-         QStringLiteral("-i"),
-         QStringLiteral("sine=duration=60"),
-         QStringLiteral("-vf"),
-         QStringLiteral("drawbox=x=0:y=0:w=iw:h=ih:color=0x%1:t=fill:enable='lt(t,1)'")
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1280x720:rate=25:duration=60"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=60"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=black:s=40x160:r=25"),
+         // A bar in the middle that moves with every frame: each step and
+         // each seek changes the probed region, whatever the test picture does.
+         QStringLiteral("-filter_complex"),
+         QStringLiteral("[0][2]overlay=x='W/2-160+mod(n,8)*40':y=H/2-80:eval=frame:shortest=1,"
+                        "drawbox=x=0:y=0:w=iw:h=ih:color=0x%1:t=fill:enable='lt(t,1)'[v]")
              .arg(Marker.rgb() & 0xFFFFFF, 6, 16, QChar(u'0')),
-         QStringLiteral("-c:v"),
-         QStringLiteral("libx264"),
-         QStringLiteral("-pix_fmt"),
-         QStringLiteral("yuv420p"),
-         QStringLiteral("-g"),
-         QStringLiteral("250"),
-         QStringLiteral("-keyint_min"),
-         QStringLiteral("250"),
-         QStringLiteral("-c:a"),
-         QStringLiteral("aac"),
-         video});
+         QStringLiteral("-map"), QStringLiteral("[v]"), QStringLiteral("-map"),
+         QStringLiteral("1:a"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"),
+         QStringLiteral("250"), QStringLiteral("-keyint_min"), QStringLiteral("250"),
+         QStringLiteral("-c:a"), QStringLiteral("aac"), video});
     return video;
 }
 

@@ -119,8 +119,10 @@ private:
             if (newFrame) {
                 mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), 1, 1, 0};
                 int skip = 1;
+                int block = 0; // nobody sees it: no reason to wait for its time
                 mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
                                              {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                             {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
                                              {MPV_RENDER_PARAM_INVALID, nullptr}};
                 mpv_render_context_render(render_, params);
             }
