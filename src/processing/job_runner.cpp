@@ -4,18 +4,37 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
 
 namespace snipel {
 
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {}
 
-JobRunner::~JobRunner() = default;
+JobRunner::~JobRunner() {
+    if (!busy_)
+        return;
+    // Ended with the program: the running stage goes (its process by force,
+    // its half-written file with it); finished results stay.
+    process_.reset();
+    const JobStage& stage = plan_.stages.at(current_);
+    if (!stage.workFile.isEmpty())
+        QFile::remove(stage.workFile);
+    else if (!outputExisted_ && !stage.outputFile.isEmpty())
+        QFile::remove(stage.outputFile);
+    for (const QString& file : std::as_const(plan_.temporaryFiles) + plan_.intermediateFiles)
+        QFile::remove(file);
+}
 
 bool JobRunner::run(JobPlan plan) {
     if (busy_)
         return false;
     plan_ = std::move(plan);
     made_.clear();
+    failed_.clear();
+    lastFailure_ = {};
+    lastMissing_ = false;
     aborting_ = false;
     busy_ = true;
     if (plan_.stages.isEmpty()) {
@@ -34,10 +53,19 @@ void JobRunner::abort(int graceMs) {
         process_->stop(graceMs);
 }
 
+bool JobRunner::writeInput(const JobStage& stage) {
+    if (stage.inputFile.isEmpty())
+        return true;
+    QSaveFile file(stage.inputFile);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(stage.inputContent) == stage.inputContent.size() && file.commit();
+}
+
 void JobRunner::startStage(int index) {
     current_ = index;
     const JobStage& stage = plan_.stages.at(index);
-    outputExisted_ = !stage.outputFile.isEmpty() && QFileInfo::exists(stage.outputFile);
+    const QString written = stage.workFile.isEmpty() ? stage.outputFile : stage.workFile;
+    outputExisted_ = !written.isEmpty() && QFileInfo::exists(written);
     // A new process object for each stage: the old one may still be
     // delivering its last signal.
     if (process_)
@@ -57,24 +85,50 @@ void JobRunner::startStage(int index) {
     connect(process_.get(), &ProcessJob::errorLine, this, &JobRunner::outputLine);
     connect(process_.get(), &ProcessJob::finished, this, &JobRunner::stageFinished);
     Q_EMIT stageStarted(index, static_cast<int>(plan_.stages.size()), stage.label, stage.display);
+    if (!writeInput(stage)) {
+        ProcessResult notStarted;
+        notStarted.startError =
+            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(stage.inputFile);
+        // Reported as the stage's end, after this call has returned.
+        QMetaObject::invokeMethod(
+            this, [this, notStarted] { stageFinished(notStarted); }, Qt::QueuedConnection);
+        return;
+    }
     process_->start(stage.program, stage.arguments);
 }
 
 bool JobRunner::leftItsFile(const JobStage& stage) const {
-    return stage.outputFile.isEmpty() || QFileInfo(stage.outputFile).size() > 0;
+    const QString written = stage.workFile.isEmpty() ? stage.outputFile : stage.workFile;
+    return written.isEmpty() || QFileInfo(written).size() > 0;
+}
+
+bool JobRunner::placeResult(const JobStage& stage) {
+    if (stage.workFile.isEmpty())
+        return true;
+    // rename() replaces a file in one step; a folder of that name is not replaced.
+    return ::rename(QFile::encodeName(stage.workFile).constData(),
+                    QFile::encodeName(stage.outputFile).constData()) == 0;
 }
 
 void JobRunner::stageFinished(const ProcessResult& result) {
     const JobStage& stage = plan_.stages.at(current_);
-    const bool missing = result.succeeded() && !leftItsFile(stage);
+    const bool missing = result.succeeded() && (!leftItsFile(stage) || !placeResult(stage));
     const bool ok = result.succeeded() && !missing;
     Q_EMIT stageEnded(current_, result);
     if (ok) {
         Q_EMIT progress(current_, 100);
         if (!stage.outputFile.isEmpty())
             made_.append(stage.outputFile);
-    } else if (!outputExisted_ && !stage.outputFile.isEmpty()) {
-        QFile::remove(stage.outputFile); // a broken or half-written file of ours
+    } else {
+        if (!stage.workFile.isEmpty())
+            QFile::remove(stage.workFile);
+        else if (!outputExisted_ && !stage.outputFile.isEmpty())
+            QFile::remove(stage.outputFile); // a broken or half-written file of ours
+        if (!aborting_) {
+            failed_.append(current_);
+            lastFailure_ = result;
+            lastMissing_ = missing;
+        }
     }
     if (aborting_) {
         finish(JobOutcome::End::Aborted, result, false);
@@ -82,7 +136,10 @@ void JobRunner::stageFinished(const ProcessResult& result) {
     }
     const bool last = current_ + 1 >= plan_.stages.size();
     if (last || (ok ? stage.afterSuccess : stage.afterFailure) == StageEnd::Stop) {
-        finish(ok ? JobOutcome::End::Succeeded : JobOutcome::End::Failed, result, missing);
+        if (plan_.independentStages ? failed_.isEmpty() : ok)
+            finish(JobOutcome::End::Succeeded, result, false);
+        else
+            finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
         return;
     }
     startStage(current_ + 1);
@@ -91,14 +148,19 @@ void JobRunner::stageFinished(const ProcessResult& result) {
 void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing) {
     for (const QString& file : std::as_const(plan_.temporaryFiles))
         QFile::remove(file);
+    if (end != JobOutcome::End::Failed)
+        for (const QString& file : std::as_const(plan_.intermediateFiles))
+            QFile::remove(file);
     JobOutcome outcome;
     outcome.end = end;
     for (const QString& file : std::as_const(made_))
-        if (!plan_.temporaryFiles.contains(file))
+        if (!plan_.temporaryFiles.contains(file) &&
+            (end == JobOutcome::End::Failed || !plan_.intermediateFiles.contains(file)))
             outcome.made.append(file);
+    outcome.failedStages = failed_;
     if (end != JobOutcome::End::Succeeded) {
-        outcome.stage = current_;
-        outcome.stageLabel = plan_.stages.value(current_).label;
+        outcome.stage = end == JobOutcome::End::Failed ? failed_.last() : current_;
+        outcome.stageLabel = plan_.stages.value(outcome.stage).label;
         outcome.result = result;
         outcome.outputMissing = outputMissing;
     }

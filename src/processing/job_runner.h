@@ -18,7 +18,9 @@ struct JobOutcome {
     End end = End::Succeeded;
     // The files of the stages that succeeded, in their order: they are kept.
     QStringList made;
-    // The stage that failed or was aborted (its index), else -1.
+    // Every stage that failed, where the plan goes on after a failure.
+    QList<int> failedStages;
+    // The stage that failed last or was aborted (its index), else -1.
     int stage = -1;
     QString stageLabel;
     // How that stage ended.
@@ -52,6 +54,9 @@ private:
     void startStage(int index);
     void stageFinished(const ProcessResult& result);
     bool leftItsFile(const JobStage& stage) const;
+    // Moves a successful stage's work file onto its output file.
+    bool placeResult(const JobStage& stage);
+    bool writeInput(const JobStage& stage);
     void finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing);
 
     JobPlan plan_;
@@ -61,6 +66,9 @@ private:
     // The running stage's file existed before it started: it is not ours to remove.
     bool outputExisted_ = false;
     QStringList made_;
+    QList<int> failed_;
+    ProcessResult lastFailure_;
+    bool lastMissing_ = false;
     std::unique_ptr<ProcessJob> process_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The window's view as state: the pointer, drag and popup flags, the
-// video-only mode, the full-screen switch and which whole-film job runs. The
+// video-only mode, the full-screen switch and which ffmpeg jobs run. The
 // window owns one and changes it; everything that depends on it (the command
 // states, what the floating control bar shows) reads it from here.
 
@@ -24,6 +24,9 @@ struct ViewState {
     bool menuItemsEnabled = false;
     bool volumeEnabled = false;
     RunningJob job = RunningJob::None;
+    // A scene command has ffmpeg at work (beside a conversion, if one runs):
+    // no other command that starts ffmpeg or changes the title meanwhile.
+    bool scenesRunning = false;
 
     // A conversion or an overlay runs: the cut panel shows only its progress.
     bool jobRunning() const { return job != RunningJob::None; }

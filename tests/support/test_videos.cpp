@@ -3,6 +3,7 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -54,7 +55,7 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
              << QStringLiteral("-keyint_min") << QString::number(spec.keyframeInterval);
     if (spec.audio)
         args << QStringLiteral("-c:a") << QStringLiteral("aac");
-    args << QStringLiteral("-shortest") << out;
+    args << QStringLiteral("-shortest") << spec.outputOptions << out;
 
     QProcess p;
     p.start(toolPath(QStringLiteral("ffmpeg")), args);
@@ -62,6 +63,27 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
         throw std::runtime_error("ffmpeg could not make " + out.toStdString() + ": " +
                                  p.readAllStandardError().toStdString());
     return out;
+}
+
+double mediaDuration(const QString& path) {
+    QProcess p;
+    p.start(toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("format=duration"), QStringLiteral("-of"),
+             QStringLiteral("default=nw=1:nk=1"), path});
+    p.waitForFinished(30000);
+    bool ok = false;
+    const double d = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
+    return ok ? d : -1;
+}
+
+QByteArray fileChecksum(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
 }
 
 } // namespace snipel::test

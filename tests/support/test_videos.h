@@ -1,6 +1,8 @@
 #pragma once
 // Short test videos made with the real ffmpeg (testsrc2 picture, sine tone).
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace snipel::test {
 
@@ -14,6 +16,7 @@ struct VideoSpec {
     int keyframeInterval = 0;                    // frames; 0 leaves it to the encoder
     QString filter;                              // an ffmpeg video filter drawn over the picture
     QString source = QStringLiteral("testsrc2"); // the lavfi picture source
+    QStringList outputOptions;                   // more options for the file made
 };
 
 // Path of a program from PATH ("ffmpeg", "ffprobe"); empty when missing.
@@ -28,6 +31,12 @@ void useRealFFmpeg(const QString& settingsDir);
 
 // Makes the video in `folder` and returns its full path; throws on failure.
 QString makeVideo(const QString& folder, const VideoSpec& spec);
+
+// The container's duration in seconds as ffprobe reads it; -1 when it cannot.
+double mediaDuration(const QString& path);
+
+// A file's SHA-256, to show it was left untouched.
+QByteArray fileChecksum(const QString& path);
 
 // Names that no file name handling may trip over.
 inline const QString OddVideoNames[] = {

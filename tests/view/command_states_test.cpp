@@ -7,8 +7,9 @@ using namespace snipel;
 
 namespace {
 
-ViewState viewWith(bool fullScreen, RunningJob job, bool menuItems = true) {
+ViewState viewWith(bool fullScreen, RunningJob job, bool menuItems = true, bool scenes = false) {
     ViewState v;
+    v.scenesRunning = scenes;
     v.fullScreen = fullScreen;
     v.job = job;
     v.menuItemsEnabled = menuItems;
@@ -54,6 +55,16 @@ TEST(CommandStates, FollowThePlayerTheViewAndTheRunningJob) {
          true,
          false,
          {true, true, true, true, true, true, true, false, false, false, true, true}},
+        {"a scene command runs",
+         viewWith(false, J::None, true, true),
+         true,
+         false,
+         {true, true, false, false, true, true, false, false, false, true, true, true}},
+        {"a scene command runs beside a conversion",
+         viewWith(false, J::Conversion, true, true),
+         true,
+         false,
+         {true, true, false, false, true, true, false, false, false, false, true, true}},
         {"a file is being opened",
          viewWith(false, J::None),
          false,

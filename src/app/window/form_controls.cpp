@@ -2,6 +2,8 @@
 // bar) and what connects them and the models to the handlers.
 #include "app/window/form_play_win.h"
 
+#include "app/notice_window.h"
+
 #include "app/status_bar.h"
 #include "app/track_bar.h"
 #include "app/widget_naming.h"
@@ -147,6 +149,15 @@ void TFormPlayWin::connectControls() {
 }
 
 void TFormPlayWin::connectModels() {
+    frmMyMessageBox = new TfrmMyMessageBox(this);
+    connect(frmMyMessageBox, &TfrmMyMessageBox::abortRequested, &sceneJobs_,
+            [this] { sceneJobs_.abort(); });
+    connect(&sceneJobs_, &JobRunner::stageStarted, this, &TFormPlayWin::sceneStageStarted);
+    connect(&sceneJobs_, &JobRunner::progress, frmMyMessageBox,
+            [this](int, int percent) { frmMyMessageBox->setProgress(percent); });
+    connect(&sceneJobs_, &JobRunner::finished, this, [this](const JobOutcome& outcome) {
+        runCommand([this, outcome] { sceneJobFinished(outcome); });
+    });
     if (videoSurface_)
         connect(videoSurface_, &MpvVideoWindow::renderFailed, this, [this] {
             dialogs_.error(this, QStringLiteral("Die Bildausgabe (OpenGL) konnte nicht "

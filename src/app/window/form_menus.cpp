@@ -85,10 +85,26 @@ void TFormPlayWin::createActions() {
         this->*d.member = a;
     }
     // The commands that work already.
-    for (QAction* a : {ffmpegdownload1, ac_ProgrammBeenden, ac_standardansicht,
-                       ac_SchnittsteuerungZeigen, ac_ffmpegversion, ac_hilfe, ac_open,
-                       ac_zuletztGesehen, ac_VideoBeenden, ac_nurVideofenster, ac_Vollbild,
-                       ac_storeCurrentVideoPosition, ac_gotosavedPosition, ac_gotoPosAtPrgEnd}) {
+    for (QAction* a : {ffmpegdownload1,
+                       ac_ProgrammBeenden,
+                       ac_standardansicht,
+                       ac_SchnittsteuerungZeigen,
+                       ac_ffmpegversion,
+                       ac_hilfe,
+                       ac_open,
+                       ac_zuletztGesehen,
+                       ac_VideoBeenden,
+                       ac_nurVideofenster,
+                       ac_Vollbild,
+                       ac_storeCurrentVideoPosition,
+                       ac_gotosavedPosition,
+                       ac_gotoPosAtPrgEnd,
+                       ac_markierteSzenenEntfernen,
+                       ac_markierteSzenenAlsEinzelneVideosSpeichern,
+                       ac_markierteSzenenAlsNeuenFilmSpeichern,
+                       ac_markierteSzenenAlsEinzelneAudio_mp3,
+                       ac_AudioFromWholeVideo,
+                       ac_AudioausganzemFilmextrahieren}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -110,6 +126,14 @@ void TFormPlayWin::createActions() {
     bind(ac_storeCurrentVideoPosition, &TFormPlayWin::ac_storeCurrentVideoPositionExecute);
     bind(ac_gotosavedPosition, &TFormPlayWin::ac_gotosavedPositionExecute);
     bind(ac_gotoPosAtPrgEnd, &TFormPlayWin::ac_gotoPosAtPrgEndExecute);
+    bind(ac_markierteSzenenEntfernen, &TFormPlayWin::ac_markierteSzenenEntfernenExecute);
+    bind(ac_markierteSzenenAlsEinzelneVideosSpeichern,
+         &TFormPlayWin::ac_markierteSzenenAlsEinzelneVideosSpeichernExecute);
+    bind(ac_markierteSzenenAlsNeuenFilmSpeichern,
+         &TFormPlayWin::ac_markierteSzenenAlsNeuenFilmSpeichernExecute);
+    bind(ac_markierteSzenenAlsEinzelneAudio_mp3,
+         &TFormPlayWin::ac_markierteSzenenAlsEinzelneAudio_mp3Execute);
+    bind(ac_AudioFromWholeVideo, &TFormPlayWin::ac_AudioFromWholeVideoExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }

@@ -9,10 +9,13 @@
 #include "cutlist/cut_editor.h"
 #include "cutlist/cut_store.h"
 #include "playback/title_session.h"
+#include "processing/job_runner.h"
+#include "processing/scene_jobs.h"
 #include "view/layout_scaling.h"
 #include "view/view_state.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -33,6 +36,7 @@ namespace snipel {
 class MpvPlayer;
 class MpvVideoWindow;
 class StatusBar;
+class TfrmMyMessageBox;
 class TTrackBar;
 class TUpDown;
 struct TimeFields;
@@ -121,6 +125,13 @@ private Q_SLOTS:
     void UpDownChangingEx(int newValue);
     void pbMouseDown(Qt::MouseButton button, int x);
     void pnl_bottomResize();
+
+    // Scene commands
+    void ac_markierteSzenenEntfernenExecute();
+    void ac_markierteSzenenAlsEinzelneVideosSpeichernExecute();
+    void ac_markierteSzenenAlsNeuenFilmSpeichernExecute();
+    void ac_markierteSzenenAlsEinzelneAudio_mp3Execute();
+    void ac_AudioFromWholeVideoExecute();
 
 private:
     // Lifecycle
@@ -214,6 +225,25 @@ private:
     void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
     void PaintBox_löschen();
 
+    // Scene commands
+    void SetNoticeLabels(const QString& text1, const QString& text2);
+    void MyMessageBoxSettings(const QString& text1, const QString& text2);
+    // The loaded video and how to cut it.
+    SceneSource sceneSource();
+    // Each scene into a file of its own; false when nothing was started.
+    bool exportScenes(bool soundExtract);
+    // The fixed folder is missing: says so with `message` after its name.
+    bool fixedFolderMissing(const QString& message);
+    // The folder of a removal or a new film, into FspeicherortDef; false
+    // when there is none (missing, or the user cancelled).
+    bool chooseJoinFolder(const QString& fallback);
+    QString joinListFile() const;
+    // Refuses a job that would write onto the loaded video; shows the notice
+    // and starts it otherwise.
+    bool startSceneJob(SceneJob job);
+    void sceneStageStarted(int index, int count, const QString& label, const QString& display);
+    void sceneJobFinished(const JobOutcome& outcome);
+
     UserDialogs& dialogs_;
     Locations loc_;
     const QString commandLineFile_;
@@ -224,6 +254,14 @@ private:
     CutEditor editor_{store_};
     TitleSession session_;
     ViewState view_;
+    JobRunner sceneJobs_;
+    SceneJob sceneJob_; // the one running or last run
+    QElapsedTimer sceneClock_;
+    // The output folder last used.
+    QString FspeicherortDef;
+    // The output folder last picked in the settings dialog during this run.
+    QString settingsFolderPicked_;
+    TfrmMyMessageBox* frmMyMessageBox = nullptr;
 
     // ffmpeg was found at start: the cut commands are offered.
     bool VideoCut = false;

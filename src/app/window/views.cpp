@@ -326,6 +326,7 @@ void TFormPlayWin::ActionList1Update() {
           ac_markierteSzenenAlsNeuenFilmSpeichern, ac_markierteSzenenAlsEinzelneAudio_mp3})
         setCommandEnabled(a, s.sceneCommands);
     setCommandEnabled(ac_AudioausganzemFilmextrahieren, s.audioFromWholeVideo);
+    setCommandEnabled(ac_AudioFromWholeVideo, s.audioFromWholeVideo);
     setCommandEnabled(ac_nurVideofenster, s.nurVideofenster);
     setCommandEnabled(ac_Vollbild, s.vollbild);
     setCommandEnabled(ac_Texteinblendung, s.texteinblendung);

@@ -1,0 +1,64 @@
+#include "processing/output_naming.h"
+
+#include "base/title_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace snipel {
+
+QString WithSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString FolderOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString PathWithoutExtension(const QString& path) {
+    return FolderOf(path) + InputFileName(path);
+}
+
+QString SceneOutputName(const QString& base, int nr, const QString& ext) {
+    return base + QStringLiteral("-cut") + QString::number(nr) + ext;
+}
+
+QString FirstFreeName(const QString& stem, const QString& ext,
+                      const std::function<bool(const QString&)>& exists) {
+    QString name = stem + ext;
+    for (int n = 1; exists(name); ++n)
+        name = stem + u'-' + QString::number(n) + ext;
+    return name;
+}
+
+QString FirstFreeName(const QString& stem, const QString& ext) {
+    // A dangling link counts as taken: writing through it would land elsewhere.
+    return FirstFreeName(stem, ext, [](const QString& p) {
+        const QFileInfo fi(p);
+        return fi.exists() || fi.isSymLink();
+    });
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    const QByteArray pa = QFile::encodeName(a), pb = QFile::encodeName(b);
+    if (::stat(pa.constData(), &sa) == 0 && ::stat(pb.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const auto place = [](const QString& p) {
+        const QFileInfo fi(p);
+        const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? fi.absolutePath() : folder) + u'/' + fi.fileName();
+    };
+    return place(a) == place(b);
+}
+
+QString WorkFileFor(const QString& target) {
+    // The extension stays last: it tells ffmpeg the container.
+    return FirstFreeName(FolderOf(target) + u'.' + InputFileName(target) + QStringLiteral(".teil"),
+                         FileExtension(target));
+}
+
+} // namespace snipel

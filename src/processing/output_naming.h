@@ -1,0 +1,36 @@
+#pragma once
+// Where the results of a command go and what they are called.
+#include <QString>
+
+#include <functional>
+
+namespace snipel {
+
+// A folder as names are built from it: with one trailing "/".
+QString WithSlash(const QString& folder);
+
+// The folder of a path, with its trailing "/".
+QString FolderOf(const QString& path);
+
+// The path without the extension of its file name (the folder stays as it is).
+QString PathWithoutExtension(const QString& path);
+
+// The result of scene `nr`: base + "-cut" + nr + ext.
+QString SceneOutputName(const QString& base, int nr, const QString& ext);
+
+// `stem` + `ext` when no such file exists, else the first of stem-1, stem-2,
+// … that is free. Never names an existing file.
+QString FirstFreeName(const QString& stem, const QString& ext,
+                      const std::function<bool(const QString&)>& exists);
+QString FirstFreeName(const QString& stem, const QString& ext);
+
+// True when both paths name the same file: the same file on disk (links
+// included) or, for a file not yet there, the same place.
+bool SameFile(const QString& a, const QString& b);
+
+// A hidden name in the target's folder that a stage writes to before its
+// result replaces the target: an aborted or failed run leaves the target as
+// it was.
+QString WorkFileFor(const QString& target);
+
+} // namespace snipel

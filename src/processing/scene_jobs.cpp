@@ -1,0 +1,206 @@
+#include "processing/scene_jobs.h"
+
+#include "base/media_time.h"
+#include "base/title_names.h"
+#include "processing/join_list.h"
+#include "processing/output_naming.h"
+#include "processing/segment_command.h"
+
+namespace snipel {
+
+namespace {
+
+constexpr int Mp3Mode = 1;
+constexpr int Mp3Bitrate = 192;
+
+// The media time a range of the film takes: to its stop, or to the film's
+// end when the stop is not after the start.
+double rangeSeconds(const SceneSource& s, qint64 start, qint64 stop) {
+    const qint64 end = stop > start ? stop : s.duration;
+    return std::max(0.0, SecondsFromMediaTime(end - std::max<qint64>(start, 0)));
+}
+
+// A stage that cuts [start, stop] of the video into `target`, through a work
+// file when `viaWorkFile`.
+JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qint64 stop,
+                  bool sound, bool viaWorkFile, const QString& label) {
+    JobStage stage;
+    stage.program = s.ffmpeg;
+    stage.outputFile = target;
+    stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
+    const FfmpegCommand c = BuildCutCommand(s.video, viaWorkFile ? stage.workFile : target, start,
+                                            stop, sound, Mp3Mode, Mp3Bitrate, s.videoMode);
+    stage.arguments = c.isEmpty() ? QStringList() : WithProgress(c.arguments);
+    stage.display = c.display;
+    stage.label = label;
+    stage.durationSec = rangeSeconds(s, start, stop);
+    return stage;
+}
+
+QString resultSuffix(SceneCommand command) {
+    return command == SceneCommand::Removal ? QStringLiteral("-ohne-Schnitte")
+                                            : QStringLiteral("-Schnitte-gesamt");
+}
+
+QString elapsedClock(qint64 ms) {
+    const qint64 s = ms / 1000;
+    return QString::asprintf("%.2lld:%.2lld:%.2lld", s / 3600, (s / 60) % 60, s % 60);
+}
+
+QString lines(const QStringList& items) {
+    return items.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
+                             const QList<TCutItem>& scenes, bool soundExtract) {
+    SceneJob job;
+    job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
+    job.folder = FolderOf(base);
+    job.plan.independentStages = true;
+    const QString ext = soundExtract ? QStringLiteral(".mp3") : FileExtension(source.video);
+    for (const TCutItem& scene : scenes) {
+        if (scene.CutNr <= 0)
+            continue;
+        const QString nr = QString::number(scene.CutNr);
+        const QString target = SceneOutputName(base, scene.CutNr, ext);
+        JobStage stage = cutStage(source, target, scene.CutStart, scene.CutStop, soundExtract, true,
+                                  QStringLiteral("Schnitt ") + nr);
+        // One scene that fails does not keep the others from being made.
+        stage.afterFailure = StageEnd::Next;
+        job.plan.stages.append(stage);
+        job.notices.append(
+            soundExtract
+                ? NoticeLines{QStringLiteral("Schnitt ") + nr +
+                                  QStringLiteral(" Audio wird extrahiert"),
+                              target}
+                : NoticeLines{
+                      QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert"),
+                      target});
+    }
+    return job;
+}
+
+SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
+                       const QList<TNoCut>& ranges, const QString& listFile) {
+    SceneJob job;
+    job.command = command;
+    job.folder = WithSlash(folder);
+    const QString name = InputFileName(source.video);
+    const QString ext = FileExtension(source.video);
+    const bool removal = command == SceneCommand::Removal;
+    const QString heading =
+        removal ? QStringLiteral("Markierte Szenen werden entfernt")
+                : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
+    const QString swap = removal ? QStringLiteral("-nocut-swap") : QStringLiteral("-swap");
+    const int count = static_cast<int>(ranges.size());
+    QStringList segments;
+    double total = 0;
+    for (int i = 1; i <= count; ++i) {
+        const TNoCut& r = ranges.at(i - 1);
+        // A file of that name that is not ours stays: the segment takes the next free name.
+        const QString segment = FirstFreeName(job.folder + name + swap + QString::number(i), ext);
+        JobStage stage = cutStage(source, segment, r.start, r.stop, false, false,
+                                  QStringLiteral("Teil %1 / %2").arg(i).arg(count));
+        total += stage.durationSec;
+        job.plan.stages.append(stage);
+        job.notices.append({heading, QStringLiteral("%1 / %2").arg(i).arg(count)});
+        segments.append(segment);
+    }
+    job.result = job.folder + name + resultSuffix(command) + ext;
+    JobStage join;
+    join.program = source.ffmpeg;
+    join.outputFile = job.result;
+    join.workFile = WorkFileFor(job.result);
+    join.inputFile = listFile;
+    join.inputContent = JoinListText(segments);
+    const FfmpegCommand c = JoinCommand(listFile, join.workFile);
+    join.arguments = WithProgress(c.arguments);
+    join.display = c.display;
+    join.label = QStringLiteral("Zusammenfügen");
+    join.durationSec = total;
+    job.plan.stages.append(join);
+    job.notices.append({heading, QStringLiteral("Teile werden zusammengefügt")});
+    job.plan.temporaryFiles.append(listFile);
+    job.plan.intermediateFiles = segments;
+    return job;
+}
+
+SceneJob WholeAudioJob(const SceneSource& source, const QString& folder) {
+    SceneJob job;
+    job.command = SceneCommand::WholeAudio;
+    job.folder = WithSlash(folder);
+    job.result = job.folder + InputFileName(source.video) + QStringLiteral(".mp3");
+    job.plan.stages.append(
+        cutStage(source, job.result, 0, source.duration, true, true, QStringLiteral("Audio")));
+    job.notices.append({QStringLiteral("Audio wird extrahiert..."), job.result});
+    return job;
+}
+
+QStringList TargetsOf(const SceneJob& job) {
+    QStringList targets;
+    for (const JobStage& stage : job.plan.stages)
+        for (const QString& f : {stage.outputFile, stage.workFile, stage.inputFile})
+            if (!f.isEmpty())
+                targets.append(f);
+    return targets;
+}
+
+SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
+    using Box = SceneReport::Box;
+    const QList<JobStage>& stages = job.plan.stages;
+    if (outcome.end == JobOutcome::End::Aborted) {
+        const bool keepsResults =
+            job.command == SceneCommand::Videos || job.command == SceneCommand::Mp3s;
+        if (keepsResults && !outcome.made.isEmpty())
+            return {Box::Information, QStringLiteral("Abgebrochen.\r\nGespeichert wurden:\r\n") +
+                                          lines(outcome.made)};
+        return {Box::Information, QStringLiteral("Abgebrochen.\r\nEs wurde nichts gespeichert.")};
+    }
+    if (outcome.end == JobOutcome::End::Failed) {
+        QStringList failed;
+        for (int i : outcome.failedStages)
+            failed.append(stages.value(i).outputFile);
+        const bool joining =
+            job.command == SceneCommand::Removal || job.command == SceneCommand::NewFilm;
+        QString text;
+        if (joining && outcome.stage == stages.size() - 1)
+            text = QStringLiteral("Fehler beim Zusammenfügen von:\r\n") + job.result;
+        else
+            text = QStringLiteral("Fehler beim Erstellen von:\r\n") + lines(failed);
+        if (!outcome.result.started)
+            text += QStringLiteral("\r\n\r\nffmpeg konnte nicht gestartet werden: ") +
+                    stages.value(outcome.stage).program;
+        if (joining && !outcome.made.isEmpty())
+            text +=
+                QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + job.folder;
+        else if (!outcome.made.isEmpty())
+            text += QStringLiteral("\r\n\r\nGespeichert wurden:\r\n") + lines(outcome.made);
+        return {Box::Warning, text};
+    }
+    switch (job.command) {
+    case SceneCommand::Videos: {
+        const qint64 s = elapsedMs / 1000;
+        return {Box::Message, QStringLiteral("fertig\rSchnitte wurden gespeichert\rDauer: %1:%2")
+                                  .arg(s / 60)
+                                  .arg(s % 60)};
+    }
+    case SceneCommand::Mp3s:
+        return {Box::Message, QStringLiteral("fertig\rSound aus Schnitten wurde extrahiert")};
+    case SceneCommand::Removal:
+        return {Box::Information,
+                QStringLiteral("Video ohne markierte Szenen wurde gespeichert:\r\n") + job.result +
+                    QStringLiteral("\r\n\r\nVerarbeitungsdauer: ") + elapsedClock(elapsedMs)};
+    case SceneCommand::NewFilm:
+        return {Box::Information, FilePart(job.result) + QStringLiteral("\r\nwurde in ") +
+                                      job.folder +
+                                      QStringLiteral("\rgespeichert.\r\rDauer der Verarbeitung: ") +
+                                      elapsedClock(elapsedMs)};
+    case SceneCommand::WholeAudio:
+        return {Box::Information, QStringLiteral("Fertig - siehe ") + job.result};
+    }
+    return {};
+}
+
+} // namespace snipel

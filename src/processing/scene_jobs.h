@@ -1,0 +1,63 @@
+#pragma once
+// The scene commands as plans of ffmpeg stages: each scene or kept range
+// into a file of its own, the joining of segments, the whole film's sound;
+// and what the user is told at the end. Pure functions of their inputs (the
+// only look at the disk: free names for segments and work files).
+#include "cutlist/cut_types.h"
+#include "processing/job_plan.h"
+#include "processing/job_runner.h"
+
+#include <QList>
+#include <QString>
+
+namespace snipel {
+
+enum class SceneCommand { Videos, Mp3s, Removal, NewFilm, WholeAudio };
+
+// What every scene command starts from.
+struct SceneSource {
+    QString ffmpeg; // the program
+    QString video;  // the loaded video, absolute
+    qint64 duration = 0;
+    int videoMode = 0; // "VideoKonvertierungsmode"
+};
+
+// The notice's two lines while a stage runs.
+struct NoticeLines {
+    QString first;
+    QString second;
+};
+
+struct SceneJob {
+    SceneCommand command = SceneCommand::Videos;
+    JobPlan plan;
+    QList<NoticeLines> notices; // one per stage
+    QString folder;             // where the results go, with its "/"
+    QString result;             // the one result of a join or the whole film's sound
+};
+
+// One file per scene (numbered > 0), video or MP3, named base-cutN.
+SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
+                             const QList<TCutItem>& scenes, bool soundExtract);
+
+// The segments, then their join into `folder` + name + suffix + ext.
+// `ranges` in join order; the join list is written to `listFile`.
+SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
+                       const QList<TNoCut>& ranges, const QString& listFile);
+
+// The whole film's sound as an MP3 in `folder`.
+SceneJob WholeAudioJob(const SceneSource& source, const QString& folder);
+
+// Every file the job writes in the end; none may be the source.
+QStringList TargetsOf(const SceneJob& job);
+
+struct SceneReport {
+    enum class Box { Message, Information, Warning };
+    Box box = Box::Information;
+    QString text;
+};
+
+// What the user is told when the job has ended.
+SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
+
+} // namespace snipel

@@ -1,0 +1,45 @@
+#pragma once
+// The ffmpeg command that turns one time range of a video into one file: a
+// stream copy or a re-encode for video, an MP3 or a copy for sound. Built as
+// an argument list (never a shell string); its display form is what the log
+// shows and what a user would type.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace snipel {
+
+struct FfmpegCommand {
+    QStringList arguments;
+    // The parts joined by blanks, paths in double quotes; an empty option
+    // leaves a double blank where it would stand.
+    QString display;
+    bool isEmpty() const { return arguments.isEmpty(); }
+};
+
+// The video modes of "VideoKonvertierungsmode".
+enum VideoMode : int { Schnell = 0, Genau = 1, Hybrid = 2 };
+
+// Name and value, or nothing when the value is empty.
+QStringList OptionArg(const QString& name, const QString& value);
+
+// A position as ffmpeg's seconds: three decimals and a point, whatever the
+// user's locale.
+QString FfmpegSeconds(qint64 position);
+
+// The range [start, stop] of `source` into `target`. `videoMode` is the stored
+// "VideoKonvertierungsmode" (only its low byte counts); `audioMode` 0 copies
+// the first sound track, 1 makes an MP3 at `bitrate` kbit/s, 2 a VBR MP3.
+// Empty for a mode without meaning.
+FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint64 start,
+                              qint64 stop, bool audioOnly, int audioMode, int bitrate,
+                              int videoMode);
+
+// Joins the files named in `listFile` (ffmpeg's concat list) by stream copy.
+FfmpegCommand JoinCommand(const QString& listFile, const QString& target);
+
+// The same command reporting its progress as "key=value" lines on standard
+// output instead of its status line.
+QStringList WithProgress(const QStringList& arguments);
+
+} // namespace snipel

@@ -1,0 +1,228 @@
+// The scene commands' plans run by the job runner with the real ffmpeg on
+// generated videos: the results have the lengths the cuts ask for, the
+// source is never touched, odd names pass, and failures are reported as such.
+#include "processing/scene_jobs.h"
+
+#include "base/media_time.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/output_naming.h"
+#include "processing/segment_command.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+using namespace snipel;
+
+namespace {
+
+constexpr qint64 S = 10'000'000;
+qint64 sec(double s) {
+    return MediaTimeFromSeconds(s);
+}
+
+class SceneJobs : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        folder = home.root() + QStringLiteral("/filme/");
+        QDir().mkpath(folder);
+    }
+    // An 8 s video with a keyframe every second.
+    QString video(const QString& name, const QString& in = {}, QStringList options = {}) {
+        const QString dir = in.isEmpty() ? folder : in;
+        QDir().mkpath(dir);
+        test::VideoSpec spec{name, 8.0};
+        spec.keyframeInterval = 25;
+        spec.outputOptions = std::move(options);
+        return test::makeVideo(dir, spec);
+    }
+    SceneSource source(const QString& path, int mode = Schnell) {
+        return {test::toolPath(QStringLiteral("ffmpeg")), path, 8 * S, mode};
+    }
+    JobOutcome run(const SceneJob& job) {
+        std::optional<JobOutcome> outcome;
+        JobRunner runner;
+        QObject::connect(&runner, &JobRunner::finished, [&](const JobOutcome& o) { outcome = o; });
+        EXPECT_TRUE(runner.run(job.plan));
+        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 120000));
+        return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
+    }
+    QStringList filesIn(const QString& dir) const {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString listFile() const { return SettingsDir + QStringLiteral("filelist.txt"); }
+
+    QString folder;
+};
+
+TEST_F(SceneJobs, EachSceneBecomesAFileNamedByItsNumber) {
+    const QString film = video(QStringLiteral("film.mp4"));
+    const QByteArray before = test::fileChecksum(film);
+    // An earlier export of scene 2 is replaced.
+    QFile old(folder + QStringLiteral("film-cut2.mp4"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("alt");
+    old.close();
+    const QList<TCutItem> scenes{{2, sec(1), sec(3)}, {5, sec(4.5), sec(4.5)}, {0, 0, sec(1)}};
+
+    const SceneJob videos =
+        SchnitteVerarbeiten(source(film), folder + QStringLiteral("film"), scenes, false);
+    ASSERT_EQ(videos.plan.stages.size(), 2); // scene 0 is not exported
+    const JobOutcome done = run(videos);
+    EXPECT_EQ(done.end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::mediaDuration(folder + QStringLiteral("film-cut2.mp4")), 2.0, 0.1);
+    // Stop not after start: to the film's end; "schnell" starts at the keyframe before 4.5 s.
+    const double toEnd = test::mediaDuration(folder + QStringLiteral("film-cut5.mp4"));
+    EXPECT_GE(toEnd, 3.45);
+    EXPECT_LE(toEnd, 4.1);
+    EXPECT_EQ(SceneJobReport(videos, done, 65'400).text,
+              QStringLiteral("fertig\rSchnitte wurden gespeichert\rDauer: 1:5"));
+
+    const SceneJob mp3s =
+        SchnitteVerarbeiten(source(film), folder + QStringLiteral("film"), scenes, true);
+    EXPECT_EQ(run(mp3s).end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::mediaDuration(folder + QStringLiteral("film-cut2.mp3")), 2.0, 0.1);
+    EXPECT_EQ(filesIn(folder), (QStringList{"film-cut2.mp3", "film-cut2.mp4", "film-cut5.mp3",
+                                            "film-cut5.mp4", "film.mp4"}));
+    EXPECT_EQ(test::fileChecksum(film), before);
+}
+
+TEST_F(SceneJobs, RemovingScenesJoinsWhatIsLeftEvenInAFolderWithAnApostrophe) {
+    const QString dir = home.root() + QStringLiteral("/Peter's Filme/");
+    const QString film = video(QStringLiteral("Urlaub's Ende.mp4"), dir);
+    const QByteArray before = test::fileChecksum(film);
+    const QList<TNoCut> kept = FillNoCutList({{1, sec(2), sec(3)}, {2, sec(5), sec(6)}}, 8 * S);
+
+    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), dir, kept, listFile());
+    const JobOutcome done = run(job);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded)
+        << done.result.errorTail.join('\n').toStdString();
+    EXPECT_EQ(job.result, dir + QStringLiteral("Urlaub's Ende-ohne-Schnitte.mp4"));
+    EXPECT_NEAR(test::mediaDuration(job.result), 6.0, 0.15);
+    // Segments and the join list are gone; the source is as it was.
+    EXPECT_EQ(filesIn(dir), (QStringList{"Urlaub's Ende-ohne-Schnitte.mp4", "Urlaub's Ende.mp4"}));
+    EXPECT_FALSE(QFileInfo::exists(listFile()));
+    EXPECT_EQ(test::fileChecksum(film), before);
+    EXPECT_TRUE(
+        SceneJobReport(job, done, 3'723'000)
+            .text.startsWith(QStringLiteral("Video ohne markierte Szenen wurde gespeichert:\r\n") +
+                             job.result));
+    EXPECT_TRUE(SceneJobReport(job, done, 3'723'000)
+                    .text.endsWith(QStringLiteral("Verarbeitungsdauer: 01:02:03")));
+}
+
+TEST_F(SceneJobs, ANewFilmJoinsTheScenesByStartAndGenauCutsToTheFrame) {
+    const QString film = video(QStringLiteral("film.mkv"));
+    QList<TNoCut> scenes;
+    for (const TCutItem& c : SortedByStart({{1, sec(5), sec(6)}, {2, sec(1.2), sec(2.4)}}))
+        scenes.append({c.CutStart, c.CutStop});
+    const SceneJob job =
+        JoinSwapFiles(SceneCommand::NewFilm, source(film, Genau), folder, scenes, listFile());
+    ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
+    EXPECT_EQ(job.result, folder + QStringLiteral("film-Schnitte-gesamt.mkv"));
+    EXPECT_NEAR(test::mediaDuration(job.result), 2.2, 0.06);
+    EXPECT_EQ(filesIn(folder), (QStringList{"film-Schnitte-gesamt.mkv", "film.mkv"}));
+}
+
+TEST_F(SceneJobs, ARecordingWhoseClockStartsAtTenHoursIsCutByItsOwnTimes) {
+    const QString film = video(QStringLiteral("aufnahme.ts"), {},
+                               {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")});
+    const SceneJob job = SchnitteVerarbeiten(source(film), folder + QStringLiteral("aufnahme"),
+                                             {{1, sec(2), sec(5)}}, false);
+    ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::mediaDuration(folder + QStringLiteral("aufnahme-cut1.ts")), 3.0, 0.15);
+}
+
+TEST_F(SceneJobs, OddNamesPassThroughEveryStage) {
+    QStringList names(std::begin(test::OddVideoNames), std::end(test::OddVideoNames));
+    names << QStringLiteral("100% Farbe: 2.mp4");
+    for (const QString& name : names) {
+        const QString dir = folder + name + QStringLiteral(" Ordner/");
+        const QString film = video(name, dir);
+        const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), dir,
+                                           {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
+        const JobOutcome done = run(job);
+        EXPECT_EQ(done.end, JobOutcome::End::Succeeded) << name.toStdString();
+        // "schnell" may begin each part up to a keyframe (1 s) early.
+        const double length = test::mediaDuration(job.result);
+        EXPECT_TRUE(length > 3.9 && length < 6.1) << name.toStdString() << " " << length;
+        EXPECT_EQ(filesIn(dir).size(), 2) << name.toStdString();
+    }
+}
+
+TEST_F(SceneJobs, AFailedSceneIsNamedAndTheOthersAreStillMade) {
+    const QString film = video(QStringLiteral("film.mp4"));
+    // A folder holds the name of scene 2: it is not replaced.
+    QDir().mkpath(folder + QStringLiteral("film-cut2.mp4"));
+    const SceneJob job = SchnitteVerarbeiten(source(film), folder + QStringLiteral("film"),
+                                             {{1, sec(1), sec(2)}, {2, sec(3), sec(4)}}, false);
+    const JobOutcome done = run(job);
+    EXPECT_EQ(done.end, JobOutcome::End::Failed);
+    EXPECT_EQ(done.failedStages, QList<int>{1});
+    const SceneReport report = SceneJobReport(job, done, 1000);
+    EXPECT_EQ(report.box, SceneReport::Box::Warning);
+    EXPECT_EQ(report.text, QStringLiteral("Fehler beim Erstellen von:\r\n") + folder +
+                               QStringLiteral("film-cut2.mp4\r\n\r\nGespeichert wurden:\r\n") +
+                               folder + QStringLiteral("film-cut1.mp4"));
+    EXPECT_EQ(filesIn(folder), (QStringList{"film-cut1.mp4", "film.mp4"}));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("film-cut2.mp4")).isDir());
+}
+
+TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
+    const QString film = video(QStringLiteral("film.mp4"));
+    SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+                                 {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
+    // A line the concat reader does not know: the join fails.
+    job.plan.stages.last().inputContent += "kaputt\r\n";
+    const JobOutcome done = run(job);
+    ASSERT_EQ(done.end, JobOutcome::End::Failed);
+    const SceneReport report = SceneJobReport(job, done, 1000);
+    EXPECT_EQ(report.text,
+              QStringLiteral("Fehler beim Zusammenfügen von:\r\n") + job.result +
+                  QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + folder);
+    EXPECT_EQ(filesIn(folder),
+              (QStringList{"film-nocut-swap1.mp4", "film-nocut-swap2.mp4", "film.mp4"}));
+}
+
+TEST_F(SceneJobs, ASegmentNameThatIsTakenIsLeftAlone) {
+    const QString film = video(QStringLiteral("film.mp4"));
+    const QString foreign = folder + QStringLiteral("film-nocut-swap1.mp4");
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("nicht von uns");
+    f.close();
+    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+                                       {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
+    ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
+    QFile back(foreign);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("nicht von uns"));
+    EXPECT_NEAR(test::mediaDuration(job.result), 4.0, 0.15);
+}
+
+TEST_F(SceneJobs, TheWholeFilmsSoundGoesIntoTheFolderAsMp3) {
+    const QString film = video(QStringLiteral("urlaub.mp4"));
+    const QString out = home.root() + QStringLiteral("/out");
+    QDir().mkpath(out);
+    const SceneJob job = WholeAudioJob(source(film), out);
+    EXPECT_EQ(job.result, out + QStringLiteral("/urlaub.mp3"));
+    const JobOutcome done = run(job);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::mediaDuration(job.result), 8.0, 0.15);
+    EXPECT_EQ(SceneJobReport(job, done, 0).text, QStringLiteral("Fertig - siehe ") + job.result);
+    // A folder that is not there: the run fails and says so.
+    const SceneJob nowhere = WholeAudioJob(source(film), home.root() + QStringLiteral("/fehlt"));
+    const SceneReport report = SceneJobReport(nowhere, run(nowhere), 0);
+    EXPECT_EQ(report.box, SceneReport::Box::Warning);
+    EXPECT_TRUE(report.text.startsWith(QStringLiteral("Fehler beim Erstellen von:")))
+        << report.text.toStdString();
+}
+
+} // namespace
