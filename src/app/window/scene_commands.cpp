@@ -15,7 +15,7 @@
 
 namespace snipel {
 
-Q_LOGGING_CATEGORY(lcScenes, "snipel.scenes")
+Q_LOGGING_CATEGORY(lcScenes, "snipel.scenes", QtWarningMsg)
 
 void TFormPlayWin::SetNoticeLabels(const QString& text1, const QString& text2) {
     frmMyMessageBox->setLines(text1.trimmed(), text2.trimmed());
@@ -84,7 +84,6 @@ bool TFormPlayWin::startSceneJob(SceneJob job) {
     ActionList1Update();
     frmMyMessageBox->setProgress(0);
     frmMyMessageBox->show();
-    frmMyMessageBox->raise();
     sceneJobs_.run(sceneJob_.plan);
     return true;
 }

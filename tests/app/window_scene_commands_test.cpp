@@ -1,0 +1,236 @@
+// The scene commands as a user runs them, offscreen: marked scenes, a menu
+// command, the notice while ffmpeg works in the background, its "Abbrechen",
+// the folder rules and the messages at the end.
+#include "app/window/form_play_win.h"
+#include "base/media_time.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+#include "platform/mpv_player.h"
+
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+#include "test_main.h"
+#include "test_videos.h"
+#include "wait.h"
+#include "window_driver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace snipel;
+using test::action;
+using test::control;
+
+namespace {
+
+constexpr qint64 S = UnitsPerSecond;
+
+// The ffmpeg processes among our children.
+int ffmpegChildren() {
+    int n = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& pid :
+             QString::fromLatin1(f.readAll()).split(u' ', Qt::SkipEmptyParts)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
+                ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+class SceneCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::IsolatedHome> home;
+    test::ScriptedDialogs dialogs;
+    QString films;     // the source's folder
+    QString video;     // 8 s, a keyframe each second
+    QString longVideo; // 30 s, larger: slow to re-encode
+    std::unique_ptr<TFormPlayWin> w;
+
+    QString settings() { return home->settingsDir(); }
+    void button(const char* name) { control<QPushButton>(*w, name)->click(); }
+    void mark(double from, double to) {
+        test::seekTo(*w, static_cast<qint64>(from * S));
+        button("btn_schnittstart");
+        test::seekTo(*w, static_cast<qint64>(to * S));
+        button("btn_schnittstop");
+        button("btn_schnittSpeichern");
+        button("btn_neuerSchnitt");
+    }
+    QWidget* notice() { return control<QWidget>(*w, "frmMyMessageBox"); }
+    QString noticeLine(const char* name) { return control<QLabel>(*notice(), name)->text(); }
+    // Waits for the box that ends the command.
+    bool finished(int ms = 60000) {
+        return test::waitUntil([this] { return !dialogs.shown.isEmpty(); }, ms);
+    }
+    void fixedFolder(const QString& folder, bool fixed = true) {
+        IniWriteString(settings(), SecDirectories, key::SpeicherortDef, folder);
+        IniWriteBool(settings(), SecDirectories, key::Speicherortfest, fixed);
+    }
+    QStringList filesIn(const QString& dir) {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home.emplace();
+        films = home->root() + QStringLiteral("/Filme/");
+        QDir().mkpath(films);
+        test::VideoSpec spec{QStringLiteral("Ferien.mp4"), 8.0};
+        spec.keyframeInterval = 25;
+        video = test::makeVideo(home->root() + QStringLiteral("/Filme"), spec);
+        longVideo =
+            test::makeVideo(home->root(), {QStringLiteral("Lang.mp4"), 30.0, true, 640, 360});
+    }
+    void init() {
+        dialogs = {};
+        for (const char* f : {"Snipel.ini", "cutlist.db", "cutlist.db-wal", "cutlist.db-shm"})
+            QFile::remove(settings() + QString::fromLatin1(f));
+        for (const QString& f : filesIn(films))
+            if (films + f != video)
+                QFile::remove(films + f);
+        test::useRealFFmpeg(settings());
+        IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
+        w = std::make_unique<TFormPlayWin>(dialogs);
+        w->show();
+        QVERIFY(test::openFile(*w, dialogs, video));
+        w->player().pause();
+    }
+    void cleanup() { w.reset(); }
+
+    void scenesBecomeFilesWhileTheWindowPlaysOn() {
+        mark(1.0, 3.0);
+        mark(4.0, 6.0);
+        fixedFolder(QString(), false); // results beside the source
+        const QByteArray before = test::fileChecksum(video);
+        w->player().play();
+        action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        // The notice says what is made; no second command starts meanwhile.
+        QVERIFY(notice()->isVisible());
+        QCOMPARE(noticeLine("lbl_convert_from"),
+                 QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert"));
+        QVERIFY(noticeLine("lbl_convert_to").startsWith(films + QStringLiteral("Ferien-cut")));
+        QVERIFY(!action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
+        QVERIFY(!action(*w, "ac_open")->isEnabled());
+        QVERIFY(finished());
+        QCOMPARE(dialogs.shown.first().kind, QStringLiteral("message"));
+        QVERIFY(dialogs.shown.first().text.startsWith(
+            QStringLiteral("fertig\rSchnitte wurden gespeichert\rDauer: 0:")));
+        QVERIFY(!notice()->isVisible());
+        QVERIFY(action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
+        QCOMPARE(w->player().state(), PlayState::Playing); // the film played on
+        QCOMPARE(filesIn(films), (QStringList{"Ferien-cut1.mp4", "Ferien-cut2.mp4", "Ferien.mp4"}));
+        QCOMPARE(test::fileChecksum(video), before);
+    }
+
+    void aMissingFixedFolderIsNamedAndNothingIsWritten() {
+        mark(1.0, 2.0);
+        const QString missing = home->root() + QStringLiteral("/gibt es nicht/");
+        fixedFolder(missing);
+        action(*w, "ac_markierteSzenenAlsEinzelneAudio_mp3")->trigger();
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        QCOMPARE(dialogs.texts(QStringLiteral("information")),
+                 (QStringList{
+                     missing + QStringLiteral(" existiert nicht\rbitte in Einstellungen eintragen"),
+                     missing + QStringLiteral(" existiert nicht")}));
+        QVERIFY(!notice()->isVisible());
+        QCOMPARE(filesIn(films), QStringList{QStringLiteral("Ferien.mp4")});
+    }
+
+    void removingAsksForTheFolderAndJoinsWhatIsLeft() {
+        mark(2.0, 3.0);
+        mark(5.0, 6.0);
+        fixedFolder(films, false);
+        const QString out = home->root() + QStringLiteral("/Schnitt's Ziel");
+        QDir().mkpath(out);
+        // Cancelled: nothing happens.
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(!notice()->isVisible());
+        dialogs.folderAnswers.push_back(out);
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        QCOMPARE(noticeLine("lbl_convert_from"),
+                 QStringLiteral("Markierte Szenen werden entfernt"));
+        QVERIFY(finished());
+        const QString result = out + QStringLiteral("/Ferien-ohne-Schnitte.mp4");
+        QVERIFY2(dialogs.shown.first().text.startsWith(
+                     QStringLiteral("Video ohne markierte Szenen wurde gespeichert:\r\n") + result),
+                 qPrintable(dialogs.shown.first().text));
+        QVERIFY(qAbs(test::mediaDuration(result) - 6.0) < 0.15);
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("Ferien-ohne-Schnitte.mp4")});
+        QVERIFY(!QFile::exists(settings() + QStringLiteral("filelist.txt")));
+    }
+
+    void nothingToKeepAndNoScenesAreSaid() {
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        action(*w, "ac_markierteSzenenAlsNeuenFilmSpeichern")->trigger();
+        mark(0.0, 8.0);
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        QCOMPARE(dialogs.texts(QStringLiteral("message")),
+                 (QStringList{"Keine markierten Szenen vorhanden!", "Keine Schnitte vorhanden!",
+                              "Keine Filmbereiche zum Speichern vorhanden!"}));
+    }
+
+    void aTargetThatIsTheSourceIsRefused() {
+        // The sound's name in the output folder is another name of the film itself.
+        const QString out = home->root() + QStringLiteral("/Ton/");
+        QDir().mkpath(out);
+        QFile::remove(out + QStringLiteral("Ferien.mp3"));
+        QVERIFY(QFile::link(video, out + QStringLiteral("Ferien.mp3")));
+        fixedFolder(out);
+        const QByteArray before = test::fileChecksum(video);
+        action(*w, "ac_AudioausganzemFilmextrahieren")->trigger();
+        QCOMPARE(dialogs.texts(QStringLiteral("warning")),
+                 QStringList{QStringLiteral("Film kann sich nicht selbst codieren.")});
+        QVERIFY(!notice()->isVisible());
+        QCOMPARE(test::fileChecksum(video), before);
+        // Without the link the sound is made there.
+        QFile::remove(out + QStringLiteral("Ferien.mp3"));
+        dialogs = {};
+        action(*w, "ac_AudioausganzemFilmextrahieren")->trigger();
+        QCOMPARE(noticeLine("lbl_convert_to"), out + QStringLiteral("Ferien.mp3"));
+        QVERIFY(finished());
+        QCOMPARE(dialogs.shown.first().text,
+                 QStringLiteral("Fertig - siehe ") + out + QStringLiteral("Ferien.mp3"));
+        QVERIFY(qAbs(test::mediaDuration(out + QStringLiteral("Ferien.mp3")) - 8.0) < 0.15);
+    }
+
+    void abortEndsFfmpegKeepsWhatIsDoneAndSaysSo() {
+        // "genau" re-encodes: slow enough to stop in the middle.
+        IniWriteInteger(settings(), SecSettings, key::VideoKonvertierungsmode, 1);
+        fixedFolder(QString(), false);
+        QVERIFY(test::openFile(*w, dialogs, longVideo));
+        w->player().pause();
+        mark(0.0, 1.0);
+        mark(2.0, 29.0);
+        action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        QVERIFY(test::waitUntil(
+            [this] { return noticeLine("lbl_convert_to").endsWith("cut2.mp4"); }, 30000));
+        QCOMPARE(ffmpegChildren(), 1);
+        control<QPushButton>(*notice(), "btn_abbrechen")->click();
+        QVERIFY(finished(10000));
+        QCOMPARE(dialogs.shown.first().text,
+                 QStringLiteral("Abgebrochen.\r\nGespeichert wurden:\r\n") + home->root() +
+                     QStringLiteral("/Lang-cut1.mp4"));
+        QCOMPARE(filesIn(home->root()), (QStringList{"Lang-cut1.mp4", "Lang.mp4"}));
+        QCOMPARE(ffmpegChildren(), 0);
+        QVERIFY(!notice()->isVisible());
+    }
+};
+
+SNIPEL_TEST_MAIN(QApplication, SceneCommandsTest)
+#include "window_scene_commands_test.moc"
