@@ -1,5 +1,7 @@
 #include "app/qt_user_dialogs.h"
 
+#include "app/select_directory.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -11,7 +13,10 @@ namespace {
 
 int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question,
            bool defaultYes) {
-    QMessageBox box(icon, QStringLiteral("Snipel"), text, QMessageBox::NoButton, parent);
+    // Texts break their lines with CR, CR LF or LF alike.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(icon, QStringLiteral("Snipel"), shown, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText); // paths and program output are never markup
     QFont f = box.font();
     f.setBold(true);
@@ -57,9 +62,16 @@ QString QtUserDialogs::openFileName(QWidget* parent, const QString& caption, con
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString QtUserDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& path) {
+    return QFileDialog::getSaveFileName(parent, caption, path);
+}
+
 QString QtUserDialogs::existingFolder(QWidget* parent, const QString& caption,
                                       const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, caption, start);
+    QString folder = start;
+    return SelectDirectoryEx(parent, caption, QString(), folder, QFileDialog::ShowDirsOnly)
+               ? folder
+               : QString();
 }
 
 bool QtUserDialogs::openUrl(const QUrl& url) {

@@ -14,6 +14,7 @@ public:
     bool confirm(QWidget* parent, const QString& text, bool defaultYes) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& path) override;
     QString existingFolder(QWidget* parent, const QString& caption, const QString& start) override;
     bool openUrl(const QUrl& url) override;
 };

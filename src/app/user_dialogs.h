@@ -25,6 +25,8 @@ public:
     // Open dialog; the chosen path, or empty on cancel.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // Save dialog preset with `path`; the chosen path, or empty on cancel.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& path) = 0;
     // Folder chooser; the chosen folder, or empty on cancel.
     virtual QString existingFolder(QWidget* parent, const QString& caption,
                                    const QString& start) = 0;

@@ -111,3 +111,28 @@ SizingEdge GuessSizingEdge(const QRect& before, const QRect& after) {
 }
 
 } // namespace snipel
+
+namespace snipel {
+
+std::optional<QPoint> DialogPlacement(int placement, const std::optional<QRect>& owner,
+                                      const QRect& monitor, QPoint point, QSize dialog) {
+    const auto centre = [](const QRect& r) {
+        return QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
+    };
+    QPoint target;
+    switch (placement) {
+    case 0:
+        target = centre(monitor);
+        break;
+    case 1:
+        target = centre(owner.value_or(monitor));
+        break;
+    case 2:
+        return point;
+    default:
+        return std::nullopt;
+    }
+    return target - QPoint(dialog.width() / 2, dialog.height() / 2);
+}
+
+} // namespace snipel

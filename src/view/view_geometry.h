@@ -38,3 +38,14 @@ QRect KeepAspectWhileSizing(QRect proposed, SizingEdge edge, double aspect, QSiz
 SizingEdge GuessSizingEdge(const QRect& before, const QRect& after);
 
 } // namespace snipel
+
+namespace snipel {
+
+// Where a dialog of `dialog` size stands. `placement` 0: centred on the
+// monitor `monitor` (the owner's, or the primary one); 1: centred on
+// `owner` (or on the monitor without one); 2: its top-left corner at `point`;
+// anything else: where the system puts it (nothing).
+std::optional<QPoint> DialogPlacement(int placement, const std::optional<QRect>& owner,
+                                      const QRect& monitor, QPoint point, QSize dialog);
+
+} // namespace snipel

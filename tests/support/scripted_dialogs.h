@@ -23,6 +23,8 @@ public:
     std::deque<bool> confirmAnswers;   // next answers to confirm(); default "Nein"
     std::deque<QString> fileAnswers;   // next answers to openFileName(); default cancel
     std::deque<QString> folderAnswers; // next answers to existingFolder(); default cancel
+    std::deque<QString> saveAnswers;   // next answers to saveFileName(); default cancel
+    QStringList savePresets;           // what the save dialog was preset with
     bool openUrlResult = true;
     int openDialogs = 0; // how often the open dialog was shown
 
@@ -45,6 +47,10 @@ public:
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
         ++openDialogs;
         return pop(fileAnswers, QString());
+    }
+    QString saveFileName(QWidget*, const QString&, const QString& path) override {
+        savePresets.append(path);
+        return pop(saveAnswers, QString());
     }
     QString existingFolder(QWidget*, const QString&, const QString&) override {
         return pop(folderAnswers, QString());

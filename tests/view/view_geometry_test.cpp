@@ -100,3 +100,24 @@ TEST(LayoutScaling, TallScreensScaleEverySize) {
     EXPECT_EQ(RoundHalfEven(904.5), 904);
     EXPECT_EQ(RoundHalfEven(905.5), 906);
 }
+
+TEST(DialogPlacement, CentresOnTheMonitorOrTheOwnerOrTakesThePoint) {
+    const QRect monitor(1920, 0, 1920, 1080);
+    const QRect owner(2000, 100, 801, 600);
+    const QSize dialog(401, 301);
+    struct Case {
+        int placement;
+        std::optional<QRect> owner;
+        std::optional<QPoint> at;
+    };
+    const Case cases[] = {
+        {0, owner, QPoint(2880 - 200, 540 - 150)},
+        {1, owner, QPoint(2400 - 200, 400 - 150)},
+        {1, std::nullopt, QPoint(2880 - 200, 540 - 150)},
+        {2, owner, QPoint(10, 20)},
+        {3, owner, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DialogPlacement(c.placement, c.owner, monitor, QPoint(10, 20), dialog), c.at)
+            << c.placement;
+}
