@@ -58,8 +58,13 @@ bool TFormPlayWin::chooseJoinFolder(const QString& fallback) {
         if (fixedFolderMissing(QStringLiteral(" existiert nicht")))
             return false;
     } else {
+        // No folder known yet: the chooser starts where the film lies.
+        const QString start =
+            FspeicherortDef.isEmpty()
+                ? FolderOf(QFileInfo(session_.FVideoFileName()).absoluteFilePath())
+                : FspeicherortDef;
         const QString chosen =
-            dialogs_.existingFolder(this, QStringLiteral("Verzeichnis wählen"), FspeicherortDef);
+            dialogs_.existingFolder(this, QStringLiteral("Verzeichnis wählen"), start);
         if (chosen.isEmpty())
             return false;
         FspeicherortDef = chosen;

@@ -1,0 +1,232 @@
+// The scene commands on a 10-minute 720p H.264 + AAC film (a keyframe every
+// 10 s, three scenes), each run through the program's own plans and job
+// runner, beside the same ffmpeg commands run straight from a shell script
+// and beside a plain cp of the film. Prints wall times (median of the runs).
+//
+//   scene_bench [folder]     SNIPEL_BENCH_MODES=0,1,2 (default 0: "schnell")
+//                            SNIPEL_BENCH_RUNS=n      (default 3)
+#include "base/media_time.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/job_runner.h"
+#include "processing/output_naming.h"
+#include "processing/scene_jobs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+
+using namespace snipel;
+
+namespace {
+
+const QString Ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+
+qint64 sec(double s) {
+    return MediaTimeFromSeconds(s);
+}
+
+QString makeFilm(const QString& folder) {
+    const QString film = folder + QStringLiteral("/film.mp4");
+    if (QFileInfo(film).size() > 0)
+        return film;
+    std::printf("making the 10-minute film (once) …\n");
+    std::fflush(stdout);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(Ffmpeg, {"-v",
+                     "error",
+                     "-y",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc2=size=1280x720:rate=25:duration=600",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=440:duration=600",
+                     "-c:v",
+                     "libx264",
+                     "-preset",
+                     "veryfast",
+                     "-g",
+                     "250",
+                     "-keyint_min",
+                     "250",
+                     "-pix_fmt",
+                     "yuv420p",
+                     "-c:a",
+                     "aac",
+                     "-b:a",
+                     "128k",
+                     "-shortest",
+                     film + QStringLiteral(".part.mp4")});
+    p.waitForFinished(-1);
+    QFile::rename(film + QStringLiteral(".part.mp4"), film);
+    return film;
+}
+
+double runProgramPlan(const SceneJob& job) {
+    JobRunner runner;
+    QEventLoop loop; // sleeps between events, as the program's own loop does
+    bool ok = false;
+    QObject::connect(&runner, &JobRunner::finished, [&](const JobOutcome& o) {
+        ok = o.end == JobOutcome::End::Succeeded;
+        loop.quit();
+    });
+    QElapsedTimer t;
+    t.start();
+    runner.run(job.plan);
+    loop.exec();
+    const double s = t.elapsed() / 1000.0;
+    if (!ok)
+        std::printf("  (the program's run failed)\n");
+    return s;
+}
+
+// The same commands as the Part writes them, in a shell script.
+double runShellScript(const SceneJob& job, const QString& folder) {
+    QString script = QStringLiteral("set -e\n");
+    for (const JobStage& stage : job.plan.stages) {
+        if (!stage.inputFile.isEmpty()) {
+            QFile list(stage.inputFile);
+            list.open(QIODevice::WriteOnly);
+            list.write(stage.inputContent);
+        }
+        QString display = stage.display;
+        // The shell run writes the target itself, as the Part's commands do.
+        if (!stage.workFile.isEmpty())
+            display.replace(stage.workFile, stage.outputFile);
+        script += u'"' + Ffmpeg + QStringLiteral("\" ") + display +
+                  QStringLiteral(" </dev/null 2>/dev/null\n");
+    }
+    for (const QString& f : job.plan.intermediateFiles)
+        script += QStringLiteral("rm -f \"%1\"\n").arg(f);
+    const QString path = folder + QStringLiteral("/bare.sh");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(script.toUtf8());
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("/bin/sh"), {path});
+    p.waitForFinished(-1);
+    const double s = t.elapsed() / 1000.0;
+    if (p.exitCode() != 0)
+        std::printf("  (the shell run failed)\n");
+    return s;
+}
+
+double runCp(const QString& film, const QString& folder) {
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("/bin/cp"), {film, folder + QStringLiteral("/kopie.mp4")});
+    p.waitForFinished(-1);
+    const double s = t.elapsed() / 1000.0;
+    QFile::remove(folder + QStringLiteral("/kopie.mp4"));
+    return s;
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void clean(const QString& dir) {
+    QDir d(dir);
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(d.filePath(f));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QDir::currentPath() + QStringLiteral("/scene-bench");
+    const QString ours = folder + QStringLiteral("/snipel");
+    const QString bare = folder + QStringLiteral("/bare");
+    QDir().mkpath(ours);
+    QDir().mkpath(bare);
+    const QString film = makeFilm(folder);
+    const int runs = qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS")
+                         : 3;
+    QList<int> modes;
+    for (const QString& m :
+         qEnvironmentVariable("SNIPEL_BENCH_MODES", QStringLiteral("0")).split(u','))
+        modes.append(m.toInt());
+
+    // Three scenes, none of them on a keyframe.
+    const QList<TCutItem> scenes{
+        {1, sec(65.3), sec(125.7)}, {2, sec(240.2), sec(300.9)}, {3, sec(451.5), sec(512.1)}};
+    QList<TNoCut> sceneRanges;
+    for (const TCutItem& c : SortedByStart(scenes))
+        sceneRanges.append({c.CutStart, c.CutStop});
+    const qint64 duration = sec(600);
+
+    runCp(film, folder); // the film into the page cache
+    QList<double> cps;
+    for (int i = 0; i < runs; ++i)
+        cps.append(runCp(film, folder));
+    std::printf("cp of the film: %.2f s\n\n", median(cps));
+    std::printf("%-34s %-7s %10s %10s %7s\n", "command", "mode", "snipel s", "shell s", "ratio");
+
+    for (int mode : modes) {
+        const char* modeName = mode == 0 ? "schnell" : mode == 1 ? "genau" : "hybrid";
+        const auto plan = [&](const QString& dir, int which) -> SceneJob {
+            const SceneSource src{Ffmpeg, film, duration, mode};
+            const QString list = dir + QStringLiteral("/filelist.txt");
+            switch (which) {
+            case 0:
+                return JoinSwapFiles(SceneCommand::Removal, src, dir,
+                                     FillNoCutList(scenes, duration), list);
+            case 1:
+                return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, false);
+            case 2:
+                return JoinSwapFiles(SceneCommand::NewFilm, src, dir, sceneRanges, list);
+            case 3:
+                return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, true);
+            default:
+                return WholeAudioJob(src, dir);
+            }
+        };
+        const char* names[] = {"markierte Szenen entfernen", "als einzelne Videos",
+                               "als neuen Film", "als einzelne Audio-mp3", "Audio aus ganzem Film"};
+        for (int which = 0; which < 5; ++which) {
+            if (mode != 0 && (which == 3 || which == 4))
+                continue; // sound does not depend on the video mode
+            QList<double> a, b;
+            for (int i = 0; i < runs; ++i) {
+                clean(ours);
+                clean(bare);
+                // Alternating which goes first, so neither always finds a warmer cache.
+                if (i % 2 == 0) {
+                    a.append(runProgramPlan(plan(ours, which)));
+                    b.append(runShellScript(plan(bare, which), bare));
+                } else {
+                    b.append(runShellScript(plan(bare, which), bare));
+                    a.append(runProgramPlan(plan(ours, which)));
+                }
+            }
+            std::printf("%-34s %-7s %10.2f %10.2f %6.2fx\n", names[which], modeName, median(a),
+                        median(b), median(a) / median(b));
+            std::fflush(stdout);
+        }
+    }
+    clean(ours);
+    clean(bare);
+    return 0;
+}
