@@ -105,6 +105,11 @@ void TfrmMyMessageBox::setProgress(int percent) {
     }
 }
 
+void TfrmMyMessageBox::setPart(int part, int count) {
+    progress_->setFormat(count > 1 ? QStringLiteral("%1 / %2:  %p%").arg(part).arg(count)
+                                   : QStringLiteral("%p%"));
+}
+
 void TfrmMyMessageBox::centreOnOwner() {
     if (QWidget* owner = parentWidget()) {
         const QRect o = owner->frameGeometry();

@@ -20,6 +20,8 @@ public:
     void setLabelWidth(int width);
     // 0..100; below 0: no progress known.
     void setProgress(int percent);
+    // Which part of how many is being made ("2 / 5"), shown with the percentage.
+    void setPart(int part, int count);
     // Centres the window on the owner.
     void centreOnOwner();
 

@@ -207,6 +207,21 @@ TEST_F(SceneJobs, ASegmentNameThatIsTakenIsLeftAlone) {
     EXPECT_NEAR(test::mediaDuration(job.result), 4.0, 0.15);
 }
 
+TEST_F(SceneJobs, AFilmWithoutSoundGivesVideosButNoMp3) {
+    test::VideoSpec spec{QStringLiteral("stumm.mp4"), 4.0, false};
+    const QString film = test::makeVideo(folder, spec);
+    const QList<TCutItem> scenes{{1, sec(1), sec(2)}};
+    EXPECT_EQ(
+        run(SchnitteVerarbeiten(source(film), folder + QStringLiteral("stumm"), scenes, false)).end,
+        JobOutcome::End::Succeeded);
+    const SceneJob mp3s =
+        SchnitteVerarbeiten(source(film), folder + QStringLiteral("stumm"), scenes, true);
+    const SceneReport report = SceneJobReport(mp3s, run(mp3s), 0);
+    EXPECT_EQ(report.text, QStringLiteral("Fehler beim Erstellen von:\r\n") + folder +
+                               QStringLiteral("stumm-cut1.mp3"));
+    EXPECT_EQ(filesIn(folder), (QStringList{"stumm-cut1.mp4", "stumm.mp4"}));
+}
+
 TEST_F(SceneJobs, TheWholeFilmsSoundGoesIntoTheFolderAsMp3) {
     const QString film = video(QStringLiteral("urlaub.mp4"));
     const QString out = home.root() + QStringLiteral("/out");

@@ -97,6 +97,7 @@ void TFormPlayWin::sceneStageStarted(int index, int count, const QString& label,
                                      const QString& display) {
     const NoticeLines& lines = sceneJob_.notices.at(index);
     SetNoticeLabels(lines.first, lines.second);
+    frmMyMessageBox->setPart(index + 1, count);
     frmMyMessageBox->setProgress(0);
     qCInfo(lcScenes) << "stage" << index + 1 << "of" << count << label << ":" << display;
 }
