@@ -43,16 +43,19 @@ private Q_SLOTS:
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.value(0).text));
         w.player().pause();
         QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface()->framesDrawn() > 2, 10000);
-        QTest::qWait(300);
 
-        // What the X server shows in the picture's window.
-        const QImage frame = w.screen()->grabWindow(w.videoSurface()->winId()).toImage();
-        QVERIFY(!frame.isNull());
-        const int x = frame.width() / 2;
-        const QColor top = frame.pixelColor(x, frame.height() / 4);
-        const QColor bottom = frame.pixelColor(x, frame.height() * 3 / 4);
-        QVERIFY2(top.lightness() > 200, qPrintable(top.name()));
-        QVERIFY2(bottom.lightness() < 50, qPrintable(bottom.name()));
+        // What the X server shows in the picture's window. On a busy machine
+        // the window may still be settling into its place: it is looked at
+        // until it shows the picture (upside down it never would).
+        QColor top, bottom;
+        const auto look = [&] {
+            const QImage frame = w.screen()->grabWindow(w.videoSurface()->winId()).toImage();
+            const int x = frame.width() / 2;
+            top = frame.pixelColor(x, frame.height() / 4);
+            bottom = frame.pixelColor(x, frame.height() * 3 / 4);
+            return top.lightness() > 200 && bottom.lightness() < 50;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(look(), qPrintable(top.name() + u' ' + bottom.name()), 5000);
     }
 
     // With a window manager, as users have one: going in and out of the
