@@ -3,6 +3,8 @@
 #include "platform/child_registry.h"
 #include "platform/process_runner.h"
 
+#include <algorithm>
+
 namespace snipel {
 
 ProcessJob::ProcessJob(QObject* parent) : QObject(parent) {
@@ -15,6 +17,7 @@ ProcessJob::ProcessJob(QObject* parent) : QObject(parent) {
     connect(&process_, &QProcess::started, this, [this] {
         result_.started = true;
         ticket_ = children::remember(static_cast<pid_t>(process_.processId()), program_);
+        Q_EMIT started(process_.processId());
     });
     connect(&process_, &QProcess::readyReadStandardOutput, this, &ProcessJob::readOutput);
     connect(&process_, &QProcess::readyReadStandardError, this, &ProcessJob::readErrors);
@@ -85,8 +88,13 @@ void ProcessJob::end(int exitCode, QProcess::ExitStatus status) {
         Q_EMIT errorLine(rest);
     }
     children::forget(std::exchange(ticket_, 0));
-    result_.crashed = status == QProcess::CrashExit;
-    result_.exitCode = result_.crashed ? -1 : exitCode;
+    // ffmpeg catches a termination signal and ends "normally" with 255; what
+    // it says last tells that it was ended from outside.
+    const bool signalled =
+        std::any_of(result_.errorTail.cbegin(), result_.errorTail.cend(),
+                    [](const QByteArray& l) { return l.contains("received signal"); });
+    result_.crashed = status == QProcess::CrashExit || (exitCode == 255 && signalled);
+    result_.exitCode = status == QProcess::CrashExit ? -1 : exitCode;
     Q_EMIT finished(result_);
 }
 

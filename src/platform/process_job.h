@@ -14,7 +14,7 @@ namespace snipel {
 
 struct ProcessResult {
     bool started = false;
-    bool crashed = false; // ended by a signal, not by itself
+    bool crashed = false; // ended by a signal, not by itself (ffmpeg: also its 255 after one)
     int exitCode = -1;
     bool stopped = false;     // ended because it was asked to stop
     QString startError;       // why it did not start
@@ -42,6 +42,7 @@ public:
 Q_SIGNALS:
     void outputLine(const QByteArray& line); // standard output
     void errorLine(const QByteArray& line);  // standard error
+    void started(qint64 pid);
     void finished(const snipel::ProcessResult& result);
 
 private:

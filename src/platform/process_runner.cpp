@@ -78,6 +78,15 @@ int RunCaptured(const QString& program, const QStringList& arguments, QByteArray
     return child.exitCode();
 }
 
+QString RunAndCapture(const QString& program, const QStringList& arguments) {
+    RegisteredProcess child;
+    child.process().setStandardErrorFile(QProcess::nullDevice());
+    if (!child.start(program, arguments))
+        throw CommandError(StartFailureText(program));
+    child.waitForEnd();
+    return QString::fromUtf8(child.process().readAllStandardOutput()).trimmed();
+}
+
 bool RunAndWait(const QString& program, const QStringList& arguments, QByteArray* errorOutput) {
     if (errorOutput)
         errorOutput->clear();

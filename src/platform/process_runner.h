@@ -16,6 +16,12 @@ QString StartFailureText(const QString& program);
 // Throws CommandError "CreateProcess: code/0xcode -text" when it cannot start.
 int RunCaptured(const QString& program, const QStringList& arguments, QByteArray& output);
 
+// Runs the program and returns what it wrote to its standard output, trimmed
+// of blanks and line breaks; its error output goes elsewhere (the log), never
+// into the answer. Throws CommandError when it cannot start. Blocks: not for
+// the UI thread.
+QString RunAndCapture(const QString& program, const QStringList& arguments);
+
 // Runs the program and waits for its end. True only when it started and
 // ended normally with exit code 0; false when the file does not exist.
 // `errorOutput`, when given, gets the end of what it wrote to its error

@@ -7,8 +7,9 @@
 
 namespace snipel {
 
-// What follows a stage's end.
-enum class StageEnd { Next, Stop };
+// What follows a stage's end: the next stage, the end of the job, or the
+// stage after the next (the next one only makes sense after a success).
+enum class StageEnd { Next, Stop, SkipNext };
 
 struct JobStage {
     QString program;

@@ -84,6 +84,8 @@ void JobRunner::startStage(int index) {
     });
     connect(process_.get(), &ProcessJob::errorLine, this, &JobRunner::outputLine);
     connect(process_.get(), &ProcessJob::finished, this, &JobRunner::stageFinished);
+    connect(process_.get(), &ProcessJob::started, this,
+            [this](qint64 pid) { Q_EMIT stageProcess(current_, pid); });
     Q_EMIT stageStarted(index, static_cast<int>(plan_.stages.size()), stage.label, stage.display);
     if (!writeInput(stage)) {
         ProcessResult notStarted;
@@ -134,15 +136,18 @@ void JobRunner::stageFinished(const ProcessResult& result) {
         finish(JobOutcome::End::Aborted, result, false);
         return;
     }
-    const bool last = current_ + 1 >= plan_.stages.size();
-    if (last || (ok ? stage.afterSuccess : stage.afterFailure) == StageEnd::Stop) {
+    const StageEnd then = ok ? stage.afterSuccess : stage.afterFailure;
+    const int next = current_ + (then == StageEnd::SkipNext ? 2 : 1);
+    // A program ended by a signal we did not send was stopped from outside:
+    // nothing after it is tried.
+    if (next >= plan_.stages.size() || then == StageEnd::Stop || result.crashed) {
         if (plan_.independentStages ? failed_.isEmpty() : ok)
             finish(JobOutcome::End::Succeeded, result, false);
         else
             finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
         return;
     }
-    startStage(current_ + 1);
+    startStage(next);
 }
 
 void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing) {

@@ -45,6 +45,8 @@ public:
 Q_SIGNALS:
     void stageStarted(int index, int count, const QString& label, const QString& display);
     void progress(int index, int percent);
+    // The stage's program runs as process `pid`.
+    void stageProcess(int index, qint64 pid);
     // Every line the stage's program writes, standard output and error alike.
     void outputLine(const QByteArray& line);
     void stageEnded(int index, const snipel::ProcessResult& result);

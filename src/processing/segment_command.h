@@ -3,19 +3,11 @@
 // stream copy or a re-encode for video, an MP3 or a copy for sound. Built as
 // an argument list (never a shell string); its display form is what the log
 // shows and what a user would type.
-#include <QString>
-#include <QStringList>
+#include "processing/command_parts.h"
+
 #include <QtGlobal>
 
 namespace snipel {
-
-struct FfmpegCommand {
-    QStringList arguments;
-    // The parts joined by blanks, paths in double quotes; an empty option
-    // leaves a double blank where it would stand.
-    QString display;
-    bool isEmpty() const { return arguments.isEmpty(); }
-};
 
 // The video modes of "VideoKonvertierungsmode".
 enum VideoMode : int { Schnell = 0, Genau = 1, Hybrid = 2 };

@@ -113,6 +113,7 @@ void TFormPlayWin::connectControls() {
     connectCommand(DSBarTimer, &QTimer::timeout, &TFormPlayWin::DSBarTimerTimer);
     connectCommand(tmr1xClick, &QTimer::timeout, &TFormPlayWin::tmr1xClickTimer);
     connectCommand(btn_startStop, &QPushButton::clicked, &TFormPlayWin::btn_startStopClick);
+    connectCommand(btn_abbruch, &QPushButton::clicked, &TFormPlayWin::btn_abbruchClick);
 
     const struct {
         QPushButton* button;

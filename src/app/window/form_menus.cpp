@@ -104,7 +104,9 @@ void TFormPlayWin::createActions() {
                        ac_markierteSzenenAlsNeuenFilmSpeichern,
                        ac_markierteSzenenAlsEinzelneAudio_mp3,
                        ac_AudioFromWholeVideo,
-                       ac_AudioausganzemFilmextrahieren}) {
+                       ac_AudioausganzemFilmextrahieren,
+                       ac_videokonvertieren,
+                       ac_videokonvertierenMPG}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -134,6 +136,8 @@ void TFormPlayWin::createActions() {
     bind(ac_markierteSzenenAlsEinzelneAudio_mp3,
          &TFormPlayWin::ac_markierteSzenenAlsEinzelneAudio_mp3Execute);
     bind(ac_AudioFromWholeVideo, &TFormPlayWin::ac_AudioFromWholeVideoExecute);
+    bind(ac_videokonvertieren, &TFormPlayWin::ac_videokonvertierenExecute);
+    bind(ac_videokonvertierenMPG, &TFormPlayWin::ac_videokonvertierenMPGExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }

@@ -6,6 +6,7 @@
 // object names, so tests and screen readers find them.
 #include "app/user_dialogs.h"
 #include "config/locations.h"
+#include "conversion/repair_chain.h"
 #include "cutlist/cut_editor.h"
 #include "cutlist/cut_store.h"
 #include "playback/title_session.h"
@@ -37,6 +38,7 @@ class MpvPlayer;
 class MpvVideoWindow;
 class StatusBar;
 class TfrmMyMessageBox;
+class TFFmpegProgressThread;
 class TTrackBar;
 class TUpDown;
 struct TimeFields;
@@ -132,6 +134,11 @@ private Q_SLOTS:
     void ac_markierteSzenenAlsNeuenFilmSpeichernExecute();
     void ac_markierteSzenenAlsEinzelneAudio_mp3Execute();
     void ac_AudioFromWholeVideoExecute();
+
+    // Conversion
+    void ac_videokonvertierenExecute();
+    void ac_videokonvertierenMPGExecute();
+    void btn_abbruchClick();
 
 private:
     // Lifecycle
@@ -244,6 +251,14 @@ private:
     void sceneStageStarted(int index, int count, const QString& label, const QString& display);
     void sceneJobFinished(const JobOutcome& outcome);
 
+    // Conversion
+    void VideoKonvertieren(bool PrefereMPG);
+    // Starts a whole-film job: the repair chain, or `command` when given.
+    void startConversion(const ConversionRequest& request,
+                         const std::optional<FfmpegCommand>& command);
+    void ThreadFinished(const JobOutcome& outcome);
+    QString progressLogFile() const;
+
     UserDialogs& dialogs_;
     Locations loc_;
     const QString commandLineFile_;
@@ -262,6 +277,10 @@ private:
     // The output folder last picked in the settings dialog during this run.
     QString settingsFolderPicked_;
     TfrmMyMessageBox* frmMyMessageBox = nullptr;
+    // The whole-film job running or last run.
+    TFFmpegProgressThread* conversion_ = nullptr;
+    bool prozessabbruch = false;
+    QElapsedTimer zeitstart_;
 
     // ffmpeg was found at start: the cut commands are offered.
     bool VideoCut = false;

@@ -331,6 +331,7 @@ void TFormPlayWin::ActionList1Update() {
     setCommandEnabled(ac_Vollbild, s.vollbild);
     setCommandEnabled(ac_Texteinblendung, s.texteinblendung);
     setCommandEnabled(ac_videokonvertieren, s.videokonvertieren);
+    setCommandEnabled(ac_videokonvertierenMPG, s.videokonvertieren);
     setCommandEnabled(ac_zuletztGesehen, s.openTitle);
     setCommandEnabled(ac_open, s.openTitle);
     setCommandEnabled(ac_SchnittsteuerungZeigen, s.schnittsteuerungZeigen);

@@ -1,0 +1,28 @@
+#pragma once
+// What ffprobe tells of a media file: its duration in seconds and the frame
+// rate of its first video stream. Each probe runs ffprobe and waits for it:
+// call them off the UI thread.
+#include <QString>
+
+namespace snipel {
+
+// A number as ffprobe writes it (a point, whatever the user's locale); 0
+// when it is none (such as "N/A").
+double ProbeNumber(const QString& text);
+
+// "hh:mm:ss.frac" (a comma taken for the point) in seconds; 0 for any other form.
+double ParseClockDuration(const QString& text);
+
+// "num/den" rounded to whole frames per second (halves to even); 25 when
+// unusable.
+int FrameRateFromText(const QString& text);
+
+// The container's duration; 0 when none.
+double ProbeDuration(const QString& ffprobe, const QString& media);
+// The first video stream's frame rate; 25 when unusable.
+int ProbeFrameRate(const QString& ffprobe, const QString& media);
+// Container, video stream, sound stream, format tag, and last the whole file
+// read through: the first duration above 0; not above 0 when none.
+double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media);
+
+} // namespace snipel

@@ -1,0 +1,113 @@
+#include "conversion/repair_chain.h"
+
+#include "processing/output_naming.h"
+
+namespace snipel {
+
+namespace {
+
+const QString Tolerant = QStringLiteral(
+    "-probesize 200M -analyzeduration 200M -fflags +genpts+igndts+discardcorrupt -err_detect "
+    "ignore_err");
+
+QString h264Aac(int frameRate) {
+    return QStringLiteral("-map 0:v:0 -map 0:a:0? -sn -dn -c:v libx264 -preset veryfast -crf 16 "
+                          "-pix_fmt yuv420p -profile:v high -level 4.1 -vsync cfr -r %1 -c:a aac "
+                          "-b:a 192k -ar 48000 -ac 2")
+        .arg(frameRate);
+}
+
+// A stage writing `target` through a work file when the target is the result.
+JobStage stage(const ConversionRequest& r, const FfmpegCommand& command, const QString& label,
+               const QString& target, StageEnd afterSuccess, StageEnd afterFailure) {
+    JobStage s;
+    s.program = r.ffmpeg;
+    s.label = label;
+    s.durationSec = r.durationSec;
+    s.outputFile = target;
+    s.afterSuccess = afterSuccess;
+    s.afterFailure = afterFailure;
+    const bool result = target == r.output;
+    s.workFile = result ? WorkFileFor(target) : QString();
+    FfmpegCommand c = command;
+    if (result) { // the command names the target; it writes the work file instead
+        c.arguments.replace(c.arguments.lastIndexOf(target), s.workFile);
+    }
+    s.arguments = StagePrefix() + c.arguments;
+    s.display =
+        u'"' + r.ffmpeg + QStringLiteral("\" ") + StagePrefix().join(u' ') + u' ' + command.display;
+    return s;
+}
+
+} // namespace
+
+QStringList StagePrefix() {
+    return {QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-progress"),
+            QStringLiteral("pipe:1"), QStringLiteral("-nostats")};
+}
+
+FfmpegCommand ReencodeCommand(const QString& input, int frameRate, const QString& output) {
+    return AssembleCommand(
+        {Opt(QStringLiteral("-i")), Quoted(input), Opt(h264Aac(frameRate)), Quoted(output)});
+}
+
+FfmpegCommand FastReencodeCommand(const QString& input, const QString& output) {
+    return AssembleCommand({Opt(QStringLiteral("-i")), Quoted(input),
+                            Opt(QStringLiteral("-c:v libx264 -preset ultrafast -crf 16 -c:a copy")),
+                            Quoted(output)});
+}
+
+FfmpegCommand RemuxCommand(const QString& input, const QString& output) {
+    return AssembleCommand({Opt(Tolerant + QStringLiteral(" -copyts -start_at_zero -i")),
+                            Quoted(input), Opt(QStringLiteral("-c copy -map 0 -dn")),
+                            Quoted(output)});
+}
+
+FfmpegCommand RepairReencodeCommand(const QString& input, int frameRate, const QString& output) {
+    return AssembleCommand({Opt(Tolerant + QStringLiteral(" -start_at_zero -i")), Quoted(input),
+                            Opt(h264Aac(frameRate)), Quoted(output)});
+}
+
+QString RemuxTemporaryFile(const QString& output) {
+    return FirstFreeName(PathWithoutExtension(output) + QStringLiteral("_remux_tmp"),
+                         QStringLiteral(".mkv"));
+}
+
+JobPlan RepairChainPlan(const ConversionRequest& r) {
+    using E = StageEnd;
+    JobPlan plan;
+    const QString in = r.input, out = r.output;
+    if (r.preferMpg) {
+        plan.stages.append(
+            stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, E::Stop, E::Stop));
+        return plan;
+    }
+    plan.stages.append(r.profile == TConvertProfile::cpAutoRepair_DS
+                           ? stage(r, ReencodeCommand(in, r.frameRate, out),
+                                   QStringLiteral("Neu kodieren"), out, E::Stop, E::Next)
+                           : stage(r, FastReencodeCommand(in, out),
+                                   QStringLiteral("Schnell neu kodieren"), out, E::Stop, E::Next));
+    plan.stages.append(
+        stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, E::Stop, E::Next));
+    const QString tmp = RemuxTemporaryFile(out);
+    // Repacked first, then encoded from the repacked file; when even the
+    // repacking fails, the tolerant re-encode of the original.
+    plan.stages.append(stage(r, RemuxCommand(in, tmp), QStringLiteral("Reparatur: umverpacken"),
+                             tmp, E::Next, E::SkipNext));
+    plan.stages.append(stage(r, ReencodeCommand(tmp, r.frameRate, out),
+                             QStringLiteral("Reparatur: neu kodieren"), out, E::Stop, E::Stop));
+    plan.stages.append(stage(r, RepairReencodeCommand(in, r.frameRate, out),
+                             QStringLiteral("Reparatur: tolerant neu kodieren"), out, E::Stop,
+                             E::Stop));
+    plan.temporaryFiles.append(tmp);
+    return plan;
+}
+
+JobPlan SingleCommandPlan(const ConversionRequest& r, const FfmpegCommand& command) {
+    JobPlan plan;
+    plan.stages.append(
+        stage(r, command, QStringLiteral("ffmpeg"), r.output, StageEnd::Stop, StageEnd::Stop));
+    return plan;
+}
+
+} // namespace snipel
