@@ -1,11 +1,15 @@
 // The scene commands on a 10-minute 720p H.264 + AAC film (a keyframe every
 // 10 s, three scenes), each run through the program's own plans and job
 // runner, beside the same ffmpeg commands run straight from a shell script
-// and beside a plain cp of the film. Prints wall times (median of the runs).
+// and beside a plain cp of the film. Then the conversion of the film (its
+// MPG variant; the re-encode too when asked) through the program's job,
+// beside the same command from a shell. Prints wall times (median of the runs).
 //
 //   scene_bench [folder]     SNIPEL_BENCH_MODES=0,1,2 (default 0: "schnell")
 //                            SNIPEL_BENCH_RUNS=n      (default 3)
+//                            SNIPEL_BENCH_REENCODE=1  (the conversion's re-encode: minutes)
 #include "base/media_time.h"
+#include "conversion/ffmpeg_progress_thread.h"
 #include "cutlist/kept_ranges.h"
 #include "processing/job_runner.h"
 #include "processing/output_naming.h"
@@ -72,6 +76,25 @@ QString makeFilm(const QString& folder) {
     p.waitForFinished(-1);
     QFile::rename(film + QStringLiteral(".part.mp4"), film);
     return film;
+}
+
+// The conversion as the window starts it, to its end.
+double runConversion(const ConversionRequest& request, const QString& log) {
+    QEventLoop loop;
+    bool ok = false;
+    QElapsedTimer t;
+    t.start();
+    auto* job = TFFmpegProgressThread::CreateWithProfile(request, std::nullopt, log, nullptr);
+    QObject::connect(job, &TFFmpegProgressThread::finished, [&](const JobOutcome& o) {
+        ok = o.end == JobOutcome::End::Succeeded;
+        loop.quit();
+    });
+    loop.exec();
+    const double s = t.elapsed() / 1000.0;
+    delete job;
+    if (!ok)
+        std::printf("  (the program's conversion failed)\n");
+    return s;
 }
 
 double runProgramPlan(const SceneJob& job) {
@@ -225,6 +248,47 @@ int main(int argc, char** argv) {
                         median(b), median(a) / median(b));
             std::fflush(stdout);
         }
+    }
+
+    // The conversion: the first stage of the chain is what runs on a sound film.
+    QList<bool> variants{true};
+    if (qEnvironmentVariableIntValue("SNIPEL_BENCH_REENCODE") == 1)
+        variants.append(false);
+    for (bool mpg : variants) {
+        QList<double> a, b;
+        for (int i = 0; i < runs; ++i) {
+            clean(ours);
+            clean(bare);
+            const ConversionRequest ourRequest{Ffmpeg,
+                                               film,
+                                               ours + QStringLiteral("/film-converted.mp4"),
+                                               25,
+                                               0,
+                                               mpg,
+                                               TConvertProfile::cpAutoRepair_DS};
+            ConversionRequest bareRequest = ourRequest;
+            bareRequest.output = bare + QStringLiteral("/film-converted.mp4");
+            SceneJob shell;
+            shell.plan = RepairChainPlan(bareRequest);
+            shell.plan.stages = {shell.plan.stages.first()};
+            // The shell line is the stage's own display, which starts with the program.
+            shell.plan.stages.first().display.remove(0, Ffmpeg.size() + 3);
+            const auto program = [&] {
+                a.append(runConversion(ourRequest, ours + QStringLiteral("/log.txt")));
+            };
+            const auto script = [&] { b.append(runShellScript(shell, bare)); };
+            if (i % 2 == 0) {
+                program();
+                script();
+            } else {
+                script();
+                program();
+            }
+        }
+        std::printf("%-34s %-7s %10.2f %10.2f %6.2fx\n",
+                    mpg ? "Video konvertieren MPG" : "Video konvertieren", "", median(a), median(b),
+                    median(a) / median(b));
+        std::fflush(stdout);
     }
     clean(ours);
     clean(bare);

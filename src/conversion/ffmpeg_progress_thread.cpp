@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <functional>
+
 namespace snipel {
 
 TFFmpegProgressThread*
@@ -38,6 +40,8 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request,
         const QString line = QString::fromUtf8(raw).trimmed();
         if (!line.isEmpty())
             LogLine(logFile_, QStringLiteral("OUT: ") + line);
+        if (line.startsWith(QLatin1String("Duration: ")))
+            takeDuration(line);
         if (IsProgressLine(line) && ParseProgressSeconds(line) >= 0)
             FSawProgress = true;
     });
@@ -59,44 +63,86 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request,
 
 TFFmpegProgressThread::~TFFmpegProgressThread() = default;
 
-void TFFmpegProgressThread::Execute() {
-    const QString ffprobe = FolderOf(request_.ffmpeg) + QStringLiteral("ffprobe");
-    const bool canProbe = QFileInfo(ffprobe).isExecutable();
-    const bool needDuration = request_.durationSec <= 0 && canProbe;
-    const bool needRate = !command_ && canProbe;
-    if (!canProbe && !command_)
-        request_.frameRate = 60;
-    if (!needDuration && !needRate) {
-        runPlan();
-        return;
-    }
-    // The probes wait for ffprobe: not on this thread.
-    QPointer<TFFmpegProgressThread> self(this);
-    const ConversionRequest r = request_;
-    QThread* probe = QThread::create([self, r, ffprobe, needDuration, needRate] {
-        double duration = r.durationSec;
-        int rate = r.frameRate;
-        try {
-            if (needDuration)
-                duration = std::max(0.0, ProbeDurationWithFallbacks(ffprobe, r.input));
-            if (needRate)
-                rate = ProbeFrameRate(ffprobe, r.input);
-        } catch (const std::exception&) {
-            // No answer: the job runs without a duration and at 25 frames.
-        }
+namespace {
+
+// Runs `work` (which waits for ffprobe) on a short-lived thread and hands its
+// answer to `then` on `owner`'s thread, unless the owner is gone by then.
+template <typename T>
+void offThread(QObject* owner, std::function<T()> work, std::function<void(T)> then) {
+    QPointer<QObject> guard(owner);
+    QThread* thread = QThread::create([guard, work, then] {
+        const T value = work();
         QMetaObject::invokeMethod(
             qApp,
-            [self, duration, rate] {
-                if (!self)
-                    return;
-                self->request_.durationSec = duration;
-                self->request_.frameRate = rate;
-                self->runPlan();
+            [guard, then, value] {
+                if (guard)
+                    then(value);
             },
             Qt::QueuedConnection);
     });
-    connect(probe, &QThread::finished, probe, &QObject::deleteLater);
-    probe->start();
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+} // namespace
+
+void TFFmpegProgressThread::Execute() {
+    const QString ffprobe = FolderOf(request_.ffmpeg) + QStringLiteral("ffprobe");
+    const QString input = request_.input;
+    const bool canProbe = QFileInfo(ffprobe).isExecutable();
+    // The copy of the "MPG" variant and a caller's command use no frame rate.
+    if (command_ || request_.preferMpg) {
+        runPlan();
+        return;
+    }
+    if (!canProbe) {
+        request_.frameRate = 60;
+        runPlan();
+        return;
+    }
+    offThread<int>(
+        this,
+        [ffprobe, input] {
+            try {
+                return ProbeFrameRate(ffprobe, input);
+            } catch (const std::exception&) {
+                return 25;
+            }
+        },
+        [this](int rate) {
+            request_.frameRate = rate;
+            runPlan();
+        });
+}
+
+void TFFmpegProgressThread::takeDuration(const QString& line) {
+    // ffmpeg says what the container holds as it opens the input: no probe
+    // has to read the file for it. Only where it says "N/A" is ffprobe asked.
+    if (request_.durationSec > 0 || durationAsked_)
+        return;
+    const double d = ParseClockDuration(line.section(u',', 0, 0).mid(10));
+    if (d > 0) {
+        request_.durationSec = d;
+        runner_.setDuration(d);
+        return;
+    }
+    durationAsked_ = true;
+    const QString ffprobe = FolderOf(request_.ffmpeg) + QStringLiteral("ffprobe");
+    if (!QFileInfo(ffprobe).isExecutable())
+        return;
+    offThread<double>(
+        this,
+        [ffprobe, input = request_.input] {
+            try {
+                return std::max(0.0, ProbeDurationWithFallbacks(ffprobe, input));
+            } catch (const std::exception&) {
+                return 0.0;
+            }
+        },
+        [this](double d) {
+            request_.durationSec = d;
+            runner_.setDuration(d);
+        });
 }
 
 void TFFmpegProgressThread::runPlan() {

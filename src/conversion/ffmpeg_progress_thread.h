@@ -2,8 +2,9 @@
 // A whole-film ffmpeg job with its progress: the conversion's repair chain
 // or one command given by the caller (the text overlay). The name is the
 // old one; it needs no thread of its own: ffmpeg runs as an asynchronous
-// process whose lines arrive as events, and only the probes before the
-// first stage run on a short-lived worker thread.
+// process whose lines arrive as events, and only the probes (the frame rate
+// before a re-encode; the duration when ffmpeg cannot tell it) run on a
+// short-lived worker thread.
 #include "conversion/repair_chain.h"
 #include "processing/job_runner.h"
 
@@ -40,6 +41,8 @@ private:
                           QString logFile, QObject* parent);
     void Execute();
     void runPlan();
+    // From ffmpeg's "Duration: hh:mm:ss.ff, start: …" line.
+    void takeDuration(const QString& line);
 
     ConversionRequest request_;
     std::optional<FfmpegCommand> command_;
@@ -48,6 +51,7 @@ private:
     bool running_ = true;
     bool aborted_ = false;
     bool FSawProgress = false;
+    bool durationAsked_ = false;
 };
 
 } // namespace snipel

@@ -45,6 +45,11 @@ bool JobRunner::run(JobPlan plan) {
     return true;
 }
 
+void JobRunner::setDuration(double seconds) {
+    for (JobStage& stage : plan_.stages)
+        stage.durationSec = seconds;
+}
+
 void JobRunner::abort(int graceMs) {
     if (!busy_ || aborting_)
         return;

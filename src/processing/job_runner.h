@@ -38,6 +38,9 @@ public:
     // Starts the plan; false (and nothing started) while another one runs.
     bool run(JobPlan plan);
     bool busy() const { return busy_; }
+    // The media time every stage of the running plan works through, once it
+    // is known (progress is reckoned against it from then on).
+    void setDuration(double seconds);
     // Ends the running stage (politely, then by force after `graceMs`),
     // removes what that stage had written, and ends the job. Returns at once.
     void abort(int graceMs = 2000);
