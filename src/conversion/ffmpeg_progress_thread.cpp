@@ -36,6 +36,8 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request,
                 Q_EMIT stageStarted(request_.output);
                 Q_EMIT progress(0);
             });
+    connect(&runner_, &JobRunner::stageProcess, this,
+            [this](int, qint64 pid) { Q_EMIT processStarted(pid); });
     connect(&runner_, &JobRunner::outputLine, this, [this](const QByteArray& raw) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (!line.isEmpty())

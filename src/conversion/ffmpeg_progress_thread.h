@@ -34,6 +34,8 @@ Q_SIGNALS:
     // A stage begins: the gauge goes to 0, the label names the target.
     void stageStarted(const QString& target);
     void progress(int percent);
+    // The stage's ffmpeg runs as process `pid`.
+    void processStarted(qint64 pid);
     void finished(const snipel::JobOutcome& outcome);
 
 private:

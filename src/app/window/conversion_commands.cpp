@@ -4,6 +4,8 @@
 #include "app/output_name.h"
 #include "app/status_bar.h"
 #include "app/window/form_play_win.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "conversion/progress_log.h"
 #include "platform/mpv_player.h"
@@ -79,6 +81,10 @@ void TFormPlayWin::startConversion(const ConversionRequest& request,
         lbl_gauge->setText(QStringLiteral("Ziel: ") + target);
     });
     connect(conversion_, &TFFmpegProgressThread::progress, Gauge1, &QProgressBar::setValue);
+    // Kept in the settings as it always was; nothing here reads it back.
+    connect(conversion_, &TFFmpegProgressThread::processStarted, this, [this](qint64 pid) {
+        IniWriteInteger(loc_.SettingsDir, SecSettings, key::ProcessId, static_cast<int>(pid));
+    });
     connect(conversion_, &TFFmpegProgressThread::finished, this, [this](const JobOutcome& outcome) {
         runCommand([this, outcome] { ThreadFinished(outcome); });
     });
