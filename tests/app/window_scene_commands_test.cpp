@@ -31,24 +31,6 @@ namespace {
 
 constexpr qint64 S = UnitsPerSecond;
 
-// The ffmpeg processes among our children.
-int ffmpegChildren() {
-    int n = 0;
-    for (const QString& task :
-         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(QStringLiteral("/proc/self/task/%1/children").arg(task));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QString& pid :
-             QString::fromLatin1(f.readAll()).split(u' ', Qt::SkipEmptyParts)) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
-                ++n;
-        }
-    }
-    return n;
-}
-
 } // namespace
 
 class SceneCommandsTest : public QObject {
@@ -203,6 +185,10 @@ private Q_SLOTS:
         dialogs = {};
         action(*w, "ac_AudioausganzemFilmextrahieren")->trigger();
         QCOMPARE(noticeLine("lbl_convert_to"), out + QStringLiteral("Ferien.mp3"));
+        // Sized to the video: 0.7 of its width.
+        QCOMPARE(notice()->width(), qRound(control<QWidget>(*w, "VideoWindow")->width() * 0.7));
+        QCOMPARE(noticeLine("lbl_Hinweis"),
+                 QStringLiteral("kann einige Minuten dauern - bitte nicht unterbrechen"));
         QVERIFY(finished());
         QCOMPARE(dialogs.shown.first().text,
                  QStringLiteral("Fertig - siehe ") + out + QStringLiteral("Ferien.mp3"));
@@ -220,14 +206,14 @@ private Q_SLOTS:
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
         QVERIFY(test::waitUntil(
             [this] { return noticeLine("lbl_convert_to").endsWith("cut2.mp4"); }, 30000));
-        QCOMPARE(ffmpegChildren(), 1);
+        QCOMPARE(test::ffmpegChildren().size(), 1);
         control<QPushButton>(*notice(), "btn_abbrechen")->click();
         QVERIFY(finished(10000));
         QCOMPARE(dialogs.shown.first().text,
                  QStringLiteral("Abgebrochen.\r\nGespeichert wurden:\r\n") + home->root() +
                      QStringLiteral("/Lang-cut1.mp4"));
         QCOMPARE(filesIn(home->root()), (QStringList{"Lang-cut1.mp4", "Lang.mp4"}));
-        QCOMPARE(ffmpegChildren(), 0);
+        QCOMPARE(test::ffmpegChildren().size(), 0);
         QVERIFY(!notice()->isVisible());
     }
 };

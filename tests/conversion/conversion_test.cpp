@@ -151,24 +151,6 @@ protected:
     QStringList filesIn(const QString& dir) {
         return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    // The ffmpeg processes among our children.
-    static QStringList ffmpegChildren() {
-        QStringList pids;
-        for (const QString& task :
-             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile f(QStringLiteral("/proc/self/task/%1/children").arg(task));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            for (const QString& pid :
-                 QString::fromLatin1(f.readAll()).split(u' ', Qt::SkipEmptyParts)) {
-                QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-                if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
-                    pids.append(pid);
-            }
-        }
-        return pids;
-    }
-
     QString folder;
     QString log;
     QList<int> percents;
@@ -312,14 +294,14 @@ TEST_F(Conversion, AnAbortEndsOurFfmpegAndTheChainAndLeavesNoHalfFile) {
     EXPECT_EQ(done.end, JobOutcome::End::Aborted);
     EXPECT_EQ(logLines("CMD: ").size(), 1); // no repair after an abort
     EXPECT_EQ(filesIn(folder), (QStringList{"ffmpeg_progress.log", "lang.mp4"}));
-    EXPECT_TRUE(ffmpegChildren().isEmpty());
+    EXPECT_TRUE(test::ffmpegChildren().isEmpty());
 }
 
 TEST_F(Conversion, AStageEndedFromOutsideEndsTheChain) {
     const QString src = test::makeVideo(folder, {QStringLiteral("lang.mp4"), 30.0, true, 640, 360});
     const QString out = folder + QStringLiteral("lang-converted.mp4");
     const JobOutcome done = run(request(src, out), [](TFFmpegProgressThread&) {
-        for (const QString& pid : ffmpegChildren())
+        for (const QString& pid : test::ffmpegChildren())
             ::kill(pid.toInt(), SIGTERM); // as another program or the system would
     });
     EXPECT_EQ(done.end, JobOutcome::End::Failed);

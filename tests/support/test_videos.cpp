@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -84,6 +85,23 @@ QByteArray fileChecksum(const QString& path) {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(&f);
     return h.result();
+}
+
+QStringList ffmpegChildren() {
+    QStringList pids;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& pid :
+             QString::fromLatin1(f.readAll()).split(u' ', Qt::SkipEmptyParts)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
+                pids.append(pid);
+        }
+    }
+    return pids;
 }
 
 } // namespace snipel::test

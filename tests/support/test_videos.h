@@ -38,6 +38,9 @@ double mediaDuration(const QString& path);
 // A file's SHA-256, to show it was left untouched.
 QByteArray fileChecksum(const QString& path);
 
+// The process ids of the ffmpeg programs among this process's children.
+QStringList ffmpegChildren();
+
 // Names that no file name handling may trip over.
 inline const QString OddVideoNames[] = {
     QStringLiteral("mit Leerzeichen.mp4"),     QStringLiteral("Peter's Film.mkv"),
