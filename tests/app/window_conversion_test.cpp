@@ -142,6 +142,23 @@ private Q_SLOTS:
         QVERIFY(action(*w, "ac_videokonvertieren")->isEnabled());
     }
 
+    void closingWhileItRunsAsksFirst() {
+        dialogs.fileAnswers.push_back(longOne);
+        action(*w, "ac_videokonvertieren")->trigger();
+        QVERIFY(test::waitUntil([] { return !test::ffmpegChildren().isEmpty(); }, 30000));
+        QVERIFY(!w->close()); // "Nein": it goes on
+        QCOMPARE(
+            dialogs.texts(QStringLiteral("confirm")),
+            QStringList{QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?")});
+        QVERIFY(w->isVisible());
+        QVERIFY(!test::ffmpegChildren().isEmpty());
+        dialogs.confirmAnswers.push_back(true);
+        QVERIFY(w->close());
+        w.reset();
+        QVERIFY(test::ffmpegChildren().isEmpty());
+        QVERIFY(filesIn(out).isEmpty()); // no half file
+    }
+
     void theMpgVariantCopiesTheStreams() {
         dialogs.fileAnswers.push_back(clip);
         action(*w, "ac_videokonvertierenMPG")->trigger();

@@ -9,6 +9,7 @@
 #include "config/ffmpeg_locator.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
+#include "conversion/ffmpeg_progress_thread.h"
 #include "platform/mpv_player.h"
 #include "platform/mpv_video_window.h"
 #include "platform/process_runner.h"
@@ -199,6 +200,15 @@ void TFormPlayWin::activateTitle(const std::function<void(bool)>& then) {
 }
 
 void TFormPlayWin::closeEvent(QCloseEvent* event) {
+    // Closing ends a running ffmpeg and throws away its half-made file: not
+    // without asking.
+    const bool working = sceneJobs_.busy() || (conversion_ && conversion_->running());
+    if (!closeHandled_ && working &&
+        !dialogs_.confirm(
+            this, QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?"), false)) {
+        event->ignore();
+        return;
+    }
     if (!closeHandled_) {
         closeHandled_ = true;
         FormCloseQuery();
