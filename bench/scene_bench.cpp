@@ -115,7 +115,7 @@ double runProgramPlan(const SceneJob& job) {
     return s;
 }
 
-// The same commands as the Part writes them, in a shell script.
+// The same ffmpeg commands (their display form, as a user would type them), in a shell script.
 double runShellScript(const SceneJob& job, const QString& folder) {
     QString script = QStringLiteral("set -e\n");
     for (const JobStage& stage : job.plan.stages) {
@@ -125,7 +125,7 @@ double runShellScript(const SceneJob& job, const QString& folder) {
             list.write(stage.inputContent);
         }
         QString display = stage.display;
-        // The shell run writes the target itself, as the Part's commands do.
+        // The shell run writes the target itself, as a command typed by hand would.
         if (!stage.workFile.isEmpty())
             display.replace(stage.workFile, stage.outputFile);
         script += u'"' + Ffmpeg + QStringLiteral("\" ") + display +
