@@ -2,12 +2,16 @@
 
 namespace snipel {
 
-static QString folderPart(const QString& path) {
+QString FolderOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/') + 1);
 }
 
+QString WithSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 QString FilePart(const QString& path) {
-    const QString folder = folderPart(path);
+    const QString folder = FolderOf(path);
     if (folder.isEmpty())
         return path;
     QString s = path;

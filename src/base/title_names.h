@@ -1,8 +1,14 @@
 #pragma once
-// Names derived from a video's path.
+// Names derived from a path: its folder, its file name, its extension.
 #include <QString>
 
 namespace snipel {
+
+// The folder part of a path, with its trailing "/" ("" when there is none).
+QString FolderOf(const QString& path);
+
+// A folder as names are built from it: with one trailing "/".
+QString WithSlash(const QString& folder);
 
 // The extension of the path's file name, from its last "." on ("" if none).
 QString FileExtension(const QString& path);

@@ -1,6 +1,7 @@
 #include "config/ffmpeg_locator.h"
 
 #include "base/text_trim.h"
+#include "base/title_names.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 
@@ -25,11 +26,8 @@ QString DefaultFFmpegDir(const QString& programDir) {
 }
 
 QString ConfiguredFFmpegDir(const QString& settingsDir, const QString& programDir) {
-    QString dir = TrimBlanks(
-        IniReadString(settingsDir, SecDirectories, key::FFmpegPath, DefaultFFmpegDir(programDir)));
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
+    return WithSlash(TrimBlanks(
+        IniReadString(settingsDir, SecDirectories, key::FFmpegPath, DefaultFFmpegDir(programDir))));
 }
 
 QString ConfiguredFFmpegExe(const QString& settingsDir, const QString& programDir) {

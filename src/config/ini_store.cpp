@@ -1,5 +1,6 @@
 #include "config/ini_store.h"
 
+#include "base/title_names.h"
 #include "config/locations.h"
 
 #include <QFile>
@@ -173,10 +174,7 @@ QLocale numberLocale() {
 } // namespace
 
 QString IniFilePath(const QString& folder) {
-    QString dir = folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir + IniFileName;
+    return WithSlash(folder) + IniFileName;
 }
 
 QString SetAsideDamagedIniFile(const QString& folder) {

@@ -1,5 +1,7 @@
 #include "config/paths.h"
 
+#include "base/title_names.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,12 +12,6 @@
 
 namespace snipel::paths {
 namespace {
-
-QString withSlash(QString dir) {
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
 
 // The folder must be ours and closed to everybody else.
 bool makePrivateDir(const QString& dir) {
@@ -34,12 +30,12 @@ bool makePrivateDir(const QString& dir) {
 
 QString executableDir() {
     if (QCoreApplication::instance())
-        return withSlash(QCoreApplication::applicationDirPath());
-    return withSlash(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
+        return WithSlash(QCoreApplication::applicationDirPath());
+    return WithSlash(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
 }
 
 QString userSettingsDir() {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) +
            QStringLiteral("Nibnib/");
 }
 
@@ -50,19 +46,19 @@ QString privateRuntimeDir() {
     QStringList candidates;
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        candidates << withSlash(xdg) + QStringLiteral("snipel");
-    candidates << withSlash(
+        candidates << WithSlash(xdg) + QStringLiteral("snipel");
+    candidates << WithSlash(
                       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)) +
                       QStringLiteral("snipel-runtime")
                << userSettingsDir() + QStringLiteral("snipel-runtime");
     for (const QString& dir : candidates)
         if (makePrivateDir(dir))
-            return withSlash(dir);
+            return WithSlash(dir);
     return {};
 }
 
 QString homeDir() {
-    return withSlash(QDir::homePath());
+    return WithSlash(QDir::homePath());
 }
 
 } // namespace snipel::paths

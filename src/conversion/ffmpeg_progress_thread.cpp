@@ -1,9 +1,9 @@
 #include "conversion/ffmpeg_progress_thread.h"
 
+#include "base/title_names.h"
+#include "config/ffmpeg_locator.h"
 #include "conversion/probing.h"
 #include "conversion/progress_log.h"
-#include "processing/ffmpeg_progress.h"
-#include "processing/output_naming.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,7 +31,6 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request,
       logFile_(std::move(logFile)) {
     connect(&runner_, &JobRunner::stageStarted, this,
             [this](int, int, const QString&, const QString& display) {
-                FSawProgress = false;
                 LogLine(logFile_, QStringLiteral("CMD: ") + display);
                 Q_EMIT stageStarted(request_.output);
                 Q_EMIT progress(0);
@@ -44,17 +43,16 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request,
             LogLine(logFile_, QStringLiteral("OUT: ") + line);
         if (line.startsWith(QLatin1String("Duration: ")))
             takeDuration(line);
-        if (IsProgressLine(line) && ParseProgressSeconds(line) >= 0)
-            FSawProgress = true;
     });
-    connect(&runner_, &JobRunner::progress, this, [this](int, int percent) {
-        if (percent < 100 || FSawProgress)
-            Q_EMIT progress(percent);
-    });
+    connect(&runner_, &JobRunner::progress, this,
+            [this](int, int percent) { Q_EMIT progress(percent); });
     connect(&runner_, &JobRunner::stageEnded, this, [this](int, const ProcessResult& r) {
+        const bool sawProgress = runner_.stageSawProgress();
         LogLine(logFile_, QString::asprintf("EXIT %d  sawProgress=%s", r.exitCode,
-                                            FSawProgress ? "True" : "False"));
-        if (r.succeeded() || FSawProgress)
+                                            sawProgress ? "True" : "False"));
+        // A stage that showed progress ends full, also when it failed (the
+        // runner fills the gauge of one that succeeded).
+        if (sawProgress && !r.succeeded())
             Q_EMIT progress(100);
     });
     connect(&runner_, &JobRunner::finished, this, [this](const JobOutcome& outcome) {
@@ -89,15 +87,14 @@ void offThread(QObject* owner, std::function<T()> work, std::function<void(T)> t
 } // namespace
 
 void TFFmpegProgressThread::Execute() {
-    const QString ffprobe = FolderOf(request_.ffmpeg) + QStringLiteral("ffprobe");
+    const QString ffprobe = ffprobePath();
     const QString input = request_.input;
-    const bool canProbe = QFileInfo(ffprobe).isExecutable();
     // The copy of the "MPG" variant and a caller's command use no frame rate.
     if (command_ || request_.preferMpg) {
         runPlan();
         return;
     }
-    if (!canProbe) {
+    if (ffprobe.isEmpty()) {
         request_.frameRate = 60;
         runPlan();
         return;
@@ -129,8 +126,8 @@ void TFFmpegProgressThread::takeDuration(const QString& line) {
         return;
     }
     durationAsked_ = true;
-    const QString ffprobe = FolderOf(request_.ffmpeg) + QStringLiteral("ffprobe");
-    if (!QFileInfo(ffprobe).isExecutable())
+    const QString ffprobe = ffprobePath();
+    if (ffprobe.isEmpty())
         return;
     offThread<double>(
         this,
@@ -145,6 +142,11 @@ void TFFmpegProgressThread::takeDuration(const QString& line) {
             request_.durationSec = d;
             runner_.setDuration(d);
         });
+}
+
+QString TFFmpegProgressThread::ffprobePath() const {
+    const QString path = FolderOf(request_.ffmpeg) + FFprobeFileName;
+    return QFileInfo(path).isExecutable() ? path : QString();
 }
 
 void TFFmpegProgressThread::runPlan() {

@@ -10,7 +10,6 @@
 
 #include <QObject>
 
-#include <memory>
 #include <optional>
 
 namespace snipel {
@@ -28,7 +27,6 @@ public:
     // Ends our ffmpeg and the chain; the partial target is removed.
     void abort();
     bool running() const { return running_; }
-    const ConversionRequest& request() const { return request_; }
 
 Q_SIGNALS:
     // A stage begins: the gauge goes to 0, the label names the target.
@@ -45,6 +43,8 @@ private:
     void runPlan();
     // From ffmpeg's "Duration: hh:mm:ss.ff, start: …" line.
     void takeDuration(const QString& line);
+    // ffprobe beside ffmpeg; empty when it is not there.
+    QString ffprobePath() const;
 
     ConversionRequest request_;
     std::optional<FfmpegCommand> command_;
@@ -52,7 +52,6 @@ private:
     JobRunner runner_;
     bool running_ = true;
     bool aborted_ = false;
-    bool FSawProgress = false;
     bool durationAsked_ = false;
 };
 

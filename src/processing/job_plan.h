@@ -25,6 +25,8 @@ struct JobStage {
     // itself: moved onto the output file once the stage succeeded, removed
     // otherwise. Empty: the program writes the output file.
     QString workFile;
+    // The file the program itself writes.
+    const QString& writtenFile() const { return workFile.isEmpty() ? outputFile : workFile; }
     // A file the stage reads, written just before it starts (such as a join list).
     QString inputFile;
     QByteArray inputContent;

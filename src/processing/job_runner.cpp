@@ -18,11 +18,7 @@ JobRunner::~JobRunner() {
     // Ended with the program: the running stage goes (its process by force,
     // its half-written file with it); finished results stay.
     process_.reset();
-    const JobStage& stage = plan_.stages.at(current_);
-    if (!stage.workFile.isEmpty())
-        QFile::remove(stage.workFile);
-    else if (!outputExisted_ && !stage.outputFile.isEmpty())
-        QFile::remove(stage.outputFile);
+    removePartial(plan_.stages.at(current_));
     for (const QString& file : std::as_const(plan_.temporaryFiles) + plan_.intermediateFiles)
         QFile::remove(file);
 }
@@ -69,8 +65,8 @@ bool JobRunner::writeInput(const JobStage& stage) {
 void JobRunner::startStage(int index) {
     current_ = index;
     const JobStage& stage = plan_.stages.at(index);
-    const QString written = stage.workFile.isEmpty() ? stage.outputFile : stage.workFile;
-    outputExisted_ = !written.isEmpty() && QFileInfo::exists(written);
+    outputExisted_ = !stage.writtenFile().isEmpty() && QFileInfo::exists(stage.writtenFile());
+    sawProgress_ = false;
     // A new process object for each stage: the old one may still be
     // delivering its last signal.
     if (process_)
@@ -84,6 +80,7 @@ void JobRunner::startStage(int index) {
         const double seconds = ParseProgressSeconds(text);
         if (seconds < 0)
             return;
+        sawProgress_ = true;
         if (const auto percent = ProgressPercent(seconds, plan_.stages.at(current_).durationSec))
             Q_EMIT progress(current_, *percent);
     });
@@ -105,8 +102,15 @@ void JobRunner::startStage(int index) {
 }
 
 bool JobRunner::leftItsFile(const JobStage& stage) const {
-    const QString written = stage.workFile.isEmpty() ? stage.outputFile : stage.workFile;
-    return written.isEmpty() || QFileInfo(written).size() > 0;
+    return stage.writtenFile().isEmpty() || QFileInfo(stage.writtenFile()).size() > 0;
+}
+
+void JobRunner::removePartial(const JobStage& stage) const {
+    // A work file is always ours; the output file only if it was not there before.
+    if (!stage.workFile.isEmpty())
+        QFile::remove(stage.workFile);
+    else if (!outputExisted_ && !stage.outputFile.isEmpty())
+        QFile::remove(stage.outputFile);
 }
 
 bool JobRunner::placeResult(const JobStage& stage) {
@@ -127,10 +131,7 @@ void JobRunner::stageFinished(const ProcessResult& result) {
         if (!stage.outputFile.isEmpty())
             made_.append(stage.outputFile);
     } else {
-        if (!stage.workFile.isEmpty())
-            QFile::remove(stage.workFile);
-        else if (!outputExisted_ && !stage.outputFile.isEmpty())
-            QFile::remove(stage.outputFile); // a broken or half-written file of ours
+        removePartial(stage);
         if (!aborting_) {
             failed_.append(current_);
             lastFailure_ = result;

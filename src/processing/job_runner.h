@@ -38,6 +38,8 @@ public:
     // Starts the plan; false (and nothing started) while another one runs.
     bool run(JobPlan plan);
     bool busy() const { return busy_; }
+    // The running (or last) stage has written a usable progress line.
+    bool stageSawProgress() const { return sawProgress_; }
     // The media time every stage of the running plan works through, once it
     // is known (progress is reckoned against it from then on).
     void setDuration(double seconds);
@@ -59,6 +61,8 @@ private:
     void startStage(int index);
     void stageFinished(const ProcessResult& result);
     bool leftItsFile(const JobStage& stage) const;
+    // Removes what a stage that did not succeed had written, if it is ours.
+    void removePartial(const JobStage& stage) const;
     // Moves a successful stage's work file onto its output file.
     bool placeResult(const JobStage& stage);
     bool writeInput(const JobStage& stage);
@@ -70,6 +74,7 @@ private:
     bool aborting_ = false;
     // The running stage's file existed before it started: it is not ours to remove.
     bool outputExisted_ = false;
+    bool sawProgress_ = false;
     QStringList made_;
     QList<int> failed_;
     ProcessResult lastFailure_;

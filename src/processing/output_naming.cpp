@@ -1,21 +1,10 @@
 #include "processing/output_naming.h"
 
-#include "base/title_names.h"
-
-#include <QDir>
 #include <QFileInfo>
 
 #include <sys/stat.h>
 
 namespace snipel {
-
-QString WithSlash(const QString& folder) {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-QString FolderOf(const QString& path) {
-    return path.left(path.lastIndexOf(u'/') + 1);
-}
 
 QString PathWithoutExtension(const QString& path) {
     return FolderOf(path) + InputFileName(path);

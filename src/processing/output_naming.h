@@ -1,16 +1,12 @@
 #pragma once
 // Where the results of a command go and what they are called.
+#include "base/title_names.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace snipel {
-
-// A folder as names are built from it: with one trailing "/".
-QString WithSlash(const QString& folder);
-
-// The folder of a path, with its trailing "/".
-QString FolderOf(const QString& path);
 
 // The path without the extension of its file name (the folder stays as it is).
 QString PathWithoutExtension(const QString& path);

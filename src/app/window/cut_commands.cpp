@@ -1,9 +1,8 @@
 // Marking scenes: the commands of the cut panel, shown from the cut editor.
 #include "app/window/form_play_win.h"
 
-#include "app/up_down.h"
-
 #include "app/track_bar.h"
+#include "app/up_down.h"
 #include "base/title_names.h"
 #include "platform/mpv_player.h"
 #include "playback/navigation_rules.h"

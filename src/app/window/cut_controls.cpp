@@ -58,41 +58,35 @@ void TFormPlayWin::createCutControls() {
 
     // Both groups read hours : minutes : seconds, left to right (and so in
     // the order a screen reader goes), a colon between the fields.
-    const auto timeGroup = [](QWidget* group, const char* names[3], const QString& what, int x) {
-        QLineEdit* fields[3];
+    const auto timeGroup = [](QWidget* group, const QString& what, int x,
+                              std::array<std::pair<QLineEdit**, const char*>, 3> fields) {
         const QString parts[3] = {QStringLiteral(" Stunden"), QStringLiteral(" Minuten"),
                                   QStringLiteral(" Sekunden")};
         for (int i = 0; i < 3; ++i) {
-            fields[i] = timeField(group, names[i], x + i * 28, 4, what + parts[i]);
-            fields[i]->setFixedWidth(22);
+            QLineEdit* f = timeField(group, fields[i].second, x + i * 28, 4, what + parts[i]);
+            f->setFixedWidth(22);
+            *fields[i].first = f;
             if (i < 2) {
                 auto* colon = label(group, "lbl_colon", QStringLiteral(":"),
                                     QRect(x + i * 28 + 22, 4, 6, 24));
                 colon->setAlignment(Qt::AlignCenter);
             }
         }
-        return std::array<QLineEdit*, 3>{fields[0], fields[1], fields[2]};
     };
 
     auto* left = named(new QWidget(pnl_allCutCtrls), "pnl_leftctrl");
     left->setGeometry(19, 13, 120, 75);
     label(left, "lbl_von", QStringLiteral("von"), QRect(4, 4, 28, 24));
-    const char* vonNames[3] = {"ed_hhVon", "ed_mmVon", "ed_ssVon"};
-    const auto von = timeGroup(left, vonNames, QStringLiteral("Anfang"), 34);
-    ed_hhVon = von[0];
-    ed_mmVon = von[1];
-    ed_ssVon = von[2];
+    timeGroup(left, QStringLiteral("Anfang"), 34,
+              {{{&ed_hhVon, "ed_hhVon"}, {&ed_mmVon, "ed_mmVon"}, {&ed_ssVon, "ed_ssVon"}}});
     btn_schnittstart = button(left, "btn_schnittstart", QStringLiteral("["), QRect(90, 36, 24, 30),
                               QStringLiteral("Schnittanfang setzen"));
 
     auto* right = named(new QWidget(pnl_allCutCtrls), "pnl_rightCtrl");
     right->setGeometry(700, 13, 120, 75);
     label(right, "lbl_bis", QStringLiteral("bis"), QRect(4, 4, 28, 24));
-    const char* bisNames[3] = {"ed_hhBis", "ed_mmBis", "ed_ssBis"};
-    const auto bis = timeGroup(right, bisNames, QStringLiteral("Ende"), 34);
-    ed_hhBis = bis[0];
-    ed_mmBis = bis[1];
-    ed_ssBis = bis[2];
+    timeGroup(right, QStringLiteral("Ende"), 34,
+              {{{&ed_hhBis, "ed_hhBis"}, {&ed_mmBis, "ed_mmBis"}, {&ed_ssBis, "ed_ssBis"}}});
     btn_schnittstop = button(right, "btn_schnittstop", QStringLiteral("]"), QRect(34, 36, 24, 30),
                              QStringLiteral("Schnittende setzen"));
 

@@ -3,7 +3,6 @@
 #include "app/window/form_play_win.h"
 
 #include "app/up_down.h"
-
 #include "cutlist/strip_geometry.h"
 
 #include <QPainter>

@@ -3,7 +3,6 @@
 #include "app/window/form_play_win.h"
 
 #include "app/notice_window.h"
-
 #include "app/status_bar.h"
 #include "app/track_bar.h"
 #include "app/widget_naming.h"

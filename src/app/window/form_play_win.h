@@ -205,6 +205,8 @@ private:
     void setFramed(bool framed);
     // The window's outer bounds, frame included.
     QRect frameBounds() const;
+    // The window manager's frame: as measured, or as last seen while it is awaited.
+    QSize frameSize() const;
     void setFrameBounds(const QRect& bounds);
     void applyPendingBoundsOnceFramed();
     void rememberFrame();
@@ -235,6 +237,8 @@ private:
     // Scene commands
     void SetNoticeLabels(const QString& text1, const QString& text2);
     void MyMessageBoxSettings(const QString& text1, const QString& text2);
+    // The loaded video, as an absolute path.
+    QString loadedVideo() const;
     // The loaded video and how to cut it.
     SceneSource sceneSource();
     // Each scene into a file of its own; false when nothing was started.

@@ -33,11 +33,15 @@ void TFormPlayWin::MyMessageBoxSettings(const QString& text1, const QString& tex
     frmMyMessageBox->centreOnOwner();
 }
 
+QString TFormPlayWin::loadedVideo() const {
+    return QFileInfo(session_.FVideoFileName()).absoluteFilePath();
+}
+
 SceneSource TFormPlayWin::sceneSource() {
     ResolveFFmpegExe();
     SceneSource s;
     s.ffmpeg = loc_.FFmpegExe;
-    s.video = QFileInfo(session_.FVideoFileName()).absoluteFilePath();
+    s.video = loadedVideo();
     s.duration = session_.Dauer();
     s.videoMode = IniReadInteger(loc_.SettingsDir, SecSettings, key::VideoKonvertierungsmode, 0);
     return s;
@@ -59,10 +63,7 @@ bool TFormPlayWin::chooseJoinFolder(const QString& fallback) {
             return false;
     } else {
         // No folder known yet: the chooser starts where the film lies.
-        const QString start =
-            FspeicherortDef.isEmpty()
-                ? FolderOf(QFileInfo(session_.FVideoFileName()).absoluteFilePath())
-                : FspeicherortDef;
+        const QString start = FspeicherortDef.isEmpty() ? FolderOf(loadedVideo()) : FspeicherortDef;
         const QString chosen =
             dialogs_.existingFolder(this, QStringLiteral("Verzeichnis wählen"), start);
         if (chosen.isEmpty())
@@ -74,7 +75,7 @@ bool TFormPlayWin::chooseJoinFolder(const QString& fallback) {
 }
 
 bool TFormPlayWin::startSceneJob(SceneJob job) {
-    const QString source = QFileInfo(session_.FVideoFileName()).absoluteFilePath();
+    const QString source = loadedVideo();
     for (const QString& target : TargetsOf(job)) {
         if (SameFile(target, source)) {
             dialogs_.warning(this, QStringLiteral("Film kann sich nicht selbst codieren."));
@@ -124,7 +125,7 @@ void TFormPlayWin::sceneJobFinished(const JobOutcome& outcome) {
 }
 
 bool TFormPlayWin::exportScenes(bool soundExtract) {
-    const QString video = QFileInfo(session_.FVideoFileName()).absoluteFilePath();
+    const QString video = loadedVideo();
     QString base = PathWithoutExtension(video);
     const bool fixed = IniReadBool(loc_.SettingsDir, SecDirectories, key::Speicherortfest, true);
     FspeicherortDef =

@@ -88,16 +88,24 @@ void TFormPlayWin::setFrameBounds(const QRect& bounds) {
     // after showing, and after the video-only view. Until then the frame
     // seen before stands in, and the bounds are applied again once it is
     // there.
-    const QSize frame = frameGeometry().size() - size();
-    const bool frameAwaited = !view_.videoOnly && !view_.fullScreen && frame.isNull();
+    const bool frameAwaited =
+        !view_.videoOnly && !view_.fullScreen && (frameGeometry().size() - size()).isNull();
     if (!isVisible() || frameAwaited) {
         pendingFrameBounds_ = bounds;
         if (isVisible()) // a frame that does not come is not waited for long
             QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
     }
-    const QSize used = frameAwaited ? knownFrame_ : frame;
     move(bounds.topLeft());
-    resize(bounds.size() - used);
+    resize(bounds.size() - frameSize());
+}
+
+QSize TFormPlayWin::frameSize() const {
+    const QSize measured = frameGeometry().size() - size();
+    // A frame made anew (after the video-only view) is measured only once the
+    // window manager has put it on: until then it is the one seen before.
+    if (measured.isNull() && !view_.videoOnly && !view_.fullScreen)
+        return knownFrame_;
+    return measured;
 }
 
 void TFormPlayWin::ac_SchnittsteuerungZeigenExecute() {
@@ -288,10 +296,7 @@ void TFormPlayWin::FitFormToVideo() {
     r.chromeHeight = height() - VideoWindow->height();
     r.cutPanelShown = pnl_bottom->isVisible();
     r.minCutViewWidth = cutViewMinWidth();
-    // A frame made anew (after the video-only view) is measured only once the
-    // window manager has put it on: until then it is the one seen before.
-    const QSize frame = frameGeometry().size() - size();
-    r.frame = view_.videoOnly ? QSize() : (frame.isNull() ? knownFrame_ : frame);
+    r.frame = frameSize();
     r.workArea = s->availableGeometry();
     const auto fit = FitWindowToVideo(r);
     if (!fit)
