@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace snipel::test {
 
 template <typename T = QWidget> T* control(const QObject& window, const char* name) {
@@ -50,6 +52,9 @@ inline void seekTo(TFormPlayWin& w, qint64 position) {
     QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
     w.player().seek(position);
     settled.wait(3000);
+    // A settling told late for an earlier seek must not end the wait: the
+    // position itself has to be there (within about a frame).
+    QTest::qWaitFor([&] { return std::abs(w.player().position() - position) < 600'000; }, 10000);
 }
 
 } // namespace snipel::test

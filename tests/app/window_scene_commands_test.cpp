@@ -206,7 +206,8 @@ private Q_SLOTS:
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
         QVERIFY(test::waitUntil(
             [this] { return noticeLine("lbl_convert_to").endsWith("cut2.mp4"); }, 30000));
-        QCOMPARE(test::ffmpegChildren().size(), 1);
+        // The stage is told before its ffmpeg has been started and named.
+        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 5000);
         control<QPushButton>(*notice(), "btn_abbrechen")->click();
         QVERIFY(finished(10000));
         QCOMPARE(dialogs.shown.first().text,
