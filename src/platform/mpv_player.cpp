@@ -33,8 +33,10 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
         return;
     const bool null = output == Output::Null;
     mpv_set_option_string(mpv_, "vo", null ? "null" : "libmpv");
-    if (null)
-        mpv_set_option_string(mpv_, "ao", "null");
+    // The sound systems of this platform, without SDL: it only wraps the same
+    // ones again, and on a machine without sound its failing probe held the
+    // first picture back by a tenth of a second.
+    mpv_set_option_string(mpv_, "ao", null ? "null" : "pipewire,pulse,alsa,jack");
     mpv_set_option_string(mpv_, "idle", "yes");
     mpv_set_option_string(mpv_, "keep-open", "always"); // stay on the last frame at the end
     mpv_set_option_string(mpv_, "hr-seek", "yes");      // every seek lands on its frame

@@ -109,13 +109,15 @@ private:
     bool render(bool unseen) {
         if (!render_)
             return false;
-        // An unseen frame is handed back on the offscreen surface: the
-        // window may not exist at all.
-        QSurface* target = unseen || !exposed ? static_cast<QSurface*>(offscreen_) : &surface_;
+        // A hidden window's frames are handed back on the offscreen surface
+        // (the window may not exist at all). A shown window's stays current
+        // for the frames a step passes over too: switching the context's
+        // surface costs more than drawing the frame the step lands on.
+        QSurface* target = !exposed ? static_cast<QSurface*>(offscreen_) : &surface_;
         if (!gl_->makeCurrent(target))
             return false;
         const bool newFrame = mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME;
-        if (target == offscreen_) {
+        if (unseen || target == offscreen_) {
             if (newFrame) {
                 mpv_opengl_fbo fbo{static_cast<int>(gl_->defaultFramebufferObject()), 1, 1, 0};
                 int skip = 1;
