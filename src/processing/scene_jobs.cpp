@@ -42,11 +42,6 @@ QString resultSuffix(SceneCommand command) {
                                             : QStringLiteral("-Schnitte-gesamt");
 }
 
-QString elapsedClock(qint64 ms) {
-    const qint64 s = ms / 1000;
-    return QString::asprintf("%.2lld:%.2lld:%.2lld", s / 3600, (s / 60) % 60, s % 60);
-}
-
 QString lines(const QStringList& items) {
     return items.join(QStringLiteral("\r\n"));
 }
@@ -191,12 +186,12 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
     case SceneCommand::Removal:
         return {Box::Information,
                 QStringLiteral("Video ohne markierte Szenen wurde gespeichert:\r\n") + job.result +
-                    QStringLiteral("\r\n\r\nVerarbeitungsdauer: ") + elapsedClock(elapsedMs)};
+                    QStringLiteral("\r\n\r\nVerarbeitungsdauer: ") + ElapsedClock(elapsedMs)};
     case SceneCommand::NewFilm:
         return {Box::Information, FilePart(job.result) + QStringLiteral("\r\nwurde in ") +
                                       job.folder +
                                       QStringLiteral("\rgespeichert.\r\rDauer der Verarbeitung: ") +
-                                      elapsedClock(elapsedMs)};
+                                      ElapsedClock(elapsedMs)};
     case SceneCommand::WholeAudio:
         return {Box::Information, QStringLiteral("Fertig - siehe ") + job.result};
     }

@@ -1,5 +1,7 @@
 #include "processing/segment_command.h"
 
+#include "base/media_time.h"
+
 namespace snipel {
 
 QStringList OptionArg(const QString& name, const QString& value) {
@@ -10,7 +12,7 @@ QStringList OptionArg(const QString& name, const QString& value) {
 
 QString FfmpegSeconds(qint64 position) {
     // QString::asprintf formats in the C locale: always a point.
-    return QString::asprintf("%.3f", static_cast<double>(position) / 10000.0 / 1000.0);
+    return QString::asprintf("%.3f", SecondsFromMediaTime(position));
 }
 
 FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint64 start,

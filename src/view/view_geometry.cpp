@@ -110,10 +110,6 @@ SizingEdge GuessSizingEdge(const QRect& before, const QRect& after) {
     return movedX ? SizingEdge::Left : SizingEdge::Right;
 }
 
-} // namespace snipel
-
-namespace snipel {
-
 std::optional<QPoint> DialogPlacement(int placement, const std::optional<QRect>& owner,
                                       const QRect& monitor, QPoint point, QSize dialog) {
     const auto centre = [](const QRect& r) {

@@ -37,10 +37,6 @@ QRect KeepAspectWhileSizing(QRect proposed, SizingEdge edge, double aspect, QSiz
 // window's top-left corner stays for right and bottom drags).
 SizingEdge GuessSizingEdge(const QRect& before, const QRect& after);
 
-} // namespace snipel
-
-namespace snipel {
-
 // Where a dialog of `dialog` size stands. `placement` 0: centred on the
 // monitor `monitor` (the owner's, or the primary one); 1: centred on
 // `owner` (or on the monitor without one); 2: its top-left corner at `point`;

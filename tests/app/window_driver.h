@@ -53,8 +53,10 @@ inline void seekTo(TFormPlayWin& w, qint64 position) {
     w.player().seek(position);
     settled.wait(3000);
     // A settling told late for an earlier seek must not end the wait: the
-    // position itself has to be there (within about a frame).
-    QTest::qWaitFor([&] { return std::abs(w.player().position() - position) < 600'000; }, 10000);
+    // position itself has to be there (within about a frame). When it never
+    // comes, the caller's own checks of the position say so.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return std::abs(w.player().position() - position) < 600'000; }, 10000));
 }
 
 } // namespace snipel::test

@@ -4,6 +4,7 @@
 #include "app/output_name.h"
 #include "app/status_bar.h"
 #include "app/window/form_play_win.h"
+#include "base/media_time.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
@@ -95,9 +96,8 @@ QString TFormPlayWin::progressLogFile() const {
 }
 
 void TFormPlayWin::ThreadFinished(const JobOutcome& outcome) {
-    const qint64 s = zeitstart_.isValid() ? zeitstart_.elapsed() / 1000 : 0;
     const QString time =
-        QString::asprintf("[%.2lld:%.2lld:%.2lld]", s / 3600, (s / 60) % 60, s % 60);
+        u'[' + ElapsedClock(zeitstart_.isValid() ? zeitstart_.elapsed() : 0) + u']';
     QString text;
     if (prozessabbruch || outcome.end == JobOutcome::End::Aborted)
         text = QStringLiteral("Prozess abgebrochen nach: ") + time;
