@@ -6,7 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(base config platform cutlist playback processing conversion overlay view app)
+layers=(base config process media player cutlist playback processing conversion overlay core view app)
 rank() {
     local i
     for i in "${!layers[@]}"; do

@@ -5,7 +5,8 @@
 #include "app/window/form_play_win.h"
 #include "base/text_trim.h"
 #include "base/version_string.h"
-#include "platform/single_instance.h"
+#include "config/paths.h"
+#include "core/single_instance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,8 +49,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Without a runtime folder Qt would make one in the shared /tmp: give it ours.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && instance.valid())
+    // Without a runtime folder it can use, Qt would make one in the shared
+    // temp folder: give it ours.
+    if (!paths::isPrivateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR")) && instance.valid())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(QFileInfo(instance.socket).absolutePath()));
 
     QApplication app(argc, argv);

@@ -28,6 +28,12 @@ bool makePrivateDir(const QString& dir) {
 
 } // namespace
 
+bool isPrivateFolder(const QString& dir) {
+    struct stat st {};
+    return !dir.isEmpty() && ::stat(QFile::encodeName(dir).constData(), &st) == 0 &&
+           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0077) == 0;
+}
+
 QString executableDir() {
     if (QCoreApplication::instance())
         return WithSlash(QCoreApplication::applicationDirPath());

@@ -17,6 +17,10 @@ QString userSettingsDir();
 // demand; empty when it cannot be made private.
 QString privateRuntimeDir();
 
+// True when `dir` is a folder of this user's that nobody else can enter, as
+// a session's runtime folder must be.
+bool isPrivateFolder(const QString& dir);
+
 // The user's home folder with a trailing "/".
 QString homeDir();
 

@@ -2,8 +2,8 @@
 
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
-#include "conversion/probing.h"
-#include "conversion/progress_log.h"
+#include "media/probing.h"
+#include "processing/progress_log.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 // signals and shows each step.
 #include "config/locations.h"
 #include "cutlist/cut_store.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 // ffmpeg's "-progress pipe:1" lines, and the end, saying what was made, what
 // failed and where partial results lie. A stage succeeds when its program
 // ended by itself with exit code 0 and left its file, not empty.
-#include "platform/process_job.h"
+#include "process/process_job.h"
 #include "processing/job_plan.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 // way up.
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
-#include "platform/mpv_player.h"
-#include "platform/mpv_video_window.h"
+#include "player/mpv_player.h"
+#include "player/mpv_video_window.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"

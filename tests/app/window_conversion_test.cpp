@@ -5,7 +5,7 @@
 #include "app/window/form_play_win.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"

@@ -6,7 +6,7 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 #include "cutlist/strip_geometry.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include "isolated_home.h"
 #include "scripted_dialogs.h"

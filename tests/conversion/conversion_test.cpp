@@ -3,9 +3,9 @@
 // recording included), its abort, and a stage ended from outside.
 #include "base/command_error.h"
 #include "conversion/ffmpeg_progress_thread.h"
-#include "conversion/probing.h"
-#include "conversion/progress_log.h"
 #include "conversion/repair_chain.h"
+#include "media/probing.h"
+#include "processing/progress_log.h"
 
 #include "isolated_test.h"
 #include "test_videos.h"

@@ -8,9 +8,9 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
-#include "conversion/progress_log.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 #include "processing/output_naming.h"
+#include "processing/progress_log.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "app/track_bar.h"
 #include "app/up_down.h"
 #include "base/title_names.h"
-#include "platform/mpv_player.h"
 #include "playback/navigation_rules.h"
+#include "player/mpv_player.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -2,6 +2,7 @@
 // hand-over from a second start.
 #include "app/window/form_play_win.h"
 
+#include "app/screen.h"
 #include "app/status_bar.h"
 #include "app/track_bar.h"
 #include "base/text_trim.h"
@@ -10,10 +11,9 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
-#include "platform/mpv_player.h"
-#include "platform/mpv_video_window.h"
-#include "platform/process_runner.h"
-#include "platform/screen.h"
+#include "player/mpv_player.h"
+#include "player/mpv_video_window.h"
+#include "process/child_registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -243,7 +243,7 @@ void TFormPlayWin::FormDestroy() {
     // The picture's render context goes before the player it draws from.
     delete std::exchange(videoSurface_, nullptr);
     DSBarTimer->stop();
-    KillProcessByName(FFmpegFileName);
+    children::terminateByName(FFmpegFileName);
 }
 
 void TFormPlayWin::ac_ProgrammBeendenExecute() {

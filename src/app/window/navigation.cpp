@@ -4,8 +4,8 @@
 
 #include "app/status_bar.h"
 #include "app/track_bar.h"
-#include "platform/mpv_player.h"
 #include "playback/navigation_rules.h"
+#include "player/mpv_player.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 
 #include "config/ffmpeg_locator.h"
 #include "config/help_file.h"
-#include "platform/process_runner.h"
+#include "process/process_runner.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -21,9 +21,7 @@ void TFormPlayWin::ResolveFFmpegExe() {
 
 void TFormPlayWin::ac_ffmpegversionExecute() {
     ResolveFFmpegExe();
-    QByteArray output;
-    RunCaptured(loc_.FFmpegExe, {QStringLiteral("-version")}, output);
-    dialogs_.message(this, QString::fromLocal8Bit(output));
+    dialogs_.message(this, RunAndCapture(loc_.FFmpegExe, {QStringLiteral("-version")}));
 }
 
 void TFormPlayWin::ac_hilfeExecute() {

@@ -5,9 +5,9 @@
 #include "app/status_bar.h"
 #include "app/track_bar.h"
 #include "config/paths.h"
-#include "platform/mpv_player.h"
-#include "platform/mpv_video_window.h"
 #include "playback/navigation_rules.h"
+#include "player/mpv_player.h"
+#include "player/mpv_video_window.h"
 
 #include <QAction>
 #include <QFileInfo>

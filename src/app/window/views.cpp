@@ -6,7 +6,7 @@
 #include "app/track_bar.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 #include "view/command_states.h"
 #include "view/view_geometry.h"
 

@@ -1,10 +1,10 @@
 // Forward steps: a short seek forward while paused played as frames at top
 // speed, when that decodes less than a seek from the keyframe before.
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include "base/media_time.h"
-#include "platform/mpv_player_detail.h"
-#include "platform/step_plan.h"
+#include "player/mpv_player_detail.h"
+#include "player/step_plan.h"
 
 #include <QMetaMethod>
 

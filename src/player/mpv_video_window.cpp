@@ -1,6 +1,6 @@
-#include "platform/mpv_video_window.h"
+#include "player/mpv_video_window.h"
 
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

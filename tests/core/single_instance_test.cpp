@@ -1,5 +1,5 @@
 // The hand-off between two real Snipel processes, and the server's checks.
-#include "platform/single_instance.h"
+#include "core/single_instance.h"
 
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
@@ -46,7 +46,17 @@ protected:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A temp folder of the test's own: what the program leaves there is
+        // its doing, never a neighbour's.
+        QDir().mkpath(tempFolder());
+        env.insert(QStringLiteral("TMPDIR"), tempFolder());
         return env;
+    }
+    QString tempFolder() const { return home.root() + QStringLiteral("/tmp"); }
+    // Where Qt makes a runtime folder of its own when the session names none it can use.
+    QString qtsRuntimeFallback() const {
+        return tempFolder() + QStringLiteral("/runtime-") +
+               qEnvironmentVariable("USER", QStringLiteral("root"));
     }
 
     QString socketPath(const QString& runtimeFolder) const {
@@ -146,19 +156,13 @@ TEST_F(SingleInstance, HelpAndVersionAnswerInTheTerminal) {
 
 TEST_F(SingleInstance, WithoutRuntimeFolderAPrivateFolderOfOursIsUsed) {
     ::unsetenv("XDG_RUNTIME_DIR");
-    // Qt would make this one in the shared /tmp when nobody names a runtime folder.
-    const QString shared =
-        QStringLiteral("/tmp/runtime-") + qEnvironmentVariable("USER", QStringLiteral("root"));
-    const bool sharedExisted = QFileInfo::exists(shared);
     const QString runtime = home.home() + QStringLiteral("/.cache/snipel-runtime");
     ASSERT_NO_FATAL_FAILURE(startFirst(runtime));
     EXPECT_EQ(QFileInfo(runtime).permissions() & 0x0077, 0);
     const QString video = test::makeVideo(videoFolder, {QStringLiteral("drei.ts"), 1.0});
     secondStart({video});
     EXPECT_EQ(lastSeen(), video);
-    if (!sharedExisted) {
-        EXPECT_FALSE(QFileInfo::exists(shared));
-    }
+    EXPECT_FALSE(QFileInfo::exists(qtsRuntimeFallback()));
 }
 
 TEST_F(SingleInstance, AnUnusableRuntimeFolderFallsBackToOneOfOurs) {
@@ -171,6 +175,7 @@ TEST_F(SingleInstance, AnUnusableRuntimeFolderFallsBackToOneOfOurs) {
     const QString video = test::makeVideo(videoFolder, {QStringLiteral("vier.mp4"), 1.0});
     secondStart({video});
     EXPECT_EQ(lastSeen(), video) << "one Snipel, the file handed over";
+    EXPECT_FALSE(QFileInfo::exists(qtsRuntimeFallback())) << "nothing in the shared temp folder";
 }
 
 TEST_F(SingleInstance, ServerRefusesAPeerOfAnotherUser) {

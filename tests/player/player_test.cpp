@@ -3,7 +3,7 @@
 // MP4 and transport streams alike, fall back to the seek where frame times
 // are uneven, and playing afterwards has sound.
 #include "base/media_time.h"
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include "isolated_home.h"
 #include "test_main.h"

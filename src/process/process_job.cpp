@@ -1,7 +1,7 @@
-#include "platform/process_job.h"
+#include "process/process_job.h"
 
-#include "platform/child_registry.h"
-#include "platform/process_runner.h"
+#include "process/child_registry.h"
+#include "process/process_runner.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // time, exact seeks, the native video size. mpv's events arrive on its own
 // thread and are handled here on the UI thread; properties are observed and
 // cached, so reading them never blocks, and nothing here waits for mpv.
-#include "platform/keyframe_scanner.h"
+#include "media/keyframe_scanner.h"
 
 #include <QObject>
 #include <QSize>

@@ -1,6 +1,6 @@
-#include "conversion/probing.h"
+#include "media/probing.h"
 
-#include "platform/process_runner.h"
+#include "process/process_runner.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

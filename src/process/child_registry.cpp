@@ -1,4 +1,4 @@
-#include "platform/child_registry.h"
+#include "process/child_registry.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 // The video fixture makes playable files of every kind the tests rely on.
-#include "platform/process_runner.h"
+#include "process/process_runner.h"
 
 #include "isolated_test.h"
 #include "test_videos.h"
@@ -14,16 +14,13 @@ class TestVideos : public test::IsolatedTest {
 protected:
     // "video,audio" stream types as ffprobe lists them.
     QString streams(const QString& file) {
-        QByteArray out;
-        const int code =
-            RunCaptured(test::toolPath(QStringLiteral("ffprobe")),
-                        {QStringLiteral("-v"), QStringLiteral("error"),
-                         QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type"),
-                         QStringLiteral("-of"), QStringLiteral("csv=p=0"), file},
-                        out);
-        EXPECT_EQ(code, 0) << out.toStdString();
+        const QString out =
+            RunAndCapture(test::toolPath(QStringLiteral("ffprobe")),
+                          {QStringLiteral("-v"), QStringLiteral("error"),
+                           QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type"),
+                           QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
         // A transport stream lists its streams once more under its program.
-        QStringList types = QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+        QStringList types = out.split(u'\n', Qt::SkipEmptyParts);
         types.removeDuplicates();
         return types.join(u',');
     }

@@ -1,4 +1,4 @@
-#include "platform/keyframe_index.h"
+#include "media/keyframe_index.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "conversion/progress_log.h"
+#include "processing/progress_log.h"
 
 #include <QFile>
 #include <QTime>

@@ -1,7 +1,7 @@
 // One external program run asynchronously: its lines, its end, being
 // stopped politely and by force, and never waited for.
-#include "platform/process_job.h"
-#include "platform/process_runner.h"
+#include "process/child_registry.h"
+#include "process/process_job.h"
 
 #include "isolated_test.h"
 #include "wait.h"
@@ -81,7 +81,7 @@ TEST(ProcessJob, IsRegisteredAsOurChildWhileItRuns) {
     QTest::qWait(200);
     ASSERT_TRUE(run.job.running());
     // Ending our own programs by name reaches it (by the name it was started as).
-    KillProcessByName(QStringLiteral("sh"));
+    children::terminateByName(QStringLiteral("sh"));
     ASSERT_TRUE(run.waitForEnd());
     EXPECT_FALSE(run.result->succeeded());
 }

@@ -1,4 +1,4 @@
-#include "platform/keyframe_scanner.h"
+#include "media/keyframe_scanner.h"
 
 #include <QFile>
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 // CPU and disk priority, into a KeyframeIndex that fills while the file is
 // read. The packets are read in this process with the demuxer the player
 // loads anyway: no second program, little memory.
-#include "platform/keyframe_index.h"
+#include "media/keyframe_index.h"
 
 #include <QObject>
 

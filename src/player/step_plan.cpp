@@ -1,4 +1,4 @@
-#include "platform/step_plan.h"
+#include "player/step_plan.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "core/single_instance.h"
 
 #include "base/text_trim.h"
 #include "config/paths.h"

@@ -1,7 +1,7 @@
-#include "platform/mpv_player.h"
+#include "player/mpv_player.h"
 
 #include "base/media_time.h"
-#include "platform/mpv_player_detail.h"
+#include "player/mpv_player_detail.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
