@@ -11,8 +11,7 @@
 // (dbus-run-session) for the walk; what is missing is said and passed over.
 #include "x_input.h"
 
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
+#include "config/settings.h"
 
 #include <QColor>
 #include <QDir>
@@ -319,7 +318,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(tmp.path() + QStringLiteral("/run"));
     QFile::setPermissions(tmp.path() + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    IniWriteBool(settings, SecSettings, key::SchnittsteuerungZeigen, true);
+    Settings({QString(), settings}).setSchnittsteuerungZeigen(true);
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));

@@ -1,19 +1,16 @@
 #include "app/output_name.h"
 
 #include "base/title_names.h"
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
 #include "processing/output_naming.h"
 
 #include <QDir>
 
 namespace snipel {
 
-QString MakeOutputName(UserDialogs& dialogs, QWidget* parent, const QString& settingsDir,
+QString MakeOutputName(UserDialogs& dialogs, QWidget* parent, const Settings& settings,
                        const QString& source, const QString& suffix) {
-    const QString folder =
-        IniReadString(settingsDir, SecDirectories, key::SpeicherortDef, QDir::homePath() + u'/');
-    const bool fixed = IniReadInteger(settingsDir, SecDirectories, key::Speicherortfest, 0) != 0;
+    const QString folder = settings.speicherortDef();
+    const bool fixed = settings.speicherortfest();
     QString name;
     if (fixed) {
         name = WithSlash(folder) + InputFileName(source) + suffix;

@@ -2,8 +2,6 @@
 
 #include "base/text_trim.h"
 #include "base/title_names.h"
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,14 +23,8 @@ QString DefaultFFmpegDir(const QString& programDir) {
     return QStringLiteral("/usr/bin/");
 }
 
-QString ConfiguredFFmpegDir(const QString& settingsDir, const QString& programDir) {
-    return WithSlash(TrimBlanks(
-        IniReadString(settingsDir, SecDirectories, key::FFmpegPath, DefaultFFmpegDir(programDir))));
-}
-
-QString ConfiguredFFmpegExe(const QString& settingsDir, const QString& programDir) {
-    // A folder typed without its trailing "/" still finds the program.
-    return ConfiguredFFmpegDir(settingsDir, programDir) + FFmpegFileName;
+QString FFmpegDirFrom(const QString& configured) {
+    return WithSlash(TrimBlanks(configured));
 }
 
 } // namespace snipel

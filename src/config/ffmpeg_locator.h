@@ -12,11 +12,9 @@ inline const QString FFprobeFileName = QStringLiteral("ffprobe");
 // "/usr/bin/". Always with a trailing "/".
 QString DefaultFFmpegDir(const QString& programDir);
 
-// The configured folder, trimmed, with a trailing "/" added when missing.
-QString ConfiguredFFmpegDir(const QString& settingsDir, const QString& programDir);
-
-// The full path of ffmpeg in the configured folder.
-QString ConfiguredFFmpegExe(const QString& settingsDir, const QString& programDir);
+// A folder as the settings hold it, trimmed, with a trailing "/" added when
+// missing: a folder typed without its "/" still finds the programs.
+QString FFmpegDirFrom(const QString& configured);
 
 // True when `path` names an existing program file we may run.
 bool IsRunnableFile(const QString& path);

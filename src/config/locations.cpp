@@ -1,6 +1,5 @@
 #include "config/locations.h"
 
-#include "config/ffmpeg_locator.h"
 #include "config/paths.h"
 
 #include <QDir>
@@ -16,8 +15,6 @@ Locations Locations::forThisUser(const QString& programDir) {
     l.ProgramDir = programDir;
     l.SettingsDir = paths::userSettingsDir();
     QDir().mkpath(l.SettingsDir);
-    l.FFmpegDir = ConfiguredFFmpegDir(l.SettingsDir, l.ProgramDir);
-    l.FFmpegExe = ConfiguredFFmpegExe(l.SettingsDir, l.ProgramDir);
     return l;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Where the program finds and keeps things. Made once at start and handed to
-// whoever needs them; the ffmpeg places follow the settings when a command
-// asks for them anew.
+// whoever needs them; where ffmpeg is, the settings tell.
 #include <QString>
 
 namespace snipel {
@@ -12,12 +11,9 @@ inline const QString CutTableName = QStringLiteral("cutlist");
 struct Locations {
     QString ProgramDir;  // folder of the executable, trailing "/"
     QString SettingsDir; // per-user folder of the settings file and the database, trailing "/"
-    QString FFmpegDir;   // folder of ffmpeg and ffprobe, trailing "/"
-    QString FFmpegExe;   // full path of ffmpeg
 
     // This program's folder and this user's settings folder (made when
-    // missing: a failure shows later as defaults and lost writes), and the
-    // ffmpeg folder the settings name.
+    // missing: a failure shows later as defaults and lost writes).
     static Locations forThisUser();
     // The same with another program folder (an installed copy, a test).
     static Locations forThisUser(const QString& programDir);

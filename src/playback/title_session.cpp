@@ -2,9 +2,6 @@
 
 #include "base/text_trim.h"
 #include "base/title_names.h"
-#include "config/ini_store.h"
-#include "config/paths.h"
-#include "config/settings_keys.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -21,34 +18,30 @@ constexpr int LowestStoredLevel = 10;
 constexpr int FirstLevel = 3000;
 } // namespace
 
-TitleSession::TitleSession(MpvPlayer& player, CutStore& store, const Locations& locations,
-                           QObject* parent)
-    : QObject(parent), player_(player), store_(store), locations_(locations) {
+TitleSession::TitleSession(MpvPlayer& player, CutStore& store, Settings& settings, QObject* parent)
+    : QObject(parent), player_(player), store_(store), settings_(settings) {
     connect(&player_, &MpvPlayer::loaded, this, &TitleSession::loaded);
     connect(&player_, &MpvPlayer::loadFailed, this, &TitleSession::failed);
 }
 
 bool TitleSession::recallLastSeen() {
     zuletztgesehen_ = true;
-    videoFileName_ =
-        IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, paths::homeDir());
+    videoFileName_ = settings_.zuletztgesehen();
     if (QFileInfo(videoFileName_).isFile() && !TrimBlanks(videoFileName_).isEmpty())
         return true;
     zuletztgesehen_ = false;
-    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString());
+    settings_.setZuletztgesehen(QString());
     return false;
 }
 
 void TitleSession::ActionAfterLoadedTitle() {
     videoLoaded_ = false;
     if (!activating_)
-        lastSeenBefore_ =
-            IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString());
+        lastSeenBefore_ = settings_.zuletztgesehenStored();
     // A name with a line break cannot stand in the settings file: nothing is
     // remembered then (rather than the file before), and the user is told.
     const bool keepable = !videoFileName_.contains(u'\n') && !videoFileName_.contains(u'\r');
-    IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen,
-                   keepable ? videoFileName_ : QString());
+    settings_.setZuletztgesehen(keepable ? videoFileName_ : QString());
     Q_EMIT activationStarted();
     if (!keepable)
         Q_EMIT lastSeenNotKept();
@@ -96,10 +89,9 @@ void TitleSession::failed(const QString& text) {
     activating_ = false;
     // A file that cannot be played is not "zuletzt gesehen": the one before
     // is (none when that was this file already).
-    if (IniReadString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen, QString()) ==
-        videoFileName_)
-        IniWriteString(locations_.SettingsDir, SecSettings, key::Zuletztgesehen,
-                       lastSeenBefore_ == videoFileName_ ? QString() : lastSeenBefore_);
+    if (settings_.zuletztgesehenStored() == videoFileName_)
+        settings_.setZuletztgesehen(lastSeenBefore_ == videoFileName_ ? QString()
+                                                                      : lastSeenBefore_);
     // Settled first: whoever waits for the outcome (a second start) need not
     // wait until the user has read the message.
     Q_EMIT activationSettled(false);

@@ -5,7 +5,7 @@
 // activation in its order. Opening returns at once; the activation goes on
 // when the player reports the file loaded or failed. The window follows the
 // signals and shows each step.
-#include "config/locations.h"
+#include "config/settings.h"
 #include "cutlist/cut_store.h"
 #include "player/mpv_player.h"
 
@@ -19,8 +19,7 @@ namespace snipel {
 class TitleSession : public QObject {
     Q_OBJECT
 public:
-    TitleSession(MpvPlayer& player, CutStore& store, const Locations& locations,
-                 QObject* parent = nullptr);
+    TitleSession(MpvPlayer& player, CutStore& store, Settings& settings, QObject* parent = nullptr);
 
     // The title key: the path exactly as it was obtained (dialog, last seen,
     // command line, hand-off). Cuts, positions and volume are stored under it.
@@ -82,7 +81,7 @@ private:
 
     MpvPlayer& player_;
     CutStore& store_;
-    const Locations& locations_;
+    Settings& settings_;
     QString videoFileName_;
     bool videoLoaded_ = false;
     QString inputFile_;

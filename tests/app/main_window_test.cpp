@@ -83,8 +83,8 @@ private Q_SLOTS:
         QVERIFY(dialogs.shown.isEmpty());
         QVERIFY(QFileInfo(w->locations().SettingsDir).isDir());
         QCOMPARE(w->locations().SettingsDir, settings());
-        QCOMPARE(w->locations().FFmpegDir, realFFmpegFolder());
-        QCOMPARE(w->locations().FFmpegExe, realFFmpegFolder() + QStringLiteral("ffmpeg"));
+        QCOMPARE(w->settings().FFmpegDir(), realFFmpegFolder());
+        QCOMPARE(w->settings().FFmpegExe(), realFFmpegFolder() + QStringLiteral("ffmpeg"));
 
         QList<QMenu*> menus;
         for (QAction* a : w->menuBar()->actions())
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY2(shown[0].startsWith(QStringLiteral("ffmpeg version")), qPrintable(shown[0]));
 
         // With the program gone the error reaches the error box.
-        setFFmpegFolder(home->root() + QStringLiteral("/gone/"));
+        w->settings().setFFmpegPath(home->root() + QStringLiteral("/gone/"));
         action(*w, "ac_ffmpegversion")->trigger();
         QCOMPARE(dialogs.texts(QStringLiteral("error")),
                  QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")});

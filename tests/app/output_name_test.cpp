@@ -18,6 +18,7 @@ protected:
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    Settings settings{{home.root() + QStringLiteral("/prog/"), SettingsDir}};
     test::ScriptedDialogs dialogs;
 };
 
@@ -28,23 +29,22 @@ TEST_F(OutputName, TheFixedFolderNumbersWithTheFirstFreeNumber) {
     IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
     const QString src = QStringLiteral("/filme/urlaub.avi");
     const QString first = out + QStringLiteral("/urlaub-converted.mp4");
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, SettingsDir, src, QStringLiteral("-converted")),
-              first);
+    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-converted")), first);
     touch(first);
     touch(out + QStringLiteral("/urlaub-converted-2.mp4"));
     // -2 exists, -1 does not: the count of two would overwrite -2.
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, SettingsDir, src, QStringLiteral("-converted")),
+    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-converted")),
               out + QStringLiteral("/urlaub-converted-1.mp4"));
     EXPECT_TRUE(dialogs.savePresets.isEmpty());
 }
 
 TEST_F(OutputName, AskingPresetsTheDialogAndACancelGivesNothing) {
     const QString src = QStringLiteral("/filme/urlaub.avi");
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, SettingsDir, src, QStringLiteral("-mitText")),
+    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-mitText")),
               QString());
     dialogs.saveAnswers.push_back(home.root() + QStringLiteral("/neu.mp4"));
     // A typed extension stays: the name ends in ".mp4" twice.
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, SettingsDir, src, QStringLiteral("-mitText")),
+    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-mitText")),
               home.root() + QStringLiteral("/neu.mp4.mp4"));
     EXPECT_EQ(dialogs.savePresets, (QStringList{"/filme/urlaub-mitText", "/filme/urlaub-mitText"}));
 }

@@ -1,5 +1,6 @@
 #include "config/ffmpeg_locator.h"
 #include "config/help_file.h"
+#include "config/settings.h"
 
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
@@ -44,9 +45,11 @@ TEST_F(FFmpegLocator, ConfiguredFolderIsTrimmedAndEndsInSlash) {
     for (const QString& stored :
          {folder, QStringLiteral("  ") + folder + QStringLiteral(" "), folder.chopped(1)}) {
         IniWriteString(SettingsDir, SecDirectories, key::FFmpegPath, stored);
-        EXPECT_EQ(ConfiguredFFmpegDir(SettingsDir, programDir), folder);
-        EXPECT_EQ(ConfiguredFFmpegExe(SettingsDir, programDir), exe);
-        EXPECT_TRUE(IsRunnableFile(ConfiguredFFmpegExe(SettingsDir, programDir)));
+        const Settings settings({programDir, SettingsDir});
+        EXPECT_EQ(settings.FFmpegDir(), folder);
+        EXPECT_EQ(settings.FFmpegExe(), exe);
+        EXPECT_EQ(settings.FFprobeExe(), folder + QStringLiteral("ffprobe"));
+        EXPECT_TRUE(IsRunnableFile(settings.FFmpegExe()));
     }
     EXPECT_FALSE(IsRunnableFile(folder));
     EXPECT_FALSE(IsRunnableFile(folder + QStringLiteral("ffprobe")));

@@ -23,7 +23,6 @@ protected:
     void SetUp() override {
         IsolatedTest::SetUp();
         test::useRealFFmpeg(SettingsDir);
-        locations = Locations::forThisUser(home.root() + QStringLiteral("/prog/"));
         ASSERT_TRUE(store.open(SettingsDir + CutListFileName));
         videos = home.root() + QStringLiteral("/Videos");
         QDir().mkpath(videos);
@@ -40,10 +39,10 @@ protected:
         return settled.wait(10000) && settled.first().first().toBool();
     }
 
-    Locations locations;
+    Settings settings{Locations::forThisUser(home.root() + QStringLiteral("/prog/"))};
     CutStore store;
     MpvPlayer player{MpvPlayer::Output::Null};
-    TitleSession session{player, store, locations};
+    TitleSession session{player, store, settings};
     QString videos;
 };
 

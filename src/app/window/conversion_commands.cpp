@@ -5,8 +5,6 @@
 #include "app/status_bar.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "player/mpv_player.h"
 #include "processing/output_naming.h"
@@ -43,7 +41,7 @@ void TFormPlayWin::VideoKonvertieren(bool PrefereMPG) {
     }
     const QString source = QFileInfo(chosen).absoluteFilePath();
     const QString target =
-        MakeOutputName(dialogs_, this, loc_.SettingsDir, source, QStringLiteral("-converted"));
+        MakeOutputName(dialogs_, this, settings_, source, QStringLiteral("-converted"));
     if (target.isEmpty()) { // the save dialog was cancelled: nothing starts
         ActionList1Update();
         return;
@@ -54,7 +52,6 @@ void TFormPlayWin::VideoKonvertieren(bool PrefereMPG) {
         ActionList1Update();
         return;
     }
-    ResolveFFmpegExe();
     statusBarPanels->setPanelText(2, QStringLiteral("Video wird konvertiert..."));
     view_.job = RunningJob::Conversion;
     pnl_bottom->setVisible(true);
@@ -63,7 +60,7 @@ void TFormPlayWin::VideoKonvertieren(bool PrefereMPG) {
     ActionList1Update();
     zeitstart_.start();
     ConversionRequest request;
-    request.ffmpeg = loc_.FFmpegExe;
+    request.ffmpeg = settings_.FFmpegExe();
     request.input = source;
     request.output = target;
     request.preferMpg = PrefereMPG;
@@ -83,16 +80,15 @@ void TFormPlayWin::startConversion(const ConversionRequest& request,
     });
     connect(conversion_, &TFFmpegProgressThread::progress, Gauge1, &QProgressBar::setValue);
     // Kept in the settings as it always was; nothing here reads it back.
-    connect(conversion_, &TFFmpegProgressThread::processStarted, this, [this](qint64 pid) {
-        IniWriteInteger(loc_.SettingsDir, SecSettings, key::ProcessId, static_cast<int>(pid));
-    });
+    connect(conversion_, &TFFmpegProgressThread::processStarted, this,
+            [this](qint64 pid) { settings_.setProcessId(pid); });
     connect(conversion_, &TFFmpegProgressThread::finished, this, [this](const JobOutcome& outcome) {
         runCommand([this, outcome] { ThreadFinished(outcome); });
     });
 }
 
 QString TFormPlayWin::progressLogFile() const {
-    return loc_.SettingsDir + ProgressLogName;
+    return settings_.SettingsDir() + ProgressLogName;
 }
 
 void TFormPlayWin::ThreadFinished(const JobOutcome& outcome) {

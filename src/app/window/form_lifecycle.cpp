@@ -9,7 +9,6 @@
 #include "base/version_string.h"
 #include "config/ffmpeg_locator.h"
 #include "config/ini_store.h"
-#include "config/settings_keys.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "player/mpv_player.h"
 #include "player/mpv_video_window.h"
@@ -37,11 +36,13 @@ bool hasDisplay() {
 
 TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, Locations locations, QString commandLineFile,
                            QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), loc_(std::move(locations)),
-      commandLineFile_(std::move(commandLineFile)),
+    // Before anything reads or writes a setting.
+    : QMainWindow(parent), dialogs_(dialogs),
+      damagedSettings_(SetAsideDamagedIniFile(locations.SettingsDir)),
+      settings_(std::move(locations)), commandLineFile_(std::move(commandLineFile)),
       FilterGraph(std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
                                                            : MpvPlayer::Output::Null)),
-      session_(*FilterGraph, store_, loc_) {
+      session_(*FilterGraph, store_, settings_) {
     setObjectName(QStringLiteral("FormPlayWin"));
     FormCreate();
 }
@@ -61,9 +62,8 @@ void TFormPlayWin::runCommand(const std::function<void()>& command) {
 }
 
 void TFormPlayWin::FormCreate() {
-    // Before anything reads or writes a setting.
-    if (const QString damaged = SetAsideDamagedIniFile(loc_.SettingsDir); !damaged.isEmpty())
-        dialogs_.information(this, damaged);
+    if (!damagedSettings_.isEmpty())
+        dialogs_.information(this, damagedSettings_);
     createControls();
     createActions();
     connectControls();
@@ -80,10 +80,9 @@ void TFormPlayWin::FormCreate() {
     if (!FilterGraph->available())
         dialogs_.error(this, FilterGraph->startError() +
                                  QStringLiteral("\nVideos können nicht abgespielt werden."));
-    ResolveFFmpegExe();
-    VideoCut = IsRunnableFile(loc_.FFmpegExe);
+    VideoCut = IsRunnableFile(settings_.FFmpegExe());
     if (!VideoCut) {
-        dialogs_.information(this, loc_.FFmpegDir + FFmpegFileName + QStringLiteral(" ") +
+        dialogs_.information(this, settings_.FFmpegDir() + FFmpegFileName + QStringLiteral(" ") +
                                        QStringLiteral("wurde nicht gefunden!") + u'\n' +
                                        QStringLiteral("Der Video-Viewer wird wahrscheinlich "
                                                       "funktionieren.") +
@@ -91,14 +90,14 @@ void TFormPlayWin::FormCreate() {
     }
 
     if (!OpenCutListDatabase())
-        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden\n") + loc_.SettingsDir +
-                                   CutListFileName + u'\n' + store_.openFailure());
+        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden\n") +
+                                   settings_.SettingsDir() + CutListFileName + u'\n' +
+                                   store_.openFailure());
 
     ShowCutPanel();
     if (!ac_SchnittsteuerungZeigen->isChecked())
         pnl_bottom->setVisible(false);
-    ac_SchnittsteuerungZeigen->setChecked(
-        IniReadBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, false) && VideoCut);
+    ac_SchnittsteuerungZeigen->setChecked(settings_.SchnittsteuerungZeigen() && VideoCut);
     ac_SchnittsteuerungZeigen->setVisible(VideoCut);
     ac_ffmpegversion->setVisible(VideoCut);
     Steuerelementezeigen(ac_SchnittsteuerungZeigen->isChecked());
@@ -115,7 +114,7 @@ void TFormPlayWin::FormCreate() {
 }
 
 bool TFormPlayWin::OpenCutListDatabase() {
-    return store_.open(loc_.SettingsDir + CutListFileName);
+    return store_.open(settings_.SettingsDir() + CutListFileName);
 }
 
 void TFormPlayWin::applyTallScreenScaling() {
@@ -234,9 +233,8 @@ void TFormPlayWin::saveFormSize() {
     if (pnl_bottom->isVisible())
         resize(width(), height() - layout_.CutPanelHeight);
     const QRect r = frameGeometry();
-    IniWriteString(loc_.SettingsDir, SecSettings, key::BoundsRect,
-                   QString::asprintf("%d,%d,%d,%d", r.left(), r.top(), r.left() + r.width(),
-                                     r.top() + r.height()));
+    settings_.setBoundsRect(QString::asprintf("%d,%d,%d,%d", r.left(), r.top(),
+                                              r.left() + r.width(), r.top() + r.height()));
 }
 
 void TFormPlayWin::FormDestroy() {

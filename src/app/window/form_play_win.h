@@ -5,7 +5,7 @@
 // shows the result. Its controls are private; they carry their names as
 // object names, so tests and screen readers find them.
 #include "app/user_dialogs.h"
-#include "config/locations.h"
+#include "config/settings.h"
 #include "conversion/repair_chain.h"
 #include "cutlist/cut_editor.h"
 #include "cutlist/cut_store.h"
@@ -62,7 +62,8 @@ public:
     const TitleSession& titleSession() const { return session_; }
     const CutEditor& cutEditor() const { return editor_; }
     const ViewState& viewState() const { return view_; }
-    const Locations& locations() const { return loc_; }
+    const Locations& locations() const { return settings_.locations(); }
+    Settings& settings() { return settings_; }
     MpvPlayer& player() { return *FilterGraph; }
     // The surface the picture is drawn on; none without a display.
     MpvVideoWindow* videoSurface() const { return videoSurface_; }
@@ -147,7 +148,6 @@ private:
     void FormCloseQuery();
     void FormDestroy();
     void saveFormSize();
-    void ResolveFFmpegExe();
     bool OpenCutListDatabase();
     // Opens the file named on the command line unless it is the title already.
     void openCommandLineTitle();
@@ -264,7 +264,9 @@ private:
     QString progressLogFile() const;
 
     UserDialogs& dialogs_;
-    Locations loc_;
+    // Told once the window shows: the settings file was damaged and set aside.
+    const QString damagedSettings_;
+    Settings settings_;
     const QString commandLineFile_;
     LayoutSizes layout_ = BaseLayoutSizes;
     // The player (the original's "filter graph").

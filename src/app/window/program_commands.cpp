@@ -14,18 +14,12 @@ namespace {
 const QUrl FFmpegDownloadUrl(QStringLiteral("https://ffmpeg.org/download.html#build-linux"));
 }
 
-void TFormPlayWin::ResolveFFmpegExe() {
-    loc_.FFmpegDir = ConfiguredFFmpegDir(loc_.SettingsDir, loc_.ProgramDir);
-    loc_.FFmpegExe = ConfiguredFFmpegExe(loc_.SettingsDir, loc_.ProgramDir);
-}
-
 void TFormPlayWin::ac_ffmpegversionExecute() {
-    ResolveFFmpegExe();
-    dialogs_.message(this, RunAndCapture(loc_.FFmpegExe, {QStringLiteral("-version")}));
+    dialogs_.message(this, RunAndCapture(settings_.FFmpegExe(), {QStringLiteral("-version")}));
 }
 
 void TFormPlayWin::ac_hilfeExecute() {
-    const QString help = HelpFilePath(loc_.ProgramDir);
+    const QString help = HelpFilePath(settings_.ProgramDir());
     if (!QFileInfo::exists(help)) {
         dialogs_.information(this, u'"' + help + u'"' + u'\n' + QStringLiteral("existiert nicht"));
         return;

@@ -4,8 +4,6 @@
 #include "app/notice_window.h"
 #include "app/window/form_play_win.h"
 #include "base/title_names.h"
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
 #include "cutlist/kept_ranges.h"
 #include "processing/output_naming.h"
 
@@ -22,7 +20,7 @@ void TFormPlayWin::SetNoticeLabels(const QString& text1, const QString& text2) {
 }
 
 void TFormPlayWin::MyMessageBoxSettings(const QString& text1, const QString& text2) {
-    const int mode = IniReadInteger(loc_.SettingsDir, SecSettings, key::VideoKonvertierungsmode, 0);
+    const int mode = settings_.VideoKonvertierungsmode();
     const int width = static_cast<int>(std::nearbyint(VideoWindow->width() * 0.7));
     SetNoticeLabels(text1, text2);
     frmMyMessageBox->setLabelWidth(std::max(width - 20, 200));
@@ -38,12 +36,11 @@ QString TFormPlayWin::loadedVideo() const {
 }
 
 SceneSource TFormPlayWin::sceneSource() {
-    ResolveFFmpegExe();
     SceneSource s;
-    s.ffmpeg = loc_.FFmpegExe;
+    s.ffmpeg = settings_.FFmpegExe();
     s.video = loadedVideo();
     s.duration = session_.Dauer();
-    s.videoMode = IniReadInteger(loc_.SettingsDir, SecSettings, key::VideoKonvertierungsmode, 0);
+    s.videoMode = settings_.VideoKonvertierungsmode();
     return s;
 }
 
@@ -55,9 +52,8 @@ bool TFormPlayWin::fixedFolderMissing(const QString& message) {
 }
 
 bool TFormPlayWin::chooseJoinFolder(const QString& fallback) {
-    const bool fixed = IniReadBool(loc_.SettingsDir, SecDirectories, key::Speicherortfest, true);
-    FspeicherortDef =
-        IniReadString(loc_.SettingsDir, SecDirectories, key::SpeicherortDef, fallback);
+    const bool fixed = settings_.speicherortfestForScenes();
+    FspeicherortDef = settings_.speicherortDefOr(fallback);
     if (fixed) {
         if (fixedFolderMissing(QStringLiteral(" existiert nicht")))
             return false;
@@ -127,9 +123,8 @@ void TFormPlayWin::sceneJobFinished(const JobOutcome& outcome) {
 bool TFormPlayWin::exportScenes(bool soundExtract) {
     const QString video = loadedVideo();
     QString base = PathWithoutExtension(video);
-    const bool fixed = IniReadBool(loc_.SettingsDir, SecDirectories, key::Speicherortfest, true);
-    FspeicherortDef =
-        IniReadString(loc_.SettingsDir, SecDirectories, key::SpeicherortDef, FspeicherortDef);
+    const bool fixed = settings_.speicherortfestForScenes();
+    FspeicherortDef = settings_.speicherortDefOr(FspeicherortDef);
     if (fixed) {
         if (fixedFolderMissing(
                 QStringLiteral(" existiert nicht\rbitte in Einstellungen eintragen")))
@@ -182,8 +177,7 @@ void TFormPlayWin::ac_markierteSzenenAlsNeuenFilmSpeichernExecute() {
 
 void TFormPlayWin::ac_AudioFromWholeVideoExecute() {
     const SceneSource source = sceneSource();
-    FspeicherortDef = IniReadString(loc_.SettingsDir, SecDirectories, key::SpeicherortDef,
-                                    QDir::homePath() + u'/');
+    FspeicherortDef = settings_.speicherortDef();
     SceneJob job = WholeAudioJob(source, FspeicherortDef);
     MyMessageBoxSettings(job.notices.first().first, job.notices.first().second);
     frmMyMessageBox->setHint(
@@ -192,7 +186,7 @@ void TFormPlayWin::ac_AudioFromWholeVideoExecute() {
 }
 
 QString TFormPlayWin::joinListFile() const {
-    return loc_.SettingsDir + QStringLiteral("filelist.txt");
+    return settings_.SettingsDir() + QStringLiteral("filelist.txt");
 }
 
 } // namespace snipel

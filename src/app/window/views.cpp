@@ -4,8 +4,6 @@
 
 #include "app/status_bar.h"
 #include "app/track_bar.h"
-#include "config/ini_store.h"
-#include "config/settings_keys.h"
 #include "player/mpv_player.h"
 #include "view/command_states.h"
 #include "view/view_geometry.h"
@@ -39,8 +37,7 @@ void TFormPlayWin::ac_standardansichtExecute() {
     view_.PopupMenuOpened = false;
 
     // Without ffmpeg the cut panel stays hidden, whatever the setting says.
-    const bool wanted =
-        IniReadBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, false) && VideoCut;
+    const bool wanted = settings_.SchnittsteuerungZeigen() && VideoCut;
     ac_SchnittsteuerungZeigen->setChecked(wanted);
 
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -65,7 +62,7 @@ void TFormPlayWin::ac_standardansichtExecute() {
         setVisible(true);
     updateSizeLimits();
     enableMenuItems();
-    if (IniReadBool(loc_.SettingsDir, SecSettings, key::FitVideoForm, false))
+    if (settings_.fitVideoForm())
         FitFormToVideo();
 }
 
@@ -111,14 +108,14 @@ QSize TFormPlayWin::frameSize() const {
 void TFormPlayWin::ac_SchnittsteuerungZeigenExecute() {
     ResetPlaybackFlags();
     const bool checked = ac_SchnittsteuerungZeigen->isChecked();
-    IniWriteBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, checked);
+    settings_.setSchnittsteuerungZeigen(checked);
     ShowControls(checked);
 }
 
 void TFormPlayWin::ShowControls(bool visible) {
     pnl_bottom->setVisible(visible);
     updateSizeLimits();
-    if (IniReadBool(loc_.SettingsDir, SecSettings, key::FitVideoForm, false))
+    if (settings_.fitVideoForm())
         FitFormToVideo();
     Steuerelementezeigen(visible);
 }
@@ -176,8 +173,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     }
     const QRect videoArea(VideoWindow->mapTo(this, QPoint(0, 0)), VideoWindow->size());
     const QPoint topLeft = frameGeometry().topLeft();
-    const bool panelWanted =
-        IniReadInteger(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, 0) != 0;
+    const bool panelWanted = settings_.SchnittsteuerungZeigen();
     setFramed(false);
     pendingFrameBounds_.reset(); // bounds waiting for a frame are not this view's
     statusBarPanels->setVisible(false);
@@ -196,7 +192,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     updateSizeLimits();
     resize(size);
     move(topLeft);
-    IniWriteBool(loc_.SettingsDir, SecSettings, key::SchnittsteuerungZeigen, panelWanted);
+    settings_.setSchnittsteuerungZeigen(panelWanted);
 }
 
 void TFormPlayWin::setFramed(bool framed) {

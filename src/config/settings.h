@@ -1,0 +1,122 @@
+#pragma once
+// The user's settings, one typed accessor per key: its section, its type and
+// its default stand here and nowhere else. Where a key is read with two
+// defaults on purpose, it has two named readers. Every read goes to the file,
+// as every write does; only the ffmpeg location is kept, resolved when the
+// settings are made and again whenever its folder is written through here.
+#include "config/locations.h"
+
+#include <QObject>
+#include <QString>
+
+namespace snipel {
+
+enum class SettingKey {
+    BoundsRect,
+    SchnittsteuerungZeigen,
+    FitVideoForm,
+    VideoKonvertierungsmode,
+    AudioKonvertierungsmode,
+    Zuletztgesehen,
+    ProcessId,
+    FFmpegPath,
+    SpeicherortDef,
+    Speicherortfest,
+    TextPos,
+    TextGroesse,
+    ZeitVon,
+    ZeitBis,
+    TextBox,
+    Transparenz,
+    FontColor,
+    BoxFarbe,
+    FontName,
+    Abstand,
+    ProcAmp,
+};
+
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    explicit Settings(Locations locations, QObject* parent = nullptr);
+
+    const Locations& locations() const { return locations_; }
+    const QString& SettingsDir() const { return locations_.SettingsDir; }
+    const QString& ProgramDir() const { return locations_.ProgramDir; }
+
+    // Where ffmpeg and ffprobe are: the configured folder (trimmed, with its
+    // "/"), or the default one; resolved at start and when it is written here.
+    const QString& FFmpegDir() const { return ffmpegDir_; }
+    QString FFmpegExe() const;
+    QString FFprobeExe() const;
+
+    // "settings"
+    void setBoundsRect(const QString& bounds);
+    bool SchnittsteuerungZeigen() const; // default false
+    void setSchnittsteuerungZeigen(bool shown);
+    bool fitVideoForm() const;         // default false, as the main window reads it
+    bool fitVideoFormInDialog() const; // default true, as the settings dialog fills its box
+    void setFitVideoForm(bool fit);
+    int VideoKonvertierungsmode() const; // default 0, "schnell"
+    void setVideoKonvertierungsmode(int mode);
+    int AudioKonvertierungsmode() const; // default 0
+    void setAudioKonvertierungsmode(int mode);
+    // The video loaded last: the user's home folder when none is kept, or
+    // empty in zuletztgesehenStored(), which tells what the file holds.
+    QString zuletztgesehen() const;
+    QString zuletztgesehenStored() const;
+    void setZuletztgesehen(const QString& path);
+    void setProcessId(qint64 pid);
+
+    // "directories"
+    void setFFmpegPath(const QString& folder);
+    // The fixed output folder: the user's home folder when none is set, or
+    // `fallback` for the commands that fall back to another folder.
+    QString speicherortDef() const;
+    QString speicherortDefOr(const QString& fallback) const;
+    void setSpeicherortDef(const QString& folder);
+    // Whether every result goes to the fixed folder: the scene commands take
+    // a missing value for yes, the naming of whole-film results and the
+    // settings dialog for no.
+    bool speicherortfestForScenes() const;
+    bool speicherortfest() const;
+    void setSpeicherortfest(bool fixed);
+
+    // "VT-Options", the text overlay
+    int textpos() const; // default 5
+    void setTextpos(int index);
+    QString textgroesse() const; // default "18"
+    void setTextgroesse(const QString& size);
+    QString zeitvon() const; // default "0"
+    void setZeitvon(const QString& seconds);
+    QString zeitbis() const; // default "0"
+    void setZeitbis(const QString& seconds);
+    QString textbox() const; // default "1"; written as a number
+    void setTextbox(int box);
+    int transparenz() const; // default 0
+    void setTransparenz(int index);
+    int fontcolor() const; // default 0
+    void setFontcolor(int index);
+    int boxfarbe() const; // default 0
+    void setBoxfarbe(int index);
+    int fontname() const; // default 0
+    void setFontname(int index);
+    QString abstand() const; // default "10"
+    void setAbstand(const QString& pixels);
+
+    // "ProcAmp": a picture value by its name ("Brightness", "Contrast",
+    // "Hue", "Saturation"); the default is the renderer's current value.
+    float procAmp(const QString& name, float def) const;
+    bool setProcAmp(const QString& name, double value);
+
+Q_SIGNALS:
+    void changed(snipel::SettingKey key);
+
+private:
+    void resolveFFmpeg();
+
+    Locations locations_;
+    QString ffmpegDir_;
+};
+
+} // namespace snipel
