@@ -1,58 +1,30 @@
 #pragma once
-// A whole-film ffmpeg job with its progress: the conversion's repair chain
-// or one command given by the caller (the text overlay). The name is the
-// old one; it needs no thread of its own: ffmpeg runs as an asynchronous
-// process whose lines arrive as events, and only the probes (the frame rate
-// before a re-encode; the duration when ffmpeg cannot tell it) run on a
-// short-lived worker thread.
+// The conversion job: a whole film through the repair chain, or only
+// repacked for the "MPG" variant. The name is the old one; it needs no
+// thread of its own: the job centre prepares it on a worker (the frame rate
+// probed before a re-encode) and runs its stages as processes whose lines
+// arrive as events. Where ffmpeg cannot tell the film's duration, ffprobe is
+// asked for it.
 #include "conversion/repair_chain.h"
-#include "processing/job_runner.h"
-
-#include <QObject>
-
-#include <optional>
+#include "processing/job.h"
 
 namespace snipel {
 
-class TFFmpegProgressThread : public QObject {
+class TFFmpegProgressThread : public Job {
     Q_OBJECT
 public:
-    // Starts the job (after probing what is not known): the repair chain,
-    // or `command` when given. `logFile`: where every command and line goes.
-    static TFFmpegProgressThread* CreateWithProfile(ConversionRequest request,
-                                                    std::optional<FfmpegCommand> command,
-                                                    QString logFile, QObject* parent);
-    ~TFFmpegProgressThread() override;
+    // `ffprobe`: the probe beside ffmpeg; none there: no probes, and a
+    // re-encode at 60 frames per second.
+    TFFmpegProgressThread(ConversionRequest request, QString ffprobe, QObject* parent = nullptr);
 
-    // Ends our ffmpeg and the chain; the partial target is removed.
-    void abort();
-    bool running() const { return running_; }
+    const ConversionRequest& request() const { return request_; }
 
-Q_SIGNALS:
-    // A stage begins: the gauge goes to 0, the label names the target.
-    void stageStarted(const QString& target);
-    void progress(int percent);
-    // The stage's ffmpeg runs as process `pid`.
-    void processStarted(qint64 pid);
-    void finished(const snipel::JobOutcome& outcome);
+    JobPlan prepare(const StopFlag& stop) override;
+    double probeDuration(const StopFlag& stop) override;
 
 private:
-    TFFmpegProgressThread(ConversionRequest request, std::optional<FfmpegCommand> command,
-                          QString logFile, QObject* parent);
-    void Execute();
-    void runPlan();
-    // From ffmpeg's "Duration: hh:mm:ss.ff, start: …" line.
-    void takeDuration(const QString& line);
-    // ffprobe beside ffmpeg; empty when it is not there.
-    QString ffprobePath() const;
-
-    ConversionRequest request_;
-    std::optional<FfmpegCommand> command_;
-    QString logFile_;
-    JobRunner runner_;
-    bool running_ = true;
-    bool aborted_ = false;
-    bool durationAsked_ = false;
+    const ConversionRequest request_;
+    const QString ffprobe_;
 };
 
 } // namespace snipel

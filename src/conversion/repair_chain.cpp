@@ -19,14 +19,14 @@ QString h264Aac(int frameRate) {
 
 // A stage writing `target` through a work file when the target is the result.
 JobStage stage(const ConversionRequest& r, const FfmpegCommand& command, const QString& label,
-               const QString& target, StageEnd afterSuccess, StageEnd afterFailure) {
+               const QString& target) {
     JobStage s;
     s.program = r.ffmpeg;
     s.label = label;
+    // The gauge's label names the result, also while a step on the way runs.
+    s.target = r.output;
     s.durationSec = r.durationSec;
     s.outputFile = target;
-    s.afterSuccess = afterSuccess;
-    s.afterFailure = afterFailure;
     const bool result = target == r.output;
     s.workFile = result ? WorkFileFor(target) : QString();
     FfmpegCommand c = command;
@@ -74,39 +74,30 @@ QString RemuxTemporaryFile(const QString& output) {
 }
 
 JobPlan RepairChainPlan(const ConversionRequest& r) {
-    using E = StageEnd;
     JobPlan plan;
     const QString in = r.input, out = r.output;
     if (r.preferMpg) {
-        plan.stages.append(
-            stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, E::Stop, E::Stop));
+        plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out));
         return plan;
     }
-    plan.stages.append(r.profile == TConvertProfile::cpAutoRepair_DS
-                           ? stage(r, ReencodeCommand(in, r.frameRate, out),
-                                   QStringLiteral("Neu kodieren"), out, E::Stop, E::Next)
-                           : stage(r, FastReencodeCommand(in, out),
-                                   QStringLiteral("Schnell neu kodieren"), out, E::Stop, E::Next));
-    plan.stages.append(
-        stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, E::Stop, E::Next));
+    // Each way in turn until one makes the film.
+    plan.root.policy = GroupPolicy::StopOnSuccess;
+    plan.append(
+        r.profile == TConvertProfile::cpAutoRepair_DS
+            ? stage(r, ReencodeCommand(in, r.frameRate, out), QStringLiteral("Neu kodieren"), out)
+            : stage(r, FastReencodeCommand(in, out), QStringLiteral("Schnell neu kodieren"), out));
+    plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out));
+    // Repacked first, then encoded from the repacked file; when that fails,
+    // the tolerant re-encode of the original.
     const QString tmp = RemuxTemporaryFile(out);
-    // Repacked first, then encoded from the repacked file; when even the
-    // repacking fails, the tolerant re-encode of the original.
-    plan.stages.append(stage(r, RemuxCommand(in, tmp), QStringLiteral("Reparatur: umverpacken"),
-                             tmp, E::Next, E::SkipNext));
-    plan.stages.append(stage(r, ReencodeCommand(tmp, r.frameRate, out),
-                             QStringLiteral("Reparatur: neu kodieren"), out, E::Stop, E::Stop));
-    plan.stages.append(stage(r, RepairReencodeCommand(in, r.frameRate, out),
-                             QStringLiteral("Reparatur: tolerant neu kodieren"), out, E::Stop,
-                             E::Stop));
+    plan.append(
+        StageGroup{GroupPolicy::StopOnError,
+                   {stage(r, RemuxCommand(in, tmp), QStringLiteral("Reparatur: umverpacken"), tmp),
+                    stage(r, ReencodeCommand(tmp, r.frameRate, out),
+                          QStringLiteral("Reparatur: neu kodieren"), out)}});
+    plan.append(stage(r, RepairReencodeCommand(in, r.frameRate, out),
+                      QStringLiteral("Reparatur: tolerant neu kodieren"), out));
     plan.temporaryFiles.append(tmp);
-    return plan;
-}
-
-JobPlan SingleCommandPlan(const ConversionRequest& r, const FfmpegCommand& command) {
-    JobPlan plan;
-    plan.stages.append(
-        stage(r, command, QStringLiteral("ffmpeg"), r.output, StageEnd::Stop, StageEnd::Stop));
     return plan;
 }
 

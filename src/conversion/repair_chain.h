@@ -32,9 +32,8 @@ FfmpegCommand RepairReencodeCommand(const QString& input, int frameRate, const Q
 // "<output without extension>_remux_tmp.mkv", or the first free name after it.
 QString RemuxTemporaryFile(const QString& output);
 
+// The chain: each way in turn until one makes the film; the last one, the
+// tolerant re-encode, also after the repacked file could not be encoded.
 JobPlan RepairChainPlan(const ConversionRequest& request);
-
-// One command the caller made (the text overlay), run once.
-JobPlan SingleCommandPlan(const ConversionRequest& request, const FfmpegCommand& command);
 
 } // namespace snipel

@@ -51,22 +51,27 @@ int FrameRateFromText(const QString& text) {
     return rate > 0 ? rate : 25;
 }
 
-double ProbeDuration(const QString& ffprobe, const QString& media) {
-    return ProbeNumber(RunAndCapture(
-        ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                  QStringLiteral("format=duration"), QStringLiteral("-of"),
-                  QStringLiteral("default=noprint_wrappers=1:nokey=1"), media}));
+double ProbeDuration(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    return ProbeNumber(RunAndCapture(ffprobe,
+                                     {QStringLiteral("-v"), QStringLiteral("error"),
+                                      QStringLiteral("-show_entries"),
+                                      QStringLiteral("format=duration"), QStringLiteral("-of"),
+                                      QStringLiteral("default=noprint_wrappers=1:nokey=1"), media},
+                                     stop));
 }
 
-int ProbeFrameRate(const QString& ffprobe, const QString& media) {
-    return FrameRateFromText(RunAndCapture(
-        ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                  QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                  QStringLiteral("stream=r_frame_rate"), QStringLiteral("-of"),
-                  QStringLiteral("default=nk=1:nw=1"), media}));
+int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    return FrameRateFromText(
+        RunAndCapture(ffprobe,
+                      {QStringLiteral("-v"), QStringLiteral("error"),
+                       QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                       QStringLiteral("-show_entries"), QStringLiteral("stream=r_frame_rate"),
+                       QStringLiteral("-of"), QStringLiteral("default=nk=1:nw=1"), media},
+                      stop));
 }
 
-double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media) {
+double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
+                                  const StopFlag* stop) {
     const QStringList tail{QStringLiteral("-v"),
                            QStringLiteral("error"),
                            QStringLiteral("-analyzeduration"),
@@ -94,7 +99,7 @@ double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media) 
     };
     double value = 0;
     for (const auto& step : steps) {
-        const QString answer = RunAndCapture(ffprobe, step.query + plain + tail);
+        const QString answer = RunAndCapture(ffprobe, step.query + plain + tail, stop);
         qCDebug(lcProbe) << step.query << "->" << answer;
         value = step.clock ? ParseClockDuration(answer) : ProbeNumber(answer);
         if (value > 0)

@@ -1,7 +1,10 @@
 #pragma once
 // What ffprobe tells of a media file: its duration in seconds and the frame
 // rate of its first video stream. Each probe runs ffprobe and waits for it:
-// call them off the UI thread.
+// call them off the UI thread. A probe whose `stop` is set ends at once with
+// a CommandError.
+#include "process/process_runner.h"
+
 #include <QString>
 
 namespace snipel {
@@ -18,11 +21,12 @@ double ParseClockDuration(const QString& text);
 int FrameRateFromText(const QString& text);
 
 // The container's duration; 0 when none.
-double ProbeDuration(const QString& ffprobe, const QString& media);
+double ProbeDuration(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
 // The first video stream's frame rate; 25 when unusable.
-int ProbeFrameRate(const QString& ffprobe, const QString& media);
+int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
 // Container, video stream, sound stream, format tag, and last the whole file
 // read through: the first duration above 0; not above 0 when none.
-double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media);
+double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
+                                  const StopFlag* stop = nullptr);
 
 } // namespace snipel

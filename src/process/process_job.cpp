@@ -59,17 +59,18 @@ void ProcessJob::stop(int graceMs) {
 
 void ProcessJob::readOutput() {
     for (const QByteArray& line : output_.feed(process_.readAllStandardOutput()))
-        Q_EMIT outputLine(line);
+        Q_EMIT outputLine(QString::fromUtf8(line));
 }
 
 void ProcessJob::readErrors() {
-    for (const QByteArray& line : errors_.feed(process_.readAllStandardError())) {
+    for (const QByteArray& bytes : errors_.feed(process_.readAllStandardError())) {
+        const QString line = QString::fromUtf8(bytes);
         keepErrorLine(line);
         Q_EMIT errorLine(line);
     }
 }
 
-void ProcessJob::keepErrorLine(const QByteArray& line) {
+void ProcessJob::keepErrorLine(const QString& line) {
     if (line.trimmed().isEmpty())
         return;
     result_.errorTail.append(line);
@@ -82,17 +83,18 @@ void ProcessJob::end(int exitCode, QProcess::ExitStatus status) {
     readOutput();
     readErrors();
     if (const QByteArray rest = output_.rest(); !rest.isEmpty())
-        Q_EMIT outputLine(rest);
+        Q_EMIT outputLine(QString::fromUtf8(rest));
     if (const QByteArray rest = errors_.rest(); !rest.isEmpty()) {
-        keepErrorLine(rest);
-        Q_EMIT errorLine(rest);
+        const QString line = QString::fromUtf8(rest);
+        keepErrorLine(line);
+        Q_EMIT errorLine(line);
     }
     children::forget(std::exchange(ticket_, 0));
     // ffmpeg catches a termination signal and ends "normally" with 255; what
     // it says last tells that it was ended from outside.
     const bool signalled =
         std::any_of(result_.errorTail.cbegin(), result_.errorTail.cend(),
-                    [](const QByteArray& l) { return l.contains("received signal"); });
+                    [](const QString& l) { return l.contains(u"received signal"); });
     result_.crashed = status == QProcess::CrashExit || (exitCode == 255 && signalled);
     result_.exitCode = status == QProcess::CrashExit ? -1 : exitCode;
     Q_EMIT finished(result_);

@@ -2,12 +2,13 @@
 // One run of an external program, asynchronous: started from its path with an
 // argument list (never through a shell) and registered as this program's child
 // from its start to its end. Its output is handed on line by line; its end
-// comes as a result. Nothing here waits for the program.
+// comes as a result. Nothing here waits for the program. Lines are decoded
+// from UTF-8 once, here.
 #include "base/line_splitter.h"
 
-#include <QByteArrayList>
 #include <QObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 
 namespace snipel {
@@ -16,9 +17,9 @@ struct ProcessResult {
     bool started = false;
     bool crashed = false; // ended by a signal, not by itself (ffmpeg: also its 255 after one)
     int exitCode = -1;
-    bool stopped = false;     // ended because it was asked to stop
-    QString startError;       // why it did not start
-    QByteArrayList errorTail; // the last lines of its error output
+    bool stopped = false;  // ended because it was asked to stop
+    QString startError;    // why it did not start
+    QStringList errorTail; // the last lines of its error output
     bool succeeded() const { return started && !crashed && !stopped && exitCode == 0; }
 };
 
@@ -40,15 +41,15 @@ public:
     qint64 processId() const { return process_.processId(); }
 
 Q_SIGNALS:
-    void outputLine(const QByteArray& line); // standard output
-    void errorLine(const QByteArray& line);  // standard error
+    void outputLine(const QString& line); // standard output
+    void errorLine(const QString& line);  // standard error
     void started(qint64 pid);
     void finished(const snipel::ProcessResult& result);
 
 private:
     void readOutput();
     void readErrors();
-    void keepErrorLine(const QByteArray& line);
+    void keepErrorLine(const QString& line);
     void end(int exitCode, QProcess::ExitStatus status);
 
     QProcess process_;

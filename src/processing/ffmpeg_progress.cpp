@@ -1,5 +1,7 @@
 #include "processing/ffmpeg_progress.h"
 
+#include "media/probing.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -46,6 +48,40 @@ std::optional<int> ProgressPercent(double seconds, double durationSec) {
         return std::nullopt;
     const double percent = std::trunc(seconds / durationSec * 100.0);
     return static_cast<int>(std::clamp(percent, 0.0, 100.0));
+}
+
+void FfmpegProgressParser::startStage(double stageDuration) {
+    stageDuration_ = stageDuration;
+    sawProgress_ = false;
+}
+
+void FfmpegProgressParser::setDuration(double seconds) {
+    if (seconds > 0)
+        jobDuration_ = seconds;
+}
+
+FfmpegProgressParser::Reading FfmpegProgressParser::take(const QString& line) {
+    Reading r;
+    static const QString DurationKey = QStringLiteral("Duration: ");
+    if (line.startsWith(DurationKey)) {
+        if (duration() > 0)
+            return r;
+        // "Duration: 00:01:30.50, start: …, bitrate: …"
+        const double d = ParseClockDuration(line.section(u',', 0, 0).mid(DurationKey.size()));
+        if (d > 0)
+            jobDuration_ = d;
+        else if (!std::exchange(unknownSaid_, true))
+            r.durationUnknown = true;
+        return r;
+    }
+    if (!IsProgressLine(line))
+        return r;
+    const double seconds = ParseProgressSeconds(line);
+    if (seconds < 0)
+        return r;
+    sawProgress_ = true;
+    r.percent = ProgressPercent(seconds, duration());
+    return r;
 }
 
 } // namespace snipel

@@ -21,4 +21,32 @@ double ParseProgressSeconds(const QString& line);
 // nothing when the duration is unknown (not above 0).
 std::optional<int> ProgressPercent(double seconds, double durationSec);
 
+// The progress of one job's stages from every line its ffmpeg writes, on
+// either stream. Owns the media time a stage works through: the stage's
+// own when its plan knows it, else the job's, taken from the "Duration:" line
+// ffmpeg writes as it opens its input, or from a probe where that line says
+// "N/A".
+class FfmpegProgressParser {
+public:
+    struct Reading {
+        std::optional<int> percent;   // a progress line against a known duration
+        bool durationUnknown = false; // ffmpeg cannot tell it: a probe may (said once)
+    };
+    // A stage begins that works through `stageDuration` seconds (0: unknown).
+    void startStage(double stageDuration);
+    // One line, trimmed.
+    Reading take(const QString& line);
+    // The job's duration, from a probe; not above 0 tells nothing.
+    void setDuration(double seconds);
+    double duration() const { return stageDuration_ > 0 ? stageDuration_ : jobDuration_; }
+    // The running stage has written a usable progress line.
+    bool sawProgress() const { return sawProgress_; }
+
+private:
+    double stageDuration_ = 0;
+    double jobDuration_ = 0;
+    bool sawProgress_ = false;
+    bool unknownSaid_ = false;
+};
+
 } // namespace snipel

@@ -1,15 +1,16 @@
 #pragma once
-// A job for ffmpeg as a plan of stages, built by pure functions and run by
-// the job runner.
+// A job for ffmpeg as a plan: a small tree of stage groups, each with a rule
+// for what follows a stage's end. Built by pure functions, run by the job
+// runner.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-namespace snipel {
+#include <variant>
+#include <vector>
 
-// What follows a stage's end: the next stage, the end of the job, or the
-// stage after the next (the next one only makes sense after a success).
-enum class StageEnd { Next, Stop, SkipNext };
+namespace snipel {
 
 struct JobStage {
     QString program;
@@ -17,8 +18,13 @@ struct JobStage {
     // The command as the log shows it: its parts joined by blanks, each path
     // in double quotes.
     QString display;
-    // What the stage makes, as the user reads it ("Szene 2").
+    // What the stage makes, as the user reads it ("Schnitt 2").
     QString label;
+    // What a display of the job shows while the stage runs: a heading
+    // ("Markierte Szenen werden entfernt") and the file being made, or the
+    // part of how many.
+    QString heading;
+    QString target;
     // The file the stage must leave, not empty; none to check when empty.
     QString outputFile;
     // Where the program writes when it must not write the output file
@@ -30,23 +36,43 @@ struct JobStage {
     // A file the stage reads, written just before it starts (such as a join list).
     QString inputFile;
     QByteArray inputContent;
-    // The media time the stage works through, for its progress; 0: unknown.
+    // The media time the stage works through, for its progress; 0: the
+    // job's own, once it is known.
     double durationSec = 0;
-    StageEnd afterSuccess = StageEnd::Next;
-    StageEnd afterFailure = StageEnd::Stop;
+};
+
+// What follows the end of one of a group's members.
+enum class GroupPolicy {
+    StopOnError,     // each member in turn; the first failure ends the group, failed
+    ContinueOnError, // every member, whatever the others did; failed when any failed
+    StopOnSuccess,   // each member in turn until one succeeds; failed when none did
+};
+
+struct PlanNode;
+
+struct StageGroup {
+    GroupPolicy policy = GroupPolicy::StopOnError;
+    std::vector<PlanNode> nodes;
+};
+
+struct PlanNode {
+    PlanNode(JobStage stage) : item(std::move(stage)) {}
+    PlanNode(StageGroup group) : item(std::move(group)) {}
+    std::variant<JobStage, StageGroup> item;
 };
 
 struct JobPlan {
-    QList<JobStage> stages;
-    // Each stage makes a result of its own: the job failed when any stage
-    // failed. Otherwise the last stage run decides (a later stage may repair
-    // what an earlier one could not do).
-    bool independentStages = false;
+    StageGroup root;
     // Removed when the job ends, however it ended.
     QStringList temporaryFiles;
     // Steps on the way (such as the segments of a join): removed when the job
     // succeeded or was aborted, kept after a failure for the user to look at.
     QStringList intermediateFiles;
+
+    // Every stage, in the order the plan may run them (depth first); a
+    // stage's index in this list is its number in every report.
+    QList<const JobStage*> stages() const;
+    void append(PlanNode node) { root.nodes.push_back(std::move(node)); }
 };
 
 } // namespace snipel

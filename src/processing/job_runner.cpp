@@ -1,7 +1,5 @@
 #include "processing/job_runner.h"
 
-#include "processing/ffmpeg_progress.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,37 +11,41 @@ namespace snipel {
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {}
 
 JobRunner::~JobRunner() {
+    endNow();
+}
+
+void JobRunner::endNow() {
     if (!busy_)
         return;
-    // Ended with the program: the running stage goes (its process by force,
-    // its half-written file with it); finished results stay.
-    process_.reset();
-    removePartial(plan_.stages.at(current_));
+    busy_ = false;
+    if (process_) {
+        process_->disconnect(this);
+        process_.reset(); // ended by force
+    }
+    if (current_ >= 0)
+        removePartial(*stages_.at(current_));
     for (const QString& file : std::as_const(plan_.temporaryFiles) + plan_.intermediateFiles)
         QFile::remove(file);
+    current_ = -1;
+    walk_.clear();
 }
 
 bool JobRunner::run(JobPlan plan) {
     if (busy_)
         return false;
     plan_ = std::move(plan);
+    stages_ = plan_.stages();
     made_.clear();
     failed_.clear();
     lastFailure_ = {};
     lastMissing_ = false;
     aborting_ = false;
+    current_ = -1;
+    parser_ = {};
     busy_ = true;
-    if (plan_.stages.isEmpty()) {
-        finish(JobOutcome::End::Succeeded, {}, false);
-        return true;
-    }
-    startStage(0);
+    walk_ = {Frame{&plan_.root}};
+    step(std::nullopt);
     return true;
-}
-
-void JobRunner::setDuration(double seconds) {
-    for (JobStage& stage : plan_.stages)
-        stage.durationSec = seconds;
 }
 
 void JobRunner::abort(int graceMs) {
@@ -54,6 +56,42 @@ void JobRunner::abort(int graceMs) {
         process_->stop(graceMs);
 }
 
+void JobRunner::step(std::optional<bool> ended) {
+    for (;;) {
+        Frame& f = walk_.back();
+        if (ended) {
+            (*ended ? f.anySucceeded : f.anyFailed) = true;
+            const bool groupEnds = (f.group->policy == GroupPolicy::StopOnError && !*ended) ||
+                                   (f.group->policy == GroupPolicy::StopOnSuccess && *ended);
+            if (groupEnds)
+                f.next = f.group->nodes.size();
+            ended.reset();
+        }
+        if (f.next < f.group->nodes.size()) {
+            const PlanNode& node = f.group->nodes[f.next++];
+            if (const auto* stage = std::get_if<JobStage>(&node.item)) {
+                startStage(*stage);
+                return;
+            }
+            walk_.push_back(Frame{&std::get<StageGroup>(node.item)});
+            continue;
+        }
+        // The group has ended: an empty one succeeds.
+        const bool ok = f.group->policy == GroupPolicy::StopOnSuccess
+                            ? f.anySucceeded || f.group->nodes.empty()
+                            : !f.anyFailed;
+        walk_.pop_back();
+        if (walk_.empty()) {
+            if (ok)
+                finish(JobOutcome::End::Succeeded, {}, false);
+            else
+                finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
+            return;
+        }
+        ended = ok;
+    }
+}
+
 bool JobRunner::writeInput(const JobStage& stage) {
     if (stage.inputFile.isEmpty())
         return true;
@@ -62,33 +100,22 @@ bool JobRunner::writeInput(const JobStage& stage) {
            file.write(stage.inputContent) == stage.inputContent.size() && file.commit();
 }
 
-void JobRunner::startStage(int index) {
-    current_ = index;
-    const JobStage& stage = plan_.stages.at(index);
+void JobRunner::startStage(const JobStage& stage) {
+    current_ = static_cast<int>(stages_.indexOf(&stage));
     outputExisted_ = !stage.writtenFile().isEmpty() && QFileInfo::exists(stage.writtenFile());
-    sawProgress_ = false;
+    parser_.startStage(stage.durationSec);
     // A new process object for each stage: the old one may still be
     // delivering its last signal.
     if (process_)
         process_.release()->deleteLater();
     process_ = std::make_unique<ProcessJob>();
-    connect(process_.get(), &ProcessJob::outputLine, this, [this](const QByteArray& line) {
-        Q_EMIT outputLine(line);
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (!IsProgressLine(text))
-            return;
-        const double seconds = ParseProgressSeconds(text);
-        if (seconds < 0)
-            return;
-        sawProgress_ = true;
-        if (const auto percent = ProgressPercent(seconds, plan_.stages.at(current_).durationSec))
-            Q_EMIT progress(current_, *percent);
-    });
-    connect(process_.get(), &ProcessJob::errorLine, this, &JobRunner::outputLine);
+    connect(process_.get(), &ProcessJob::outputLine, this, &JobRunner::takeLine);
+    connect(process_.get(), &ProcessJob::errorLine, this, &JobRunner::takeLine);
     connect(process_.get(), &ProcessJob::finished, this, &JobRunner::stageFinished);
     connect(process_.get(), &ProcessJob::started, this,
             [this](qint64 pid) { Q_EMIT stageProcess(current_, pid); });
-    Q_EMIT stageStarted(index, static_cast<int>(plan_.stages.size()), stage.label, stage.display);
+    Q_EMIT stageStarted(current_, static_cast<int>(stages_.size()), stage);
+    Q_EMIT progress(current_, 0);
     if (!writeInput(stage)) {
         ProcessResult notStarted;
         notStarted.startError =
@@ -99,6 +126,16 @@ void JobRunner::startStage(int index) {
         return;
     }
     process_->start(stage.program, stage.arguments);
+}
+
+void JobRunner::takeLine(const QString& raw) {
+    const QString line = raw.trimmed();
+    Q_EMIT outputLine(current_, line);
+    const FfmpegProgressParser::Reading r = parser_.take(line);
+    if (r.durationUnknown)
+        Q_EMIT durationUnknown();
+    if (r.percent)
+        Q_EMIT progress(current_, *r.percent);
 }
 
 bool JobRunner::leftItsFile(const JobStage& stage) const {
@@ -122,12 +159,14 @@ bool JobRunner::placeResult(const JobStage& stage) {
 }
 
 void JobRunner::stageFinished(const ProcessResult& result) {
-    const JobStage& stage = plan_.stages.at(current_);
+    const JobStage& stage = *stages_.at(current_);
     const bool missing = result.succeeded() && (!leftItsFile(stage) || !placeResult(stage));
     const bool ok = result.succeeded() && !missing;
-    Q_EMIT stageEnded(current_, result);
-    if (ok) {
+    Q_EMIT stageEnded(current_, result, parser_.sawProgress());
+    // A stage that showed progress ends full, also when it failed.
+    if (ok || parser_.sawProgress())
         Q_EMIT progress(current_, 100);
+    if (ok) {
         if (!stage.outputFile.isEmpty())
             made_.append(stage.outputFile);
     } else {
@@ -142,18 +181,13 @@ void JobRunner::stageFinished(const ProcessResult& result) {
         finish(JobOutcome::End::Aborted, result, false);
         return;
     }
-    const StageEnd then = ok ? stage.afterSuccess : stage.afterFailure;
-    const int next = current_ + (then == StageEnd::SkipNext ? 2 : 1);
     // A program ended by a signal we did not send was stopped from outside:
     // nothing after it is tried.
-    if (next >= plan_.stages.size() || then == StageEnd::Stop || result.crashed) {
-        if (plan_.independentStages ? failed_.isEmpty() : ok)
-            finish(JobOutcome::End::Succeeded, result, false);
-        else
-            finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
+    if (result.crashed) {
+        finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
         return;
     }
-    startStage(next);
+    step(ok);
 }
 
 void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing) {
@@ -170,14 +204,16 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
             outcome.made.append(file);
     outcome.failedStages = failed_;
     if (end != JobOutcome::End::Succeeded) {
-        outcome.stage = end == JobOutcome::End::Failed ? failed_.last() : current_;
-        outcome.stageLabel = plan_.stages.value(outcome.stage).label;
+        outcome.stage =
+            end == JobOutcome::End::Failed && !failed_.isEmpty() ? failed_.last() : current_;
+        outcome.stageLabel = outcome.stage >= 0 ? stages_.at(outcome.stage)->label : QString();
         outcome.result = result;
         outcome.outputMissing = outputMissing;
     }
     busy_ = false;
     aborting_ = false;
     current_ = -1;
+    walk_.clear();
     Q_EMIT finished(outcome);
 }
 

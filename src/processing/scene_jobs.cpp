@@ -25,6 +25,7 @@ double rangeSeconds(const SceneSource& s, qint64 start, qint64 stop) {
 JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qint64 stop,
                   bool sound, bool viaWorkFile, const QString& label) {
     JobStage stage;
+    stage.target = target;
     stage.program = s.ffmpeg;
     stage.outputFile = target;
     stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
@@ -53,7 +54,8 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
     job.folder = FolderOf(base);
-    job.plan.independentStages = true;
+    // One scene that fails does not keep the others from being made.
+    job.plan.root.policy = GroupPolicy::ContinueOnError;
     const QString ext = soundExtract ? QStringLiteral(".mp3") : FileExtension(source.video);
     for (const TCutItem& scene : scenes) {
         if (scene.CutNr <= 0)
@@ -62,17 +64,11 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         const QString target = SceneOutputName(base, scene.CutNr, ext);
         JobStage stage = cutStage(source, target, scene.CutStart, scene.CutStop, soundExtract, true,
                                   QStringLiteral("Schnitt ") + nr);
-        // One scene that fails does not keep the others from being made.
-        stage.afterFailure = StageEnd::Next;
-        job.plan.stages.append(stage);
-        job.notices.append(
+        stage.heading =
             soundExtract
-                ? NoticeLines{QStringLiteral("Schnitt ") + nr +
-                                  QStringLiteral(" Audio wird extrahiert"),
-                              target}
-                : NoticeLines{
-                      QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert"),
-                      target});
+                ? QStringLiteral("Schnitt ") + nr + QStringLiteral(" Audio wird extrahiert")
+                : QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
+        job.plan.append(stage);
     }
     return job;
 }
@@ -99,8 +95,9 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         JobStage stage = cutStage(source, segment, r.start, r.stop, false, false,
                                   QStringLiteral("Teil %1 / %2").arg(i).arg(count));
         total += stage.durationSec;
-        job.plan.stages.append(stage);
-        job.notices.append({heading, QStringLiteral("%1 / %2").arg(i).arg(count)});
+        stage.heading = heading;
+        stage.target = QStringLiteral("%1 / %2").arg(i).arg(count);
+        job.plan.append(stage);
         segments.append(segment);
     }
     job.result = job.folder + name + resultSuffix(command) + ext;
@@ -114,9 +111,10 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     join.arguments = WithProgress(c.arguments);
     join.display = c.display;
     join.label = QStringLiteral("Zusammenfügen");
+    join.heading = heading;
+    join.target = QStringLiteral("Teile werden zusammengefügt");
     join.durationSec = total;
-    job.plan.stages.append(join);
-    job.notices.append({heading, QStringLiteral("Teile werden zusammengefügt")});
+    job.plan.append(join);
     job.plan.temporaryFiles.append(listFile);
     job.plan.intermediateFiles = segments;
     return job;
@@ -127,16 +125,17 @@ SceneJob WholeAudioJob(const SceneSource& source, const QString& folder) {
     job.command = SceneCommand::WholeAudio;
     job.folder = WithSlash(folder);
     job.result = job.folder + InputFileName(source.video) + QStringLiteral(".mp3");
-    job.plan.stages.append(
-        cutStage(source, job.result, 0, source.duration, true, true, QStringLiteral("Audio")));
-    job.notices.append({QStringLiteral("Audio wird extrahiert..."), job.result});
+    JobStage stage =
+        cutStage(source, job.result, 0, source.duration, true, true, QStringLiteral("Audio"));
+    stage.heading = QStringLiteral("Audio wird extrahiert...");
+    job.plan.append(stage);
     return job;
 }
 
 QStringList TargetsOf(const SceneJob& job) {
     QStringList targets;
-    for (const JobStage& stage : job.plan.stages)
-        for (const QString& f : {stage.outputFile, stage.workFile, stage.inputFile})
+    for (const JobStage* stage : job.plan.stages())
+        for (const QString& f : {stage->outputFile, stage->workFile, stage->inputFile})
             if (!f.isEmpty())
                 targets.append(f);
     return targets;
@@ -144,7 +143,7 @@ QStringList TargetsOf(const SceneJob& job) {
 
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
     using Box = SceneReport::Box;
-    const QList<JobStage>& stages = job.plan.stages;
+    const QList<const JobStage*> stages = job.plan.stages();
     if (outcome.end == JobOutcome::End::Aborted) {
         const bool keepsResults =
             job.command == SceneCommand::Videos || job.command == SceneCommand::Mp3s;
@@ -156,7 +155,7 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
     if (outcome.end == JobOutcome::End::Failed) {
         QStringList failed;
         for (int i : outcome.failedStages)
-            failed.append(stages.value(i).outputFile);
+            failed.append(stages.value(i)->outputFile);
         const bool joining =
             job.command == SceneCommand::Removal || job.command == SceneCommand::NewFilm;
         QString text;
@@ -164,9 +163,9 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
             text = QStringLiteral("Fehler beim Zusammenfügen von:\r\n") + job.result;
         else
             text = QStringLiteral("Fehler beim Erstellen von:\r\n") + lines(failed);
-        if (!outcome.result.started)
+        if (!outcome.result.started && outcome.stage >= 0)
             text += QStringLiteral("\r\n\r\nffmpeg konnte nicht gestartet werden: ") +
-                    stages.value(outcome.stage).program;
+                    stages.value(outcome.stage)->program;
         if (joining && !outcome.made.isEmpty())
             text +=
                 QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + job.folder;

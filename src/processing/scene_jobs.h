@@ -22,18 +22,12 @@ struct SceneSource {
     int videoMode = 0; // "VideoKonvertierungsmode"
 };
 
-// The notice's two lines while a stage runs.
-struct NoticeLines {
-    QString first;
-    QString second;
-};
-
+// A scene command's plan; each stage carries the notice's two lines.
 struct SceneJob {
     SceneCommand command = SceneCommand::Videos;
     JobPlan plan;
-    QList<NoticeLines> notices; // one per stage
-    QString folder;             // where the results go, with its "/"
-    QString result;             // the one result of a join or the whole film's sound
+    QString folder; // where the results go, with its "/"
+    QString result; // the one result of a join or the whole film's sound
 };
 
 // One file per scene (numbered > 0), video or MP3, named base-cutN.

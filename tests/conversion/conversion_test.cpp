@@ -5,6 +5,7 @@
 #include "conversion/ffmpeg_progress_thread.h"
 #include "conversion/repair_chain.h"
 #include "media/probing.h"
+#include "processing/job_centre.h"
 #include "processing/progress_log.h"
 
 #include "isolated_test.h"
@@ -76,34 +77,31 @@ TEST(RepairChain, CommandsReadAsTheTemplatesAndRunInTheirOrder) {
         pre + R"(-i "/o/a-converted_remux_tmp.mkv" )" + enc + R"("/o/a-converted.mp4")",
         pre + tol + R"(-start_at_zero -i "/v/a.ts" )" + enc + R"("/o/a-converted.mp4")",
     };
-    ASSERT_EQ(plan.stages.size(), displays.size());
-    using E = StageEnd;
-    const E rules[][2] = {{E::Stop, E::Next},
-                          {E::Stop, E::Next},
-                          {E::Next, E::SkipNext},
-                          {E::Stop, E::Stop},
-                          {E::Stop, E::Stop}};
+    const QList<const JobStage*> stages = plan.stages();
+    ASSERT_EQ(stages.size(), displays.size());
     for (int i = 0; i < displays.size(); ++i) {
-        EXPECT_EQ(plan.stages[i].display, displays[i]) << i;
-        EXPECT_EQ(plan.stages[i].afterSuccess, rules[i][0]) << i;
-        EXPECT_EQ(plan.stages[i].afterFailure, rules[i][1]) << i;
-        EXPECT_DOUBLE_EQ(plan.stages[i].durationSec, 60);
+        EXPECT_EQ(stages[i]->display, displays[i]) << i;
+        EXPECT_DOUBLE_EQ(stages[i]->durationSec, 60);
+        EXPECT_EQ(stages[i]->target, r.output) << i; // the gauge names the result throughout
     }
+    // Each way until one works; the repacked file is encoded only once it is there.
+    EXPECT_EQ(plan.root.policy, GroupPolicy::StopOnSuccess);
+    ASSERT_EQ(plan.root.nodes.size(), 4);
+    EXPECT_EQ(std::get<StageGroup>(plan.root.nodes[2].item).policy, GroupPolicy::StopOnError);
     EXPECT_EQ(plan.temporaryFiles, QStringList{QStringLiteral("/o/a-converted_remux_tmp.mkv")});
     // The result is written beside the target and only then named so.
-    EXPECT_EQ(plan.stages[0].outputFile, r.output);
-    EXPECT_NE(plan.stages[0].arguments.last(), r.output);
+    EXPECT_EQ(stages[0]->outputFile, r.output);
+    EXPECT_NE(stages[0]->arguments.last(), r.output);
 
     r.profile = TConvertProfile::cpAutoRepair_Fast;
     EXPECT_EQ(
-        RepairChainPlan(r).stages[0].display,
+        RepairChainPlan(r).stages()[0]->display,
         pre +
             R"(-i "/v/a.ts" -c:v libx264 -preset ultrafast -crf 16 -c:a copy "/o/a-converted.mp4")");
     r.preferMpg = true; // the stream copy alone, also when it fails
     const JobPlan mpg = RepairChainPlan(r);
-    ASSERT_EQ(mpg.stages.size(), 1);
-    EXPECT_EQ(mpg.stages[0].display, displays[1]);
-    EXPECT_EQ(mpg.stages[0].afterFailure, E::Stop);
+    ASSERT_EQ(mpg.stages().size(), 1);
+    EXPECT_EQ(mpg.stages()[0]->display, displays[1]);
 }
 
 class Conversion : public test::IsolatedTest {
@@ -122,21 +120,22 @@ protected:
         r.output = output;
         return r;
     }
-    // Runs the job to its end; `during` is called once it has started a stage.
+    // Runs the job on a job centre to its end; `during` is called once it
+    // has started a stage.
     JobOutcome run(const ConversionRequest& r,
-                   const std::function<void(TFFmpegProgressThread&)>& during = {}) {
+                   const std::function<void(JobCentre&, Job&)>& during = {}) {
         std::optional<JobOutcome> outcome;
-        auto* job = TFFmpegProgressThread::CreateWithProfile(r, std::nullopt, log, nullptr);
-        QObject::connect(job, &TFFmpegProgressThread::progress,
-                         [this](int p) { percents.append(p); });
-        QObject::connect(job, &TFFmpegProgressThread::finished,
-                         [&](const JobOutcome& o) { outcome = o; });
+        JobCentre centre(log);
+        const QString ffprobe = QFileInfo(r.ffmpeg).absolutePath() + QStringLiteral("/ffprobe");
+        auto* job = new TFFmpegProgressThread(r, ffprobe);
+        QObject::connect(job, &Job::progress, [this](int, int p) { percents.append(p); });
+        QObject::connect(job, &Job::finished, [&](const JobOutcome& o) { outcome = o; });
+        centre.start(job);
         if (during) {
             EXPECT_TRUE(test::waitUntil([&] { return percents.size() > 1; }, 30000));
-            during(*job);
+            during(centre, *job);
         }
         EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 120000));
-        delete job;
         return outcome.value_or(JobOutcome{});
     }
     QStringList logLines(const char* kind) {
@@ -290,7 +289,8 @@ echo data > "$out"
 TEST_F(Conversion, AnAbortEndsOurFfmpegAndTheChainAndLeavesNoHalfFile) {
     const QString src = test::makeVideo(folder, {QStringLiteral("lang.mp4"), 30.0, true, 640, 360});
     const QString out = folder + QStringLiteral("lang-converted.mp4");
-    const JobOutcome done = run(request(src, out), [](TFFmpegProgressThread& job) { job.abort(); });
+    const JobOutcome done =
+        run(request(src, out), [](JobCentre& centre, Job& job) { centre.abort(&job); });
     EXPECT_EQ(done.end, JobOutcome::End::Aborted);
     EXPECT_EQ(logLines("CMD: ").size(), 1); // no repair after an abort
     EXPECT_EQ(filesIn(folder), (QStringList{"ffmpeg_progress.log", "lang.mp4"}));
@@ -300,7 +300,7 @@ TEST_F(Conversion, AnAbortEndsOurFfmpegAndTheChainAndLeavesNoHalfFile) {
 TEST_F(Conversion, AStageEndedFromOutsideEndsTheChain) {
     const QString src = test::makeVideo(folder, {QStringLiteral("lang.mp4"), 30.0, true, 640, 360});
     const QString out = folder + QStringLiteral("lang-converted.mp4");
-    const JobOutcome done = run(request(src, out), [](TFFmpegProgressThread&) {
+    const JobOutcome done = run(request(src, out), [](JobCentre&, Job&) {
         for (const QString& pid : test::ffmpegChildren())
             ::kill(pid.toInt(), SIGTERM); // as another program or the system would
     });

@@ -21,8 +21,8 @@ const QString Sh = QStringLiteral("/bin/sh");
 // Runs a program (by default a shell script) and collects what it hands on.
 struct Running {
     explicit Running(const QString& script, const QString& program = Sh) {
-        QObject::connect(&job, &ProcessJob::outputLine, [this](const QByteArray& l) { out << l; });
-        QObject::connect(&job, &ProcessJob::errorLine, [this](const QByteArray& l) { err << l; });
+        QObject::connect(&job, &ProcessJob::outputLine, [this](const QString& l) { out << l; });
+        QObject::connect(&job, &ProcessJob::errorLine, [this](const QString& l) { err << l; });
         QObject::connect(&job, &ProcessJob::finished,
                          [this](const ProcessResult& r) { result = r; });
         job.start(program, {QStringLiteral("-c"), script});
@@ -31,7 +31,7 @@ struct Running {
         return test::waitUntil([this] { return result.has_value(); }, ms);
     }
     ProcessJob job;
-    QByteArrayList out, err;
+    QStringList out, err;
     std::optional<ProcessResult> result;
 };
 
@@ -42,12 +42,12 @@ bool processExists(qint64 pid) {
 TEST(ProcessJob, HandsOnLinesAndEndsWithItsResult) {
     Running run(QStringLiteral("echo a; printf 'b\\rc\\r\\n'; echo warn >&2; printf rest; exit 3"));
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.out, (QByteArrayList{"a", "b", "c", "rest"}));
-    EXPECT_EQ(run.err, QByteArrayList{"warn"});
+    EXPECT_EQ(run.out, (QStringList{"a", "b", "c", "rest"}));
+    EXPECT_EQ(run.err, QStringList{"warn"});
     EXPECT_TRUE(run.result->started);
     EXPECT_FALSE(run.result->crashed);
     EXPECT_EQ(run.result->exitCode, 3);
-    EXPECT_EQ(run.result->errorTail, QByteArrayList{"warn"});
+    EXPECT_EQ(run.result->errorTail, QStringList{"warn"});
     EXPECT_FALSE(run.result->succeeded());
 
     Running ok(QStringLiteral("exit 0"));
@@ -92,7 +92,7 @@ TEST(ProcessJob, StopAsksWithQOnItsInputFirst) {
     QTest::qWait(200);
     run.job.stop(5000);
     ASSERT_TRUE(run.waitForEnd(3000));
-    EXPECT_EQ(run.out, QByteArrayList{"got q"});
+    EXPECT_EQ(run.out, QStringList{"got q"});
     EXPECT_TRUE(run.result->stopped);
     EXPECT_EQ(run.result->exitCode, 0);
     EXPECT_FALSE(run.result->succeeded()); // stopped is never a success

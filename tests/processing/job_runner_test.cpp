@@ -28,10 +28,10 @@ protected:
         IsolatedTest::SetUp();
         folder = home.root() + QStringLiteral("/jobs/");
         QDir().mkpath(folder);
-        QObject::connect(&runner, &JobRunner::stageStarted,
-                         [this](int i, int n, const QString& label, const QString&) {
-                             started << QStringLiteral("%1/%2 %3").arg(i + 1).arg(n).arg(label);
-                         });
+        QObject::connect(
+            &runner, &JobRunner::stageStarted, [this](int i, int n, const JobStage& stage) {
+                started << QStringLiteral("%1/%2 %3").arg(i + 1).arg(n).arg(stage.label);
+            });
         QObject::connect(&runner, &JobRunner::progress,
                          [this](int i, int percent) { progress << (i + 1) * 1000 + percent; });
         QObject::connect(&runner, &JobRunner::finished,
@@ -80,7 +80,7 @@ TEST_F(Jobs, RunsRealFFmpegStagesWithTheirProgress) {
                        s.outputFile};
         s.label = QStringLiteral("Teil %1").arg(i);
         s.durationSec = 2;
-        plan.stages.append(s);
+        plan.append(s);
     }
     ASSERT_TRUE(runner.run(plan));
     EXPECT_TRUE(runner.busy());
@@ -101,10 +101,10 @@ TEST_F(Jobs, ProgressFollowsTheTimeAgainstTheStagesDuration) {
                         QStringLiteral("printf 'frame=1\\nout_time_ms=500000\\nprogress=continue\\n"
                                        "out_time=00:00:00.750000\\nout_time_ms=-5\\n'"));
     s.durationSec = 1;
-    plan.stages.append(s);
+    plan.append(s);
     ASSERT_TRUE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(progress, (QList<int>{1050, 1075, 1100}));
+    EXPECT_EQ(progress, (QList<int>{1000, 1050, 1075, 1100}));
 }
 
 TEST_F(Jobs, AFailedStageEndsThePlanAndItsHalfFileGoes) {
@@ -112,18 +112,18 @@ TEST_F(Jobs, AFailedStageEndsThePlanAndItsHalfFileGoes) {
     const QString two = folder + QStringLiteral("zwei.mp4");
     const QString three = folder + QStringLiteral("drei.mp4");
     JobPlan plan;
-    plan.stages = {script(QStringLiteral("Szene 1"), QStringLiteral("echo ok > \"$1\""), one),
-                   script(QStringLiteral("Szene 2"),
-                          QStringLiteral("echo halb > \"$1\"; echo 'Invalid data' >&2; exit 1"),
-                          two),
-                   script(QStringLiteral("Szene 3"), QStringLiteral("echo ok > \"$1\""), three)};
+    plan.root.nodes = {
+        script(QStringLiteral("Szene 1"), QStringLiteral("echo ok > \"$1\""), one),
+        script(QStringLiteral("Szene 2"),
+               QStringLiteral("echo halb > \"$1\"; echo 'Invalid data' >&2; exit 1"), two),
+        script(QStringLiteral("Szene 3"), QStringLiteral("echo ok > \"$1\""), three)};
     ASSERT_TRUE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
     EXPECT_EQ(outcome->stage, 1);
     EXPECT_EQ(outcome->stageLabel, QStringLiteral("Szene 2"));
     EXPECT_EQ(outcome->result.exitCode, 1);
-    EXPECT_EQ(outcome->result.errorTail, QByteArrayList{"Invalid data"});
+    EXPECT_EQ(outcome->result.errorTail, QStringList{"Invalid data"});
     EXPECT_EQ(outcome->made, QStringList{one});
     EXPECT_TRUE(QFile::exists(one));
     EXPECT_FALSE(QFile::exists(two));
@@ -140,7 +140,7 @@ TEST_F(Jobs, AStageMustLeaveItsFileNotEmpty) {
         outcome.reset();
         const QString file = folder + QStringLiteral("ziel.mp4");
         JobPlan plan;
-        plan.stages = {script(QStringLiteral("Film"), QString::fromLatin1(c.body), file)};
+        plan.append(script(QStringLiteral("Film"), QString::fromLatin1(c.body), file));
         ASSERT_TRUE(runner.run(plan));
         ASSERT_TRUE(waitForEnd());
         EXPECT_EQ(outcome->end, JobOutcome::End::Failed) << c.what;
@@ -158,7 +158,7 @@ TEST_F(Jobs, AFileThatWasThereBeforeIsNotOursToRemove) {
         f.write("someone else's");
     }
     JobPlan plan;
-    plan.stages = {script(QStringLiteral("Film"), QStringLiteral("exit 1"), file)};
+    plan.append(script(QStringLiteral("Film"), QStringLiteral("exit 1"), file));
     ASSERT_TRUE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
@@ -169,28 +169,64 @@ TEST_F(Jobs, AChainTriesTheNextStageAfterAFailureAndEndsAtASuccess) {
     const QString target = folder + QStringLiteral("ziel.mp4");
     const QString temp = folder + QStringLiteral("ziel_tmp.mkv");
     JobPlan plan;
-    JobStage first = script(QStringLiteral("neu kodieren"), QStringLiteral("exit 1"), target);
-    first.afterSuccess = StageEnd::Stop;
-    first.afterFailure = StageEnd::Next;
-    JobStage second = script(QStringLiteral("umpacken"),
-                             QStringLiteral("echo tmp > \"$1\"; echo ok > \"$1\""), temp);
-    JobStage third =
-        script(QStringLiteral("reparieren"), QStringLiteral("echo ok > \"$1\""), target);
-    third.afterSuccess = StageEnd::Stop;
-    JobStage never = script(QStringLiteral("nie"), QStringLiteral("exit 1"));
-    plan.stages = {first, second, third, never};
+    plan.root.policy = GroupPolicy::StopOnSuccess;
+    plan.root.nodes = {
+        script(QStringLiteral("neu kodieren"), QStringLiteral("exit 1"), target),
+        StageGroup{
+            GroupPolicy::StopOnError,
+            {script(QStringLiteral("umpacken"),
+                    QStringLiteral("echo tmp > \"$1\"; echo ok > \"$1\""), temp),
+             script(QStringLiteral("reparieren"), QStringLiteral("echo ok > \"$1\""), target)}},
+        script(QStringLiteral("nie"), QStringLiteral("exit 1"))};
     plan.temporaryFiles = {temp};
     ASSERT_TRUE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded);
     EXPECT_EQ(outcome->made, QStringList{target}); // the temporary file is not a result
+    EXPECT_EQ(outcome->failedStages, QList<int>{0});
     EXPECT_FALSE(QFile::exists(temp));
-    EXPECT_EQ(started.size(), 3);
+    EXPECT_EQ(started, (QStringList{"1/4 neu kodieren", "2/4 umpacken", "3/4 reparieren"}));
+}
+
+TEST_F(Jobs, EachGroupPolicyDecidesWhatRunsAndHowTheJobEnds) {
+    // Three stages "a", "b", "c"; those named in `fail` exit 1.
+    struct Case {
+        GroupPolicy policy;
+        const char* fail;
+        QStringList ran;
+        JobOutcome::End end;
+    };
+    using E = JobOutcome::End;
+    const Case cases[] = {
+        {GroupPolicy::StopOnError, "", {"a", "b", "c"}, E::Succeeded},
+        {GroupPolicy::StopOnError, "b", {"a", "b"}, E::Failed},
+        {GroupPolicy::ContinueOnError, "b", {"a", "b", "c"}, E::Failed},
+        {GroupPolicy::ContinueOnError, "", {"a", "b", "c"}, E::Succeeded},
+        {GroupPolicy::StopOnSuccess, "a", {"a", "b"}, E::Succeeded},
+        {GroupPolicy::StopOnSuccess, "abc", {"a", "b", "c"}, E::Failed},
+    };
+    for (const Case& c : cases) {
+        outcome.reset();
+        started.clear();
+        JobPlan plan;
+        plan.root.policy = c.policy;
+        for (const char* name : {"a", "b", "c"})
+            plan.append(script(QString::fromLatin1(name), QByteArray(c.fail).contains(name)
+                                                              ? QStringLiteral("exit 1")
+                                                              : QStringLiteral("exit 0")));
+        ASSERT_TRUE(runner.run(plan));
+        ASSERT_TRUE(waitForEnd());
+        QStringList ran;
+        for (const QString& s : started)
+            ran << s.section(u' ', 1);
+        EXPECT_EQ(ran, c.ran) << static_cast<int>(c.policy) << c.fail;
+        EXPECT_EQ(outcome->end, c.end) << static_cast<int>(c.policy) << c.fail;
+    }
 }
 
 TEST_F(Jobs, OnlyOnePlanRunsAtATime) {
     JobPlan plan;
-    plan.stages = {script(QStringLiteral("warten"), QStringLiteral("sleep 0.3"))};
+    plan.append(script(QStringLiteral("warten"), QStringLiteral("sleep 0.3")));
     ASSERT_TRUE(runner.run(plan));
     EXPECT_FALSE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
@@ -205,7 +241,7 @@ TEST_F(Jobs, AbortEndsTheStageKeepsFinishedResultsAndNeverHoldsTheCaller) {
     const QString two = folder + QStringLiteral("zwei.mp4");
     const QString pidFile = folder + QStringLiteral("pid");
     JobPlan plan;
-    plan.stages = {
+    plan.root.nodes = {
         script(QStringLiteral("Szene 1"), QStringLiteral("echo ok > \"$1\""), one),
         // Writes part of its file, then ignores the request to end and never reads its input.
         script(QStringLiteral("Szene 2"),

@@ -74,7 +74,7 @@ TEST_F(SceneJobs, EachSceneBecomesAFileNamedByItsNumber) {
 
     const SceneJob videos =
         SchnitteVerarbeiten(source(film), folder + QStringLiteral("film"), scenes, false);
-    ASSERT_EQ(videos.plan.stages.size(), 2); // scene 0 is not exported
+    ASSERT_EQ(videos.plan.stages().size(), 2); // scene 0 is not exported
     const JobOutcome done = run(videos);
     EXPECT_EQ(done.end, JobOutcome::End::Succeeded);
     EXPECT_NEAR(test::mediaDuration(folder + QStringLiteral("film-cut2.mp4")), 2.0, 0.1);
@@ -180,7 +180,7 @@ TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
     SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
                                  {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
     // A line the concat reader does not know: the join fails.
-    job.plan.stages.last().inputContent += "kaputt\r\n";
+    std::get<JobStage>(job.plan.root.nodes.back().item).inputContent += "kaputt\r\n";
     const JobOutcome done = run(job);
     ASSERT_EQ(done.end, JobOutcome::End::Failed);
     const SceneReport report = SceneJobReport(job, done, 1000);

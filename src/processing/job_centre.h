@@ -1,0 +1,61 @@
+#pragma once
+// The one place every ffmpeg and ffprobe run of the program goes through.
+// A job is prepared on a worker thread (never waited on), then its stages run
+// as registered processes; every command and every line goes to the progress
+// log; the job's displays follow its signals. "Does a job run?" has one
+// answer, here.
+#include "processing/job.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace snipel {
+
+class JobCentre : public QObject {
+    Q_OBJECT
+public:
+    // `logFile`: where every job's commands and lines are appended; empty: nowhere.
+    explicit JobCentre(QString logFile, QObject* parent = nullptr);
+    // Ends every job as endAll() does.
+    ~JobCentre() override;
+
+    // Takes the job and runs it. Nothing is reported before this returns:
+    // its displays connect first. The job is deleted once it has finished.
+    void start(Job* job);
+    // A job of this kind is being prepared or at work.
+    bool running(JobKind kind) const;
+    // A job that makes files is being prepared or at work (a query is none).
+    bool working() const;
+    // Ends the job's running program (politely, then by force) or its
+    // preparation; the job finishes as aborted. Returns at once.
+    void abort(Job* job);
+    // Ends every job at once, without a word to its displays: their
+    // programs are ended by force and what they had half written goes.
+    void endAll();
+    const QString& logFile() const { return logFile_; }
+
+Q_SIGNALS:
+    // A job has started or ended.
+    void runningChanged();
+
+private:
+    struct Run;
+    Run* find(quint64 id) const;
+    Run* find(const Job* job) const;
+    void prepared(quint64 id, const JobPlan& plan, const QString& failure);
+    void probeDuration(Run& run);
+    void log(const QString& text) const;
+    // Tells the job's end, from the event loop; its run goes afterwards.
+    void end(quint64 id, const JobOutcome& outcome);
+    void retire(quint64 id);
+
+    const QString logFile_;
+    std::vector<std::unique_ptr<Run>> runs_;
+    // Runs ended by endAll(), deleted once no signal of theirs is under way.
+    std::vector<std::unique_ptr<Run>> retired_;
+    quint64 nextId_ = 1;
+};
+
+} // namespace snipel
