@@ -11,6 +11,7 @@
 #include "base/media_time.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "cutlist/kept_ranges.h"
+#include "processing/job_centre.h"
 #include "processing/job_runner.h"
 #include "processing/output_naming.h"
 #include "processing/scene_jobs.h"
@@ -84,14 +85,16 @@ double runConversion(const ConversionRequest& request, const QString& log) {
     bool ok = false;
     QElapsedTimer t;
     t.start();
-    auto* job = TFFmpegProgressThread::CreateWithProfile(request, std::nullopt, log, nullptr);
-    QObject::connect(job, &TFFmpegProgressThread::finished, [&](const JobOutcome& o) {
+    JobCentre centre(log);
+    auto* job = new TFFmpegProgressThread(request, QFileInfo(request.ffmpeg).absolutePath() +
+                                                       QStringLiteral("/ffprobe"));
+    QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
         ok = o.end == JobOutcome::End::Succeeded;
         loop.quit();
     });
+    centre.start(job);
     loop.exec();
     const double s = t.elapsed() / 1000.0;
-    delete job;
     if (!ok)
         std::printf("  (the program's conversion failed)\n");
     return s;
@@ -118,16 +121,16 @@ double runProgramPlan(const SceneJob& job) {
 // The same ffmpeg commands (their display form, as a user would type them), in a shell script.
 double runShellScript(const SceneJob& job, const QString& folder) {
     QString script = QStringLiteral("set -e\n");
-    for (const JobStage& stage : job.plan.stages) {
-        if (!stage.inputFile.isEmpty()) {
-            QFile list(stage.inputFile);
+    for (const JobStage* stage : job.plan.stages()) {
+        if (!stage->inputFile.isEmpty()) {
+            QFile list(stage->inputFile);
             list.open(QIODevice::WriteOnly);
-            list.write(stage.inputContent);
+            list.write(stage->inputContent);
         }
-        QString display = stage.display;
+        QString display = stage->display;
         // The shell run writes the target itself, as a command typed by hand would.
-        if (!stage.workFile.isEmpty())
-            display.replace(stage.workFile, stage.outputFile);
+        if (!stage->workFile.isEmpty())
+            display.replace(stage->workFile, stage->outputFile);
         script += u'"' + Ffmpeg + QStringLiteral("\" ") + display +
                   QStringLiteral(" </dev/null 2>/dev/null\n");
     }
@@ -268,11 +271,12 @@ int main(int argc, char** argv) {
                                                TConvertProfile::cpAutoRepair_DS};
             ConversionRequest bareRequest = ourRequest;
             bareRequest.output = bare + QStringLiteral("/film-converted.mp4");
+            // The chain's first stage; its shell line is the stage's own
+            // display, which starts with the program.
+            JobStage first = *RepairChainPlan(bareRequest).stages().first();
+            first.display.remove(0, Ffmpeg.size() + 3);
             SceneJob shell;
-            shell.plan = RepairChainPlan(bareRequest);
-            shell.plan.stages = {shell.plan.stages.first()};
-            // The shell line is the stage's own display, which starts with the program.
-            shell.plan.stages.first().display.remove(0, Ffmpeg.size() + 3);
+            shell.plan.append(first);
             const auto program = [&] {
                 a.append(runConversion(ourRequest, ours + QStringLiteral("/log.txt")));
             };

@@ -6,6 +6,7 @@
 #include "base/text_trim.h"
 #include "base/version_string.h"
 #include "config/paths.h"
+#include "core/core.h"
 #include "core/single_instance.h"
 
 #include <QApplication>
@@ -65,11 +66,13 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtGerman);
 
     QtUserDialogs dialogs;
-    TFormPlayWin window(dialogs, Locations::forThisUser(), argument);
+    Core core(dialogs);
+    TFormPlayWin window(core, argument);
+    dialogs.setOwner(&window);
     InstanceServer server;
     if (lock) {
-        server.setHandler([&window](const QString& path, const InstanceServer::Answer& taken) {
-            window.runCommand([&] { window.WndParams(path, taken); });
+        server.setHandler([&](const QString& path, const InstanceServer::Answer& taken) {
+            core.runCommand([&] { window.WndParams(path, taken); });
         });
         // Without a server a later start would find the lock and hand its
         // file to nobody: it had better run on its own.

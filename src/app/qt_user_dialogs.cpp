@@ -37,39 +37,38 @@ int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool qu
 
 } // namespace
 
-void QtUserDialogs::information(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::Information, text, false, false);
+void QtUserDialogs::information(const QString& text) {
+    runBox(owner_, QMessageBox::Information, text, false, false);
 }
 
-void QtUserDialogs::message(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::NoIcon, text, false, false);
+void QtUserDialogs::message(const QString& text) {
+    runBox(owner_, QMessageBox::NoIcon, text, false, false);
 }
 
-void QtUserDialogs::warning(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::Warning, text, false, false);
+void QtUserDialogs::warning(const QString& text) {
+    runBox(owner_, QMessageBox::Warning, text, false, false);
 }
 
-void QtUserDialogs::error(QWidget* parent, const QString& text) {
-    runBox(parent, QMessageBox::Critical, text, false, false);
+void QtUserDialogs::error(const QString& text) {
+    runBox(owner_, QMessageBox::Critical, text, false, false);
 }
 
-bool QtUserDialogs::confirm(QWidget* parent, const QString& text, bool defaultYes) {
-    return runBox(parent, QMessageBox::Question, text, true, defaultYes) == QMessageBox::Yes;
+bool QtUserDialogs::confirm(const QString& text, bool defaultYes) {
+    return runBox(owner_, QMessageBox::Question, text, true, defaultYes) == QMessageBox::Yes;
 }
 
-QString QtUserDialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+QString QtUserDialogs::openFileName(const QString& caption, const QString& folder,
                                     const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(owner_, caption, folder, filter);
 }
 
-QString QtUserDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& path) {
-    return QFileDialog::getSaveFileName(parent, caption, path);
+QString QtUserDialogs::saveFileName(const QString& caption, const QString& path) {
+    return QFileDialog::getSaveFileName(owner_, caption, path);
 }
 
-QString QtUserDialogs::existingFolder(QWidget* parent, const QString& caption,
-                                      const QString& start) {
+QString QtUserDialogs::existingFolder(const QString& caption, const QString& start) {
     QString folder = start;
-    return SelectDirectoryEx(parent, caption, QString(), folder, QFileDialog::ShowDirsOnly)
+    return SelectDirectoryEx(owner_, caption, QString(), folder, QFileDialog::ShowDirsOnly)
                ? folder
                : QString();
 }

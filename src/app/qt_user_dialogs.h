@@ -1,22 +1,31 @@
 #pragma once
-#include "app/user_dialogs.h"
+#include "core/user_dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace snipel {
 
 // The real dialogs: Qt's message boxes with German buttons, the desktop's
-// file chooser and URL handler.
+// file chooser and URL handler, standing over the main window once it is
+// there.
 class QtUserDialogs final : public UserDialogs {
 public:
-    void information(QWidget* parent, const QString& text) override;
-    void message(QWidget* parent, const QString& text) override;
-    void warning(QWidget* parent, const QString& text) override;
-    void error(QWidget* parent, const QString& text) override;
-    bool confirm(QWidget* parent, const QString& text, bool defaultYes) override;
-    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    void information(const QString& text) override;
+    void message(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool confirm(const QString& text, bool defaultYes) override;
+    QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& path) override;
-    QString existingFolder(QWidget* parent, const QString& caption, const QString& start) override;
+    QString saveFileName(const QString& caption, const QString& path) override;
+    QString existingFolder(const QString& caption, const QString& start) override;
     bool openUrl(const QUrl& url) override;
+
+private:
+    QPointer<QWidget> owner_;
 };
 
 } // namespace snipel

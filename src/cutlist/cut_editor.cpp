@@ -6,38 +6,45 @@
 
 namespace snipel {
 
-void CutEditor::LoadCutList(const QString& titel, bool videoLoaded) {
+void CutEditor::LoadCutList() {
     // Without a usable cut list there are no cuts to show; the commands that
     // change cuts say why.
-    if (!videoLoaded || !store_.available()) {
+    if (!videoLoaded_ || !store_.available()) {
         cuts_.clear();
         return;
     }
-    cuts_ = store_.cutsOf(titel); // a failing read leaves the list as it was
+    cuts_ = store_.cutsOf(titel_); // a failing read leaves the list as it was
 }
 
-int CutEditor::SetNewCutNr(const QString& titel) {
-    return store_.newCutNr(titel);
+QList<TCutItem> CutEditor::numberedCuts() const {
+    QList<TCutItem> numbered;
+    for (const TCutItem& c : cuts_)
+        if (c.CutNr > 0)
+            numbered.append(c);
+    return numbered;
 }
 
-bool CutEditor::CutOverlapsOthers(const QString& titel) {
-    return store_.overlapsOthers(titel, edited_.CutNr, edited_.CutStart, edited_.CutStop);
+int CutEditor::SetNewCutNr() {
+    return store_.newCutNr(titel_);
 }
 
-void CutEditor::schnitt_löschen(const QString& titel, int nr) {
-    store_.deleteCut(titel, nr);
+bool CutEditor::CutOverlapsOthers() {
+    return store_.overlapsOthers(titel_, edited_.CutNr, edited_.CutStart, edited_.CutStop);
 }
 
-void CutEditor::sortCutnr(const QString& titel, bool videoLoaded) {
-    store_.sortByStart(titel);
-    LoadCutList(titel, videoLoaded);
+void CutEditor::schnitt_löschen(int nr) {
+    store_.deleteCut(titel_, nr);
 }
 
-int CutEditor::CutNrAtPosition(const QString& titel, bool videoLoaded, int x, qint64 duration,
-                               int stripWidth) {
-    if (!videoLoaded || duration <= 0 || StripScaleWidth(stripWidth) <= 0)
+void CutEditor::sortCutnr() {
+    store_.sortByStart(titel_);
+    LoadCutList();
+}
+
+int CutEditor::CutNrAtPosition(int x, qint64 duration, int stripWidth) {
+    if (!videoLoaded_ || duration <= 0 || StripScaleWidth(stripWidth) <= 0)
         return -1;
-    return store_.cutNrAt(titel, StripPositionOf(x, duration, stripWidth));
+    return store_.cutNrAt(titel_, StripPositionOf(x, duration, stripWidth));
 }
 
 void CutEditor::resetEditedCut() {
@@ -46,9 +53,9 @@ void CutEditor::resetEditedCut() {
     stopSet_ = false;
 }
 
-void CutEditor::takeBound(const QString& titel, qint64 position, bool start) {
+void CutEditor::takeBound(qint64 position, bool start) {
     if (displayedCutNr(0) == 0)
-        display_ = SetNewCutNr(titel);
+        display_ = SetNewCutNr();
     edited_.CutNr = displayedCutNr(1);
     if (start) {
         edited_.CutStart = position;
@@ -59,22 +66,22 @@ void CutEditor::takeBound(const QString& titel, qint64 position, bool start) {
     }
 }
 
-void CutEditor::takeStart(const QString& titel, qint64 position) {
-    takeBound(titel, position, true);
+void CutEditor::takeStart(qint64 position) {
+    takeBound(position, true);
 }
 
-void CutEditor::takeStop(const QString& titel, qint64 position) {
-    takeBound(titel, position, false);
+void CutEditor::takeStop(qint64 position) {
+    takeBound(position, false);
 }
 
-CutEditor::SaveResult CutEditor::save(const QString& titel, bool videoLoaded) {
-    if (!videoLoaded || edited_.CutNr <= 0)
+CutEditor::SaveResult CutEditor::save() {
+    if (!videoLoaded_ || edited_.CutNr <= 0)
         return SaveResult::Refused;
     if (!startSet_ && !stopSet_)
         return SaveResult::Refused;
     if (startSet_ != stopSet_) {
         // One bound taken: the other comes from the stored cut (moving one end).
-        const auto stored = store_.boundsOf(titel, edited_.CutNr);
+        const auto stored = store_.boundsOf(titel_, edited_.CutNr);
         if (!stored)
             return SaveResult::Refused;
         if (!startSet_)
@@ -84,48 +91,48 @@ CutEditor::SaveResult CutEditor::save(const QString& titel, bool videoLoaded) {
     }
     if (edited_.CutStart < 0 || edited_.CutStop <= edited_.CutStart)
         return SaveResult::Refused;
-    if (CutOverlapsOthers(titel))
+    if (CutOverlapsOthers())
         return SaveResult::Overlaps;
-    store_.upsert(titel, edited_.CutNr, edited_.CutStart, edited_.CutStop);
-    LoadCutList(titel, videoLoaded);
+    store_.upsert(titel_, edited_.CutNr, edited_.CutStart, edited_.CutStop);
+    LoadCutList();
     return SaveResult::Saved;
 }
 
-void CutEditor::newCut(const QString& titel) {
-    const int nr = SetNewCutNr(titel);
+void CutEditor::newCut() {
+    const int nr = SetNewCutNr();
     resetEditedCut();
     edited_.CutNr = nr;
     display_ = nr;
 }
 
-void CutEditor::deleteDisplayed(const QString& titel, bool videoLoaded) {
+void CutEditor::deleteDisplayed() {
     const int nr = displayedCutNr(0);
     if (nr <= 0)
         return;
-    schnitt_löschen(titel, nr);
+    schnitt_löschen(nr);
     resetEditedCut();
     display_ = 0;
-    LoadCutList(titel, videoLoaded);
+    LoadCutList();
 }
 
-void CutEditor::deleteAll(const QString& titel, bool videoLoaded) {
-    store_.deleteAll(titel);
+void CutEditor::deleteAll() {
+    store_.deleteAll(titel_);
     resetEditedCut();
-    LoadCutList(titel, videoLoaded);
+    LoadCutList();
 }
 
 void CutEditor::spinTo(int newValue) {
     display_ = std::min(std::max(newValue, 1), static_cast<int>(cuts_.size()));
 }
 
-std::optional<qint64> CutEditor::GotoCut(const QString& titel, bool toEnd) {
+std::optional<qint64> CutEditor::GotoCut(bool toEnd) {
     stopAtCutEnd_ = false;
     selected_.CutStart = 0;
     selected_.CutStop = 0;
     selected_.CutNr = displayedCutNr(0);
     if (selected_.CutNr == 0)
         return std::nullopt;
-    const auto cut = store_.cutByNumber(titel, selected_.CutNr);
+    const auto cut = store_.cutByNumber(titel_, selected_.CutNr);
     if (!cut)
         return std::nullopt;
     selected_.CutStart = cut->CutStart;

@@ -1,10 +1,10 @@
 #pragma once
 // The current title's marked scenes and the scene being marked: the cut list,
 // the edited cut, the cut last gone to and the number the user sees. No
-// widgets: the title key, whether a video is loaded and positions come in as
-// arguments; the window shows what this holds. Every change goes straight to
-// the store; a failing statement throws DatabaseError and leaves the list as
-// it was.
+// widgets: it is bound to the title it edits (the title session binds it),
+// positions come in as arguments, and the window shows what this holds.
+// Every change goes straight to the store; a failing statement throws
+// DatabaseError and leaves the list as it was.
 #include "cutlist/cut_store.h"
 #include "cutlist/cut_types.h"
 
@@ -19,8 +19,21 @@ class CutEditor {
 public:
     explicit CutEditor(CutStore& store) : store_(store) {}
 
+    // The title the cuts belong to, and whether its video is loaded: without
+    // one there are no cuts to show and none to save.
+    void bindTitle(const QString& titel) { titel_ = titel; }
+    void setVideoLoaded(bool loaded) { videoLoaded_ = loaded; }
+    const QString& titel() const { return titel_; }
+    bool videoLoaded() const { return videoLoaded_; }
+    // The store is open and usable.
+    bool storeAvailable() const { return store_.available(); }
+    // Why it is not, for the user.
+    QString storeUnavailableText() const { return store_.unavailableText(); }
+
     // The cuts of the title in number order, as the last reload found them.
     const QList<TCutItem>& FCutList() const { return cuts_; }
+    // The cuts a scene command works on: those numbered above 0.
+    QList<TCutItem> numberedCuts() const;
 
     // The edited cut: the one start and end are being taken for.
     int Fcutnr() const { return edited_.CutNr; }
@@ -44,35 +57,34 @@ public:
 
     // Reloads the list from the store; empties it when no video is loaded or
     // the store is not available.
-    void LoadCutList(const QString& titel, bool videoLoaded);
-    int SetNewCutNr(const QString& titel);
-    bool CutOverlapsOthers(const QString& titel);
+    void LoadCutList();
+    int SetNewCutNr();
+    bool CutOverlapsOthers();
     // Deletes cut `nr` and closes the gap; the list is not reloaded.
-    void schnitt_löschen(const QString& titel, int nr);
+    void schnitt_löschen(int nr);
     // Renumbers the cuts by start time and reloads the list.
-    void sortCutnr(const QString& titel, bool videoLoaded);
+    void sortCutnr();
     // The cut under pixel column x of a strip `stripWidth` wide over a video
     // of `duration`, or -1.
-    int CutNrAtPosition(const QString& titel, bool videoLoaded, int x, qint64 duration,
-                        int stripWidth);
+    int CutNrAtPosition(int x, qint64 duration, int stripWidth);
 
     // Takes `position` as the edited cut's start (or end). A display that
     // names no cut first gets the next free number.
-    void takeStart(const QString& titel, qint64 position);
-    void takeStop(const QString& titel, qint64 position);
+    void takeStart(qint64 position);
+    void takeStop(qint64 position);
 
     enum class SaveResult { Refused, Overlaps, Saved };
     // Stores the edited cut under its number after the rules of saving:
     // refused silently without a video or a number, with nothing taken, with
     // one bound taken for a cut not stored yet, with a negative start or an
     // end not after the start; refused when it overlaps another cut.
-    SaveResult save(const QString& titel, bool videoLoaded);
+    SaveResult save();
     // "neuer Schnitt": the next free number, nothing taken.
-    void newCut(const QString& titel);
+    void newCut();
     // Deletes the displayed cut (closing the gap); the display shows 0.
-    void deleteDisplayed(const QString& titel, bool videoLoaded);
+    void deleteDisplayed();
     // Deletes every cut of the title; the display keeps its number.
-    void deleteAll(const QString& titel, bool videoLoaded);
+    void deleteAll();
 
     // The spinner moved to `newValue`: the display shows it raised to 1 and
     // lowered to the count (0 without cuts).
@@ -81,7 +93,7 @@ public:
     // or its end. Nothing when the display names no stored cut; the
     // selection is cleared then. The pause at the cut's end is off until
     // armStopAtCutEnd().
-    std::optional<qint64> GotoCut(const QString& titel, bool toEnd);
+    std::optional<qint64> GotoCut(bool toEnd);
     void armStopAtCutEnd() { stopAtCutEnd_ = true; }
     void clearStopAtCutEnd() { stopAtCutEnd_ = false; }
     // True once when playback at `position` reached the selected cut's end
@@ -90,9 +102,11 @@ public:
 
 private:
     void resetEditedCut();
-    void takeBound(const QString& titel, qint64 position, bool start);
+    void takeBound(qint64 position, bool start);
 
     CutStore& store_;
+    QString titel_;
+    bool videoLoaded_ = false;
     QList<TCutItem> cuts_;
     TCutItem edited_;
     bool startSet_ = false;

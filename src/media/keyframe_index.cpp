@@ -36,4 +36,11 @@ std::optional<double> KeyframeIndex::keyframeAtOrBefore(double t) const {
     return *std::prev(after);
 }
 
+std::optional<double> KeyframeIndex::keyframeAtOrAfter(double t) const {
+    const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), t);
+    if (at != keyframes_.end() && (complete_ || readUpTo_ >= *at + ReorderSlack))
+        return *at;
+    return std::nullopt;
+}
+
 } // namespace snipel

@@ -1,7 +1,7 @@
 #pragma once
 // Where the keyframes of a video's picture lie, learnt from its packets while
-// the file is read, so the player can tell how far back an exact seek has to
-// start decoding.
+// the file is read: the player tells from it how far back an exact seek has
+// to start decoding, a cutting job where a copy can start and end.
 #include <limits>
 #include <optional>
 #include <vector>
@@ -27,6 +27,9 @@ public:
     // timestamps); none while the packets up to `t` have not all been read,
     // or when no keyframe lies before `t`.
     std::optional<double> keyframeAtOrBefore(double t) const;
+    // The time of the first keyframe at or after `t`; none while the packets
+    // up to it have not been read, or when none follows.
+    std::optional<double> keyframeAtOrAfter(double t) const;
 
 private:
     std::vector<double> keyframes_; // ascending

@@ -26,18 +26,18 @@ void yieldToOthers() {
 }
 
 int stopRequested(void* flag) {
-    return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
 // Reads the first video stream's packets; `deliver` gets them in batches,
 // the last one saying whether the whole file was read.
 template <typename Deliver>
-void readPackets(const QByteArray& path, std::atomic<bool>& stop, Deliver deliver) {
+void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Deliver deliver) {
     yieldToOthers();
     AVFormatContext* fmt = avformat_alloc_context();
     if (!fmt)
         return deliver({}, false);
-    fmt->interrupt_callback = {stopRequested, &stop};
+    fmt->interrupt_callback = {stopRequested, const_cast<std::atomic<bool>*>(&stop)};
     if (avformat_open_input(&fmt, path.constData(), nullptr, nullptr) < 0)
         return deliver({}, false); // frees fmt on failure
     int video = -1;
@@ -92,6 +92,7 @@ void KeyframeScanner::stop() {
 void KeyframeScanner::start(const QString& file) {
     stop();
     index_.clear();
+    file_ = file;
     stop_ = false;
     const quint64 reading = ++reading_;
     thread_ = std::thread([this, reading, path = QFile::encodeName(file)] {
@@ -104,6 +105,17 @@ void KeyframeScanner::start(const QString& file) {
                 Qt::QueuedConnection);
         });
     });
+}
+
+KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop) {
+    KeyframeIndex index;
+    readPackets(QFile::encodeName(file), stop, [&](std::vector<VideoPacket> packets, bool done) {
+        for (const VideoPacket& p : packets)
+            index.add(p);
+        if (done)
+            index.finish();
+    });
+    return index;
 }
 
 void KeyframeScanner::take(quint64 reading, const std::vector<VideoPacket>& packets,

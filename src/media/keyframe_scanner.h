@@ -2,8 +2,11 @@
 // Reads a video's packets in the background, on a thread of its own at low
 // CPU and disk priority, into a KeyframeIndex that fills while the file is
 // read. The packets are read in this process with the demuxer the player
-// loads anyway: no second program, little memory.
+// loads anyway: no second program, little memory. One scanner serves the
+// player and the cutting jobs alike.
 #include "media/keyframe_index.h"
+
+#include <QString>
 
 #include <QObject>
 
@@ -21,6 +24,8 @@ public:
     // Starts reading `file` (ends any earlier reading).
     void start(const QString& file);
     void stop();
+    // The file being read or read last.
+    const QString& file() const { return file_; }
     // Filled on the thread this object lives on, batch by batch.
     const KeyframeIndex& index() const { return index_; }
 
@@ -31,6 +36,11 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     quint64 reading_ = 0; // which reading a batch belongs to
+    QString file_;
 };
+
+// Reads the keyframes of the whole file and waits for it: for a worker
+// thread. Incomplete when `stop` was set meanwhile, or the file is no video.
+KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop);
 
 } // namespace snipel

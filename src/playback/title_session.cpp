@@ -24,9 +24,34 @@ TitleSession::TitleSession(MpvPlayer& player, CutStore& store, Settings& setting
     connect(&player_, &MpvPlayer::loadFailed, this, &TitleSession::failed);
 }
 
+void TitleSession::setVideoFileName(const QString& path) {
+    videoFileName_ = path;
+    editor_.bindTitle(path);
+}
+
+void TitleSession::setVideoLoaded(bool loaded) {
+    videoLoaded_ = loaded;
+    editor_.setVideoLoaded(loaded);
+}
+
+void TitleSession::togglePlayback(bool orStopped) {
+    switch (player_.state()) {
+    case PlayState::Playing:
+        player_.pause();
+        break;
+    case PlayState::Paused:
+        player_.play();
+        break;
+    case PlayState::Stopped:
+        if (orStopped)
+            player_.play();
+        break;
+    }
+}
+
 bool TitleSession::recallLastSeen() {
     zuletztgesehen_ = true;
-    videoFileName_ = settings_.zuletztgesehen();
+    setVideoFileName(settings_.zuletztgesehen());
     if (QFileInfo(videoFileName_).isFile() && !TrimBlanks(videoFileName_).isEmpty())
         return true;
     zuletztgesehen_ = false;
@@ -35,7 +60,7 @@ bool TitleSession::recallLastSeen() {
 }
 
 void TitleSession::ActionAfterLoadedTitle() {
-    videoLoaded_ = false;
+    setVideoLoaded(false);
     if (!activating_)
         lastSeenBefore_ = settings_.zuletztgesehenStored();
     // A name with a line break cannot stand in the settings file: nothing is
@@ -66,7 +91,7 @@ void TitleSession::loaded() {
     if (!activating_)
         return;
     activating_ = false;
-    videoLoaded_ = true;
+    setVideoLoaded(true);
     if (player_.position() != 0) // a freshly opened file stands at 0 already
         player_.seek(0);
     // Without a usable cut list the video plays all the same, at the first level.

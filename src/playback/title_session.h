@@ -4,8 +4,10 @@
 // loaded, its stored positions and volume) and carries out a title's
 // activation in its order. Opening returns at once; the activation goes on
 // when the player reports the file loaded or failed. The window follows the
-// signals and shows each step.
+// signals and shows each step. The session owns the cut editor, bound to the
+// title and told whether its video is loaded.
 #include "config/settings.h"
+#include "cutlist/cut_editor.h"
 #include "cutlist/cut_store.h"
 #include "player/mpv_player.h"
 
@@ -24,9 +26,14 @@ public:
     // The title key: the path exactly as it was obtained (dialog, last seen,
     // command line, hand-off). Cuts, positions and volume are stored under it.
     const QString& FVideoFileName() const { return videoFileName_; }
-    void setVideoFileName(const QString& path) { videoFileName_ = path; }
+    void setVideoFileName(const QString& path);
     // A title has been activated and the player has answered.
     bool FVideoLoaded() const { return videoLoaded_; }
+    // The title's cuts.
+    CutEditor& editor() { return editor_; }
+    const CutEditor& editor() const { return editor_; }
+    MpvPlayer& player() { return player_; }
+    const MpvPlayer& player() const { return player_; }
     // The title's file name without its extension.
     const QString& input_file() const { return inputFile_; }
     // Set while "zuletzt gesehen" hands its path to the open command.
@@ -58,6 +65,10 @@ public:
     // The level stored, or nothing when no video was playing or paused.
     std::optional<int> endVideo();
 
+    // Pauses while playing, plays while paused; `orStopped` plays a stopped
+    // player too.
+    void togglePlayback(bool orStopped);
+
     void store_audiolevel(int p);
     int load_audiolevel();
     // `column` is ColLatestPosition or ColCurrentPosition.
@@ -78,9 +89,11 @@ private:
     void RenderTitle(const QString& path);
     void loaded();
     void failed(const QString& text);
+    void setVideoLoaded(bool loaded);
 
     MpvPlayer& player_;
     CutStore& store_;
+    CutEditor editor_{store_};
     Settings& settings_;
     QString videoFileName_;
     bool videoLoaded_ = false;

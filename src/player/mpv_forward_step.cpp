@@ -40,11 +40,10 @@ bool MpvPlayer::startForwardStep(qint64 target) {
         muted_ = true;
         setFlag("mute", true);
     }
-    setPace(mpv_, true);
+    setPace(true);
     // Each "frame-step" adds a frame; mpv plays them and pauses after the last.
-    const char* cmd[] = {"frame-step", nullptr};
     for (int i = 0; i < plan.frames; ++i)
-        check(mpv_command_async(mpv_, 0, cmd), "frame-step");
+        mpv_.command({"frame-step"});
     stepPoll_.start();
     return true;
 }
@@ -53,14 +52,28 @@ void MpvPlayer::checkForwardStep() {
     if (!step_.active || step_.checking)
         return;
     step_.checking = true;
-    mpv_get_property_async(mpv_, StepPausedTag | step_.serial, "pause", MPV_FORMAT_FLAG);
+    const quint64 serial = step_.serial;
+    const auto current = [this, serial] { return step_.active && step_.serial == serial; };
+    mpv_.get("pause", MPV_FORMAT_FLAG, [this, current](const QVariant& paused) {
+        if (!current())
+            return;
+        if (!paused.isValid() || !paused.toBool()) {
+            step_.checking = false;
+            return;
+        }
+        // Stays "checking" until the landing arrives.
+        mpv_.get("time-pos", MPV_FORMAT_DOUBLE, [this, current](const QVariant& landed) {
+            if (current())
+                finishForwardStep(landed.isValid() ? landed.toDouble() : NAN);
+        });
+    });
 }
 
 void MpvPlayer::finishForwardStep(double landed) {
     step_.active = false;
     passing_.store(false, std::memory_order_release);
     stepPoll_.stop();
-    setPace(mpv_, false);
+    setPace(false);
     const qint64 target = pendingSeek_;
     if (std::isfinite(landed) && std::abs(landed - step_.landing) <= frameDuration_ / 4) {
         position_ = MediaTimeFromSeconds(landed);
@@ -97,15 +110,21 @@ void MpvPlayer::cancelForwardStep() {
     stepPoll_.stop();
     // Pausing drops the frames still to come; mpv may still report the
     // playing it did meanwhile.
-    int paused = 1;
-    check(mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &paused), "pause");
+    mpv_.set("pause", true);
     expectPaused_ = true;
-    setPace(mpv_, false);
+    setPace(false);
+}
+
+void MpvPlayer::setPace(bool fast) {
+    // As fast as frames decode, the picture no longer waiting for the sound
+    // (which would first have to fill its buffer at a hundred times the rate).
+    mpv_.set("speed", fast ? StepSpeed : 1.0);
+    mpv_.set("video-sync", fast ? QStringLiteral("desync") : QStringLiteral("audio"));
 }
 
 void MpvPlayer::resetSpeedAndSound() {
     // Both outlast the file in mpv.
-    setPace(mpv_, false);
+    setPace(false);
     if (muted_)
         setFlag("mute", false);
     muted_ = false;

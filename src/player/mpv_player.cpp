@@ -19,7 +19,52 @@ namespace snipel {
 
 using namespace mpvdetail;
 
-MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(output) {
+namespace {
+
+MpvClient::Options playerOptions(MpvPlayer::Output output) {
+    const bool null = output == MpvPlayer::Output::Null;
+    MpvClient::Options o{
+        {"vo", null ? "null" : "libmpv"},
+        // The sound systems of this platform, without SDL: it only wraps the
+        // same ones again, and on a machine without sound its failing probe
+        // held the first picture back by a tenth of a second.
+        {"ao", null ? "null" : "pipewire,pulse,alsa,jack"},
+        {"idle", "yes"},
+        {"keep-open", "always"}, // stay on the last frame at the end
+        {"hr-seek", "yes"},      // every seek lands on its frame
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"osc", "no"},
+        {"osd-level", "0"},
+        {"config", "no"}, // the user's mpv settings do not apply here
+        {"pause", "yes"},
+        {"volume-max", "100"},
+    };
+    // None of mpv's built-in scripts has a use here (no on-screen controls,
+    // no web addresses, no console); each would cost a thread and memory.
+    for (const char* script :
+         {"ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "load-scripts"})
+        o.emplace_back(script, "no");
+    // mpv's own log on the terminal with QT_LOGGING_RULES="snipel.player.debug=true".
+    const bool verbose = lcPlayer().isDebugEnabled();
+    o.emplace_back("terminal", verbose ? "yes" : "no");
+    if (verbose) {
+        o.emplace_back("msg-level", "all=v");
+        o.emplace_back("msg-time", "yes");
+    }
+    return o;
+}
+
+// The media time of a property value in seconds.
+qint64 timeOf(const QVariant& seconds) {
+    return MediaTimeFromSeconds(seconds.toDouble());
+}
+
+} // namespace
+
+// mpv starts only under C number formats (LC_NUMERIC "C"), which main sets.
+MpvPlayer::MpvPlayer(Output output, KeyframeScanner& keyframes, QObject* parent)
+    : QObject(parent), mpv_(playerOptions(output)), output_(output), keyframes_(keyframes) {
     loadTimeout_.setSingleShot(true);
     loadTimeout_.setInterval(20000);
     connect(&loadTimeout_, &QTimer::timeout, this, [this] {
@@ -27,76 +72,143 @@ MpvPlayer::MpvPlayer(Output output, QObject* parent) : QObject(parent), output_(
             lastLog_ = QStringLiteral("keine Antwort");
         settleLoad(false);
     });
-    // mpv starts only under C number formats (LC_NUMERIC "C"), which main sets.
-    mpv_ = mpv_create();
-    if (!mpv_)
+    if (!mpv_.available())
         return;
-    const bool null = output == Output::Null;
-    mpv_set_option_string(mpv_, "vo", null ? "null" : "libmpv");
-    // The sound systems of this platform, without SDL: it only wraps the same
-    // ones again, and on a machine without sound its failing probe held the
-    // first picture back by a tenth of a second.
-    mpv_set_option_string(mpv_, "ao", null ? "null" : "pipewire,pulse,alsa,jack");
-    mpv_set_option_string(mpv_, "idle", "yes");
-    mpv_set_option_string(mpv_, "keep-open", "always"); // stay on the last frame at the end
-    mpv_set_option_string(mpv_, "hr-seek", "yes");      // every seek lands on its frame
-    mpv_set_option_string(mpv_, "input-default-bindings", "no");
-    mpv_set_option_string(mpv_, "input-vo-keyboard", "no");
-    mpv_set_option_string(mpv_, "osc", "no");
-    // None of mpv's built-in scripts has a use here (no on-screen controls,
-    // no web addresses, no console); each would cost a thread and memory.
-    for (const char* script :
-         {"ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "load-scripts"})
-        mpv_set_option_string(mpv_, script, "no");
-    mpv_set_option_string(mpv_, "osd-level", "0");
-    mpv_set_option_string(mpv_, "config", "no"); // the user's mpv settings do not apply here
-    // mpv's own log on the terminal with QT_LOGGING_RULES="snipel.player.debug=true".
-    const bool verbose = lcPlayer().isDebugEnabled();
-    mpv_set_option_string(mpv_, "terminal", verbose ? "yes" : "no");
-    if (verbose) {
-        mpv_set_option_string(mpv_, "msg-level", "all=v");
-        mpv_set_option_string(mpv_, "msg-time", "yes");
-    }
-    mpv_set_option_string(mpv_, "pause", "yes");
-    mpv_set_option_string(mpv_, "volume-max", "100");
-    if (mpv_initialize(mpv_) < 0) {
-        mpv_terminate_destroy(mpv_);
-        mpv_ = nullptr;
-        return;
-    }
-    mpv_request_log_messages(mpv_, "warn");
-    mpv_observe_property(mpv_, ObsTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, ObsDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, ObsPause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, ObsEof, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_, ObsWidth, "width", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, ObsHeight, "height", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_, ObsFps, "container-fps", MPV_FORMAT_DOUBLE);
+    mpv_request_log_messages(mpv_.handle(), "warn");
+    observeProperties();
+    handleEvents();
     // mpv may pause and report it in one go: ask until the step has ended.
     stepPoll_.setInterval(2);
     scanDelay_.setSingleShot(true);
     scanDelay_.setInterval(500);
     connect(&scanDelay_, &QTimer::timeout, this, [this] { keyframes_.start(scanFile_); });
     connect(&stepPoll_, &QTimer::timeout, this, &MpvPlayer::checkForwardStep);
-    // Called on mpv's thread: only queue the work for ours.
-    mpv_set_wakeup_callback(
-        mpv_,
-        [](void* self) {
-            QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::drainEvents,
-                                      Qt::QueuedConnection);
-        },
-        this);
 }
 
 MpvPlayer::~MpvPlayer() {
-    if (mpv_) {
-        mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-        mpv_terminate_destroy(mpv_);
+    keyframes_.stop();
+}
+
+void MpvPlayer::observeProperties() {
+    mpv_.observe("time-pos", MPV_FORMAT_DOUBLE, [this](const QVariant& v) {
+        if (!v.isValid())
+            return;
+        position_ = timeOf(v);
+        if (step_.active && SecondsFromMediaTime(position_) >= step_.landing - frameDuration_ / 4)
+            checkForwardStep();
+    });
+    mpv_.observe("container-fps", MPV_FORMAT_DOUBLE, [this](const QVariant& v) {
+        frameDuration_ = v.isValid() && v.toDouble() > 0 ? 1.0 / v.toDouble() : 0.0;
+    });
+    mpv_.observe("duration", MPV_FORMAT_DOUBLE, [this](const QVariant& v) {
+        if (!v.isValid())
+            return;
+        const qint64 d = timeOf(v);
+        if (d > 0 && d != duration_) {
+            duration_ = d;
+            if (loaded_)
+                Q_EMIT durationChanged();
+        }
+    });
+    mpv_.observe("pause", MPV_FORMAT_FLAG, [this](const QVariant& v) {
+        if (v.isValid())
+            pauseChanged(v.toBool());
+    });
+    mpv_.observe("eof-reached", MPV_FORMAT_FLAG, [this](const QVariant& v) {
+        if (v.isValid())
+            eof_ = v.toBool();
+    });
+    for (const char* side : {"width", "height"}) {
+        const bool width = qstrcmp(side, "width") == 0;
+        mpv_.observe(side, MPV_FORMAT_INT64, [this, width](const QVariant& v) {
+            const int n = v.isValid() ? static_cast<int>(v.toLongLong()) : 0;
+            QSize size = videoSize_;
+            if (width)
+                size.setWidth(n);
+            else
+                size.setHeight(n);
+            if (size != videoSize_) {
+                videoSize_ = size;
+                Q_EMIT videoSizeChanged();
+            }
+        });
     }
 }
 
+void MpvPlayer::pauseChanged(bool paused) {
+    if (step_.active) { // a step plays and pauses mpv by itself
+        if (paused)
+            checkForwardStep();
+        return;
+    }
+    if (expectPaused_) { // news from before a cancelled step
+        if (!paused)
+            return;
+        expectPaused_ = false;
+    }
+    if (paused_ != paused) {
+        paused_ = paused;
+        Q_EMIT stateChanged();
+    }
+}
+
+void MpvPlayer::handleEvents() {
+    mpv_.onEvent(MPV_EVENT_PLAYBACK_RESTART, [this](const mpv_event&) {
+        if (muted_ && !soundAhead_ && !step_.active) { // the sound is in place again
+            muted_ = false;
+            setFlag("mute", false);
+        }
+        // The newest seek has been carried out: the position is mpv's again.
+        if (pendingSeek_ >= 0 && newestSeekQueued_) {
+            // Ask where the seek landed, without waiting for the answer here.
+            awaitingSeekPosition_ = true;
+            mpv_.get("time-pos", MPV_FORMAT_DOUBLE, [this](const QVariant& v) { seekLanded(v); });
+        }
+    });
+    mpv_.onEvent(MPV_EVENT_FILE_LOADED, [this](const mpv_event&) {
+        if (load_ != Load::Waiting)
+            return;
+        // Asked for, not awaited: the answer comes after the events before it.
+        load_ = Load::AskingDuration;
+        mpv_.get("duration", MPV_FORMAT_DOUBLE, [this](const QVariant& v) {
+            if (load_ != Load::AskingDuration)
+                return;
+            // A file without a duration keeps the one known before.
+            if (v.isValid() && v.toDouble() > 0)
+                duration_ = timeOf(v);
+            settleLoad(true);
+        });
+    });
+    mpv_.onEvent(MPV_EVENT_END_FILE, [this](const mpv_event& ev) {
+        const auto* end = static_cast<const mpv_event_end_file*>(ev.data);
+        if (load_ != Load::Idle && end->reason == MPV_END_FILE_REASON_ERROR) {
+            if (lastLog_.isEmpty())
+                lastLog_ = QString::fromUtf8(mpv_error_string(end->error));
+            settleLoad(false);
+        }
+    });
+    mpv_.onEvent(MPV_EVENT_LOG_MESSAGE, [this](const mpv_event& ev) {
+        const auto* msg = static_cast<const mpv_event_log_message*>(ev.data);
+        if (msg->log_level <= MPV_LOG_LEVEL_ERROR)
+            lastLog_ = QString::fromUtf8(msg->text).trimmed();
+    });
+}
+
+void MpvPlayer::seekLanded(const QVariant& position) {
+    if (!awaitingSeekPosition_)
+        return;
+    awaitingSeekPosition_ = false;
+    if (position.isValid())
+        position_ = timeOf(position);
+    const qint64 target = pendingSeek_;
+    pendingSeek_ = -1;
+    if (!landedLate(target))
+        Q_EMIT seekSettled();
+}
+
 QString MpvPlayer::startError() const {
-    return mpv_ ? QString() : QStringLiteral("Der Videoplayer konnte nicht gestartet werden.");
+    return mpv_.available() ? QString()
+                            : QStringLiteral("Der Videoplayer konnte nicht gestartet werden.");
 }
 
 void MpvPlayer::open(const QString& path) {
@@ -113,7 +225,7 @@ void MpvPlayer::failSoon(const QString& text) {
 }
 
 void MpvPlayer::startLoading(const QString& path) {
-    if (!mpv_) {
+    if (!mpv_.available()) {
         failSoon(startError());
         return;
     }
@@ -140,16 +252,12 @@ void MpvPlayer::startLoading(const QString& path) {
     const bool transportStream = ext == QStringLiteral("ts") || ext == QStringLiteral("mts") ||
                                  ext == QStringLiteral("m2ts");
     demuxerOffset_ = transportStream ? 1.0 : 0.0;
-    check(mpv_set_property_async(mpv_, 0, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE,
-                                 &demuxerOffset_),
-          "hr-seek-demuxer-offset");
+    mpv_.set("hr-seek-demuxer-offset", demuxerOffset_);
     position_ = 0;
     pendingSeek_ = -1;
     videoSize_ = {};
     // An absolute path, so no part of a name can read as a protocol prefix.
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
-    const char* cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    check(mpv_command_async(mpv_, 0, cmd), "loadfile");
+    mpv_.command({"loadfile", QFileInfo(path).absoluteFilePath().toUtf8(), "replace"});
     load_ = Load::Waiting;
     loadPath_ = path;
     loadTimeout_.start();
@@ -164,8 +272,7 @@ void MpvPlayer::settleLoad(bool ok) {
         return;
     }
     if (!ok) {
-        const char* stop[] = {"stop", nullptr};
-        check(mpv_command_async(mpv_, 0, stop), "stop");
+        mpv_.command({"stop"});
         loaded_ = false;
         // mpv's own reason is English and technical: it goes to the log.
         qCWarning(lcPlayer) << "cannot play" << loadPath_ << lastLog_;
@@ -173,7 +280,8 @@ void MpvPlayer::settleLoad(bool ok) {
         return;
     }
     loaded_ = true;
-    mpv_get_property_async(mpv_, StartTimeReply, "demuxer-start-time", MPV_FORMAT_DOUBLE);
+    mpv_.get("demuxer-start-time", MPV_FORMAT_DOUBLE,
+             [this](const QVariant& v) { startTime_ = v.isValid() ? v.toDouble() : 0.0; });
     scanFile_ = loadPath_;
     scanDelay_.start();
     Q_EMIT stateChanged();
@@ -181,14 +289,13 @@ void MpvPlayer::settleLoad(bool ok) {
 }
 
 void MpvPlayer::clear() {
-    if (!mpv_)
+    if (!mpv_.available())
         return;
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
     keyframes_.stop();
-    const char* stop[] = {"stop", nullptr};
-    check(mpv_command_async(mpv_, 0, stop), "stop");
+    mpv_.command({"stop"});
     loaded_ = false;
     position_ = 0;
     pendingSeek_ = -1;
@@ -223,10 +330,7 @@ PlayState MpvPlayer::state() const {
 
 void MpvPlayer::setVolume(int value) {
     volume_ = std::clamp(value, 0, 10000);
-    if (!mpv_)
-        return;
-    double v = volume_ / 100.0;
-    check(mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &v), "volume");
+    mpv_.set("volume", volume_ / 100.0);
 }
 
 qint64 MpvPlayer::position() const {
@@ -271,9 +375,13 @@ void MpvPlayer::exactSeek(qint64 position) {
     pendingSeek_ = position;
     newestSeekQueued_ = false;
     awaitingSeekPosition_ = false;
-    const QByteArray seconds = QByteArray::number(SecondsFromMediaTime(position), 'f', 7);
-    const char* cmd[] = {"seek", seconds.constData(), "absolute+exact", nullptr};
-    check(mpv_command_async(mpv_, ++seekSerial_, cmd), "seek");
+    const quint64 serial = ++seekSerial_;
+    mpv_.command(
+        {"seek", QByteArray::number(SecondsFromMediaTime(position), 'f', 7), "absolute+exact"},
+        [this, serial](bool) {
+            if (serial == seekSerial_)
+                newestSeekQueued_ = true;
+        });
 }
 
 bool MpvPlayer::landedLate(qint64 target) {
@@ -283,17 +391,14 @@ bool MpvPlayer::landedLate(qint64 target) {
     if (demuxerOffset_ <= 0 || target < 0 || position_ - target <= Late || demuxerOffset_ >= 64)
         return false;
     demuxerOffset_ *= 2;
-    check(mpv_set_property_async(mpv_, 0, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE,
-                                 &demuxerOffset_),
-          "hr-seek-demuxer-offset");
+    mpv_.set("hr-seek-demuxer-offset", demuxerOffset_);
     seek(target);
     return true;
 }
 
 void MpvPlayer::setFlag(const char* name, bool value) {
-    int flag = value ? 1 : 0;
     // Asynchronous: the UI thread never waits for mpv's core, which may be busy seeking.
-    check(mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag), name);
+    mpv_.set(name, value);
     if (qstrcmp(name, "pause") != 0)
         return;
     if (!value)
@@ -301,169 +406,6 @@ void MpvPlayer::setFlag(const char* name, bool value) {
     if (paused_ != value) {
         paused_ = value; // known at once; mpv confirms through its event
         Q_EMIT stateChanged();
-    }
-}
-
-void MpvPlayer::drainEvents() {
-    while (mpv_) {
-        const mpv_event* ev = mpv_wait_event(mpv_, 0);
-        if (ev->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*ev);
-    }
-}
-
-void MpvPlayer::handleEvent(const mpv_event& ev) {
-    switch (ev.event_id) {
-    case MPV_EVENT_PROPERTY_CHANGE: {
-        const auto* p = static_cast<const mpv_event_property*>(ev.data);
-        const bool has = p->format != MPV_FORMAT_NONE && p->data;
-        switch (ev.reply_userdata) {
-        case ObsTimePos:
-            if (has) {
-                position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-                if (step_.active &&
-                    SecondsFromMediaTime(position_) >= step_.landing - frameDuration_ / 4)
-                    checkForwardStep();
-            }
-            break;
-        case ObsFps:
-            frameDuration_ = has && *static_cast<double*>(p->data) > 0
-                                 ? 1.0 / *static_cast<double*>(p->data)
-                                 : 0.0;
-            break;
-        case ObsDuration:
-            if (has) {
-                const qint64 d = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-                if (d > 0 && d != duration_) {
-                    duration_ = d;
-                    if (loaded_)
-                        Q_EMIT durationChanged();
-                }
-            }
-            break;
-        case ObsPause: {
-            if (!has)
-                break;
-            const bool paused = *static_cast<int*>(p->data) != 0;
-            if (step_.active) { // a step plays and pauses mpv by itself
-                if (paused)
-                    checkForwardStep();
-                break;
-            }
-            if (expectPaused_) { // news from before a cancelled step
-                if (!paused)
-                    break;
-                expectPaused_ = false;
-            }
-            if (paused_ != paused) {
-                paused_ = paused;
-                Q_EMIT stateChanged();
-            }
-            break;
-        }
-        case ObsEof:
-            if (has)
-                eof_ = *static_cast<int*>(p->data) != 0;
-            break;
-        case ObsWidth:
-        case ObsHeight: {
-            const int v = has ? static_cast<int>(*static_cast<int64_t*>(p->data)) : 0;
-            QSize size = videoSize_;
-            if (ev.reply_userdata == ObsWidth)
-                size.setWidth(v);
-            else
-                size.setHeight(v);
-            if (size != videoSize_) {
-                videoSize_ = size;
-                Q_EMIT videoSizeChanged();
-            }
-            break;
-        }
-        }
-        break;
-    }
-    case MPV_EVENT_GET_PROPERTY_REPLY: {
-        const auto* p = static_cast<const mpv_event_property*>(ev.data);
-        const bool hasDouble = ev.error >= 0 && p->format == MPV_FORMAT_DOUBLE && p->data;
-        if (ev.reply_userdata == StartTimeReply) {
-            startTime_ = hasDouble ? *static_cast<double*>(p->data) : 0.0;
-            break;
-        }
-        if (ev.reply_userdata == DurationReply) {
-            if (load_ != Load::AskingDuration)
-                break;
-            // A file without a duration keeps the one known before.
-            if (hasDouble && *static_cast<double*>(p->data) > 0)
-                duration_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-            settleLoad(true);
-            break;
-        }
-        if (ev.reply_userdata == (StepPausedTag | step_.serial) && step_.active) {
-            const bool paused = ev.error >= 0 && p->format == MPV_FORMAT_FLAG && p->data &&
-                                *static_cast<int*>(p->data) != 0;
-            if (paused) // stays "checking" until the landing arrives
-                mpv_get_property_async(mpv_, StepLandedTag | step_.serial, "time-pos",
-                                       MPV_FORMAT_DOUBLE);
-            else
-                step_.checking = false;
-            break;
-        }
-        if (ev.reply_userdata == (StepLandedTag | step_.serial) && step_.active) {
-            finishForwardStep(hasDouble ? *static_cast<double*>(p->data) : NAN);
-            break;
-        }
-        if (ev.reply_userdata != SeekLandedReply || !awaitingSeekPosition_)
-            break;
-        awaitingSeekPosition_ = false;
-        if (ev.error >= 0 && p->format == MPV_FORMAT_DOUBLE && p->data)
-            position_ = MediaTimeFromSeconds(*static_cast<double*>(p->data));
-        const qint64 target = pendingSeek_;
-        pendingSeek_ = -1;
-        if (!landedLate(target))
-            Q_EMIT seekSettled();
-        break;
-    }
-    case MPV_EVENT_COMMAND_REPLY:
-        if (ev.reply_userdata != 0 && ev.reply_userdata == seekSerial_)
-            newestSeekQueued_ = true;
-        break;
-    case MPV_EVENT_PLAYBACK_RESTART:
-        if (muted_ && !soundAhead_ && !step_.active) { // the sound is in place again
-            muted_ = false;
-            setFlag("mute", false);
-        }
-        // The newest seek has been carried out: the position is mpv's again.
-        if (pendingSeek_ >= 0 && newestSeekQueued_) {
-            // Ask where the seek landed, without waiting for the answer here.
-            awaitingSeekPosition_ = true;
-            mpv_get_property_async(mpv_, SeekLandedReply, "time-pos", MPV_FORMAT_DOUBLE);
-        }
-        break;
-    case MPV_EVENT_FILE_LOADED:
-        if (load_ == Load::Waiting) {
-            // Asked for, not awaited: the answer comes after the events before it.
-            load_ = Load::AskingDuration;
-            mpv_get_property_async(mpv_, DurationReply, "duration", MPV_FORMAT_DOUBLE);
-        }
-        break;
-    case MPV_EVENT_END_FILE: {
-        const auto* end = static_cast<const mpv_event_end_file*>(ev.data);
-        if (load_ != Load::Idle && end->reason == MPV_END_FILE_REASON_ERROR) {
-            if (lastLog_.isEmpty())
-                lastLog_ = QString::fromUtf8(mpv_error_string(end->error));
-            settleLoad(false);
-        }
-        break;
-    }
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto* msg = static_cast<const mpv_event_log_message*>(ev.data);
-        if (msg->log_level <= MPV_LOG_LEVEL_ERROR)
-            lastLog_ = QString::fromUtf8(msg->text).trimmed();
-        break;
-    }
-    default:
-        break;
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// The player: one mpv instance offering what the window calls: open a file,
-// play, pause, stop, state, volume 0..10000, position and duration in media
-// time, exact seeks, the native video size. mpv's events arrive on its own
-// thread and are handled here on the UI thread; properties are observed and
-// cached, so reading them never blocks, and nothing here waits for mpv.
+// The player: what the window calls of one mpv instance: open a file, play,
+// pause, stop, state, volume 0..10000, position and duration in media time,
+// exact seeks and steps, the native video size. The transport to mpv is the
+// client's; here it gets its meaning. Properties are observed and cached,
+// so reading them never blocks, and nothing here waits for mpv. The keyframe
+// service is shared with whoever else needs a film's keyframes.
 #include "media/keyframe_scanner.h"
+#include "player/mpv_client.h"
 
 #include <QObject>
 #include <QSize>
@@ -12,9 +14,6 @@
 #include <QTimer>
 
 #include <atomic>
-
-struct mpv_handle;
-struct mpv_event;
 
 namespace snipel {
 
@@ -24,14 +23,15 @@ class MpvPlayer : public QObject {
     Q_OBJECT
 public:
     enum class Output { Window, Null };
-    explicit MpvPlayer(Output output, QObject* parent = nullptr);
+    // `keyframes`: where the keyframes of the file being played are read.
+    MpvPlayer(Output output, KeyframeScanner& keyframes, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
-    mpv_handle* handle() const { return mpv_; }
+    mpv_handle* handle() const { return mpv_.handle(); }
     Output output() const { return output_; }
     // False when mpv could not be started; every operation then does nothing
     // and opening fails with startError().
-    bool available() const { return mpv_ != nullptr; }
+    bool available() const { return mpv_.available(); }
     QString startError() const;
 
     // Starts opening the file and returns at once: loaded() follows when it
@@ -100,12 +100,17 @@ private:
     void finishForwardStep(double landed);
     void cancelForwardStep();
     void resetSpeedAndSound();
-    void drainEvents();
-    void handleEvent(const mpv_event& event);
+    // The pace of playing: normal, or as fast as frames decode, with the
+    // picture no longer waiting for the sound.
+    void setPace(bool fast);
+    void observeProperties();
+    void handleEvents();
+    void pauseChanged(bool paused);
+    void seekLanded(const QVariant& position);
     void setFlag(const char* name, bool value);
     bool landedLate(qint64 target);
 
-    mpv_handle* mpv_ = nullptr;
+    MpvClient mpv_;
     Output output_;
     bool loaded_ = false;
     bool paused_ = true;
@@ -119,14 +124,14 @@ private:
     // The time the last step meant to reach and the frame it showed for it.
     qint64 stepIntended_ = -1;
     qint64 stepFrame_ = 0;
-    quint64 seekSerial_ = 0;
+    quint64 seekSerial_ = 0; // of the newest seek
     bool newestSeekQueued_ = false;
     bool awaitingSeekPosition_ = false;
     // Transport streams: mpv's demuxer seek can land after the target, so
     // it starts this far before it; grown whenever a seek landed late.
     double demuxerOffset_ = 0;
     // A forward step: frames played at top speed with the sound off; mpv
-    // pauses itself after the last one. Replies carry the step's serial.
+    // pauses itself after the last one. A reply for an older step is ignored.
     struct ForwardStep {
         bool active = false;
         quint64 serial = 0;
@@ -147,7 +152,7 @@ private:
     bool expectPaused_ = false;
     double frameDuration_ = 0;
     double startTime_ = 0; // the file's first timestamp; mpv counts from 0
-    KeyframeScanner keyframes_;
+    KeyframeScanner& keyframes_;
     // The scan starts a moment after opening, not while the first frame is made.
     QTimer scanDelay_;
     QString scanFile_;

@@ -97,6 +97,8 @@ void JobCentre::start(Job* job) {
             this, [this, id, outcome] { end(id, outcome); }, Qt::QueuedConnection);
     });
 
+    Q_EMIT jobStarted(job);
+
     // The worker hands its answer back through the event loop: by then the
     // caller has returned, and the job may have been aborted or ended.
     r.preparing = std::thread([this, id, job, stop = &r.stop] {

@@ -37,6 +37,8 @@ public:
     const QString& logFile() const { return logFile_; }
 
 Q_SIGNALS:
+    // A job has been handed over; its displays attach here, before it runs.
+    void jobStarted(snipel::Job* job);
     // A job has started or ended.
     void runningChanged();
 

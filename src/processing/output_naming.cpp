@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace snipel {
@@ -42,6 +44,11 @@ bool SameFile(const QString& a, const QString& b) {
         return (folder.isEmpty() ? fi.absolutePath() : folder) + u'/' + fi.fileName();
     };
     return place(a) == place(b);
+}
+
+bool WritesOnto(const QStringList& targets, const QString& source) {
+    return std::any_of(targets.cbegin(), targets.cend(),
+                       [&](const QString& target) { return SameFile(target, source); });
 }
 
 QString WorkFileFor(const QString& target) {

@@ -24,6 +24,13 @@ QString FirstFreeName(const QString& stem, const QString& ext);
 // included) or, for a file not yet there, the same place.
 bool SameFile(const QString& a, const QString& b);
 
+// What a command says when one of its results would be the film itself.
+inline const QString SelfEncodingRefused = QStringLiteral("Film kann sich nicht selbst codieren.");
+
+// True when any of `targets` is the file `source` (see SameFile): such a
+// command must not run, or it would write over the film it reads.
+bool WritesOnto(const QStringList& targets, const QString& source);
+
 // A hidden name in the target's folder that a stage writes to before its
 // result replaces the target: an aborted or failed run leaves the target as
 // it was.

@@ -129,6 +129,7 @@ SceneJob WholeAudioJob(const SceneSource& source, const QString& folder) {
         cutStage(source, job.result, 0, source.duration, true, true, QStringLiteral("Audio"));
     stage.heading = QStringLiteral("Audio wird extrahiert...");
     job.plan.append(stage);
+    job.noticeHint = QStringLiteral("kann einige Minuten dauern - bitte nicht unterbrechen");
     return job;
 }
 
@@ -141,8 +142,35 @@ QStringList TargetsOf(const SceneJob& job) {
     return targets;
 }
 
+namespace {
+
+// The command as the menu names it.
+QString commandName(SceneCommand command) {
+    switch (command) {
+    case SceneCommand::Videos:
+        return QStringLiteral("markierte Szenen als einzelne Videos speichern");
+    case SceneCommand::Mp3s:
+        return QStringLiteral("markierte Szenen als einzelne Audio-mp3");
+    case SceneCommand::Removal:
+        return QStringLiteral("markierte Szenen entfernen");
+    case SceneCommand::NewFilm:
+        return QStringLiteral("markierte Szenen als neuen Film speichern");
+    case SceneCommand::WholeAudio:
+        return QStringLiteral("Audio aus ganzem Film extrahieren");
+    }
+    return {};
+}
+
+} // namespace
+
+ScenesJob::ScenesJob(SceneJob spec, QObject* parent)
+    : PlannedJob(JobKind::Scenes, commandName(spec.command), spec.plan, parent),
+      spec_(std::move(spec)) {}
+
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
     using Box = SceneReport::Box;
+    if (!outcome.failure.isEmpty())
+        return {Box::Warning, outcome.failure};
     const QList<const JobStage*> stages = job.plan.stages();
     if (outcome.end == JobOutcome::End::Aborted) {
         const bool keepsResults =

@@ -4,8 +4,11 @@
 // and what the user is told at the end. Pure functions of their inputs (the
 // only look at the disk: free names for segments and work files).
 #include "cutlist/cut_types.h"
+#include "processing/job.h"
 #include "processing/job_plan.h"
 #include "processing/job_runner.h"
+
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -28,6 +31,20 @@ struct SceneJob {
     JobPlan plan;
     QString folder; // where the results go, with its "/"
     QString result; // the one result of a join or the whole film's sound
+    // The notice is sized to the video and shows this hint; otherwise it
+    // keeps the size and the hint the last job left.
+    std::optional<QString> noticeHint;
+};
+
+// A scene command as a job of the job centre.
+class ScenesJob : public PlannedJob {
+    Q_OBJECT
+public:
+    explicit ScenesJob(SceneJob spec, QObject* parent = nullptr);
+    const SceneJob& spec() const { return spec_; }
+
+private:
+    const SceneJob spec_;
 };
 
 // One file per scene (numbered > 0), video or MP3, named base-cutN.

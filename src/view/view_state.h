@@ -1,44 +1,68 @@
 #pragma once
-// The window's view as state: the pointer, drag and popup flags, the
-// video-only mode, the full-screen switch and which ffmpeg jobs run. The
-// window owns one and changes it; everything that depends on it (the command
-// states, what the floating control bar shows) reads it from here.
+// The window's view as state: which view shows (standard, video only, full
+// screen), the pointer, drag and popup flags, the cursor, and whether the
+// menu items and the cut controls are offered. It changes only through the
+// named transitions below; everything that depends on it (the chrome, the
+// command states, the floating control bar) reads it from here.
+#include <QSize>
 
 namespace snipel {
 
-enum class RunningJob { None, Conversion, Overlay };
-
-struct ViewState {
-    bool CursorVisible = true;
-    bool DraggingWindow = false;
-    bool WindowDragged = false;
-    // The click that closes the context menu must not toggle playback.
-    bool PopupMenuOpened = false;
-    bool FullscreenSwitched = true;
-    bool videoOnly = false;  // "nur Videofenster"
-    bool fullScreen = false; // "Vollbild"
+class ViewState {
+public:
+    bool videoOnly() const { return videoOnly_; }   // "nur Videofenster"
+    bool fullScreen() const { return fullScreen_; } // "Vollbild"
     // Video width / height, 0 while unknown; kept when a size is unknown.
-    double AspectRatio = 0;
+    double AspectRatio() const { return aspectRatio_; }
+    bool CursorVisible() const { return cursorVisible_; }
+    bool DraggingWindow() const { return draggingWindow_; }
+    bool WindowDragged() const { return windowDragged_; }
+    // The click that closes the context menu must not toggle playback.
+    bool PopupMenuOpened() const { return popupMenuOpened_; }
+    bool FullscreenSwitched() const { return fullscreenSwitched_; }
     // enableMenuItems / disableMenuItems; the volume slider also comes on
     // with a title's activation.
-    bool menuItemsEnabled = false;
-    bool volumeEnabled = false;
-    RunningJob job = RunningJob::None;
-    // A scene command has ffmpeg at work (beside a conversion, if one runs):
-    // no other command that starts ffmpeg or changes the title meanwhile.
-    bool scenesRunning = false;
+    bool menuItemsEnabled() const { return menuItemsEnabled_; }
+    bool volumeEnabled() const { return volumeEnabled_; }
+    // The cut panel's own controls are offered (they go with a video that
+    // has ended, and come back with the next one).
+    bool cutControlsOffered() const { return cutControlsOffered_; }
 
-    // A conversion or an overlay runs: the cut panel shows only its progress.
-    bool jobRunning() const { return job != RunningJob::None; }
-    bool converting() const { return job == RunningJob::Conversion; }
-    bool overlaying() const { return job == RunningJob::Overlay; }
-    // The view's part of resetting the playback flags.
-    void clearPointerFlags() {
-        WindowDragged = false;
-        PopupMenuOpened = false;
-        DraggingWindow = false;
-        FullscreenSwitched = false;
-    }
+    // The standard view: neither video only nor full screen.
+    void toStandardView();
+    // The video-only view; its aspect ratio from the video's size when known.
+    void enterVideoOnly(QSize video);
+    void leaveVideoOnly();
+    // Full screen on or off over the current window view.
+    void setFullScreen(bool full);
+    // A full-screen switch has happened with a video open; back in a window
+    // with the cut panel wanted, a drag ends.
+    void fullScreenSwitched(bool cutPanelWanted);
+    void cursorShown(bool shown);
+    void popupMenuOpened();
+    // A click on the video: true when it only closed the context menu.
+    bool takeClickAfterPopup();
+    void clearPopupMenu();
+    void dragEnded();
+    // What ResetPlaybackFlags clears of the view.
+    void clearPointerFlags();
+    void enableMenuItems();
+    void disableMenuItems();
+    void enableVolume();
+    void offerCutControls(bool offered);
+
+private:
+    bool videoOnly_ = false;
+    bool fullScreen_ = false;
+    double aspectRatio_ = 0;
+    bool cursorVisible_ = true;
+    bool draggingWindow_ = false;
+    bool windowDragged_ = false;
+    bool popupMenuOpened_ = false;
+    bool fullscreenSwitched_ = true;
+    bool menuItemsEnabled_ = false;
+    bool volumeEnabled_ = false;
+    bool cutControlsOffered_ = false;
 };
 
 } // namespace snipel

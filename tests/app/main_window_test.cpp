@@ -44,7 +44,7 @@ class MainWindowTest : public QObject {
         IniWriteString(settings(), SecDirectories, key::FFmpegPath, folder);
     }
     static QString realFFmpegFolder() { return test::realFFmpegFolder(); }
-    std::unique_ptr<TFormPlayWin> makeWindow() { return std::make_unique<TFormPlayWin>(dialogs); }
+    std::unique_ptr<test::Program> makeWindow() { return std::make_unique<test::Program>(dialogs); }
     static QString panelText(const TFormPlayWin& w, int panel) {
         return control<StatusBar>(w, "StatusBar")->panelText(panel);
     }
@@ -78,13 +78,14 @@ private Q_SLOTS:
 
     void createsTitledWindowWithMenusAndStatusBar() {
         setFFmpegFolder(realFFmpegFolder());
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         QCOMPARE(w->windowTitle(), QStringLiteral("Snipel 0.1.0"));
         QVERIFY(dialogs.shown.isEmpty());
-        QVERIFY(QFileInfo(w->locations().SettingsDir).isDir());
-        QCOMPARE(w->locations().SettingsDir, settings());
-        QCOMPARE(w->settings().FFmpegDir(), realFFmpegFolder());
-        QCOMPARE(w->settings().FFmpegExe(), realFFmpegFolder() + QStringLiteral("ffmpeg"));
+        QVERIFY(QFileInfo(app->core->settings().locations().SettingsDir).isDir());
+        QCOMPARE(app->core->settings().locations().SettingsDir, settings());
+        QCOMPARE(app->core->settings().FFmpegDir(), realFFmpegFolder());
+        QCOMPARE(app->core->settings().FFmpegExe(), realFFmpegFolder() + QStringLiteral("ffmpeg"));
 
         QList<QMenu*> menus;
         for (QAction* a : w->menuBar()->actions())
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(action(*w, "ac_hilfe")->isEnabled());
 
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         auto* bar = w->findChild<StatusBar*>(QStringLiteral("StatusBar"));
         QVERIFY(bar);
         QCOMPARE(bar->panelWidth(0), 150);
@@ -142,7 +143,8 @@ private Q_SLOTS:
         QDir().mkpath(empty);
         setFFmpegFolder(empty);
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         QCOMPARE(
             dialogs.texts(QStringLiteral("information")),
             QStringList{empty + QStringLiteral("ffmpeg wurde nicht gefunden!\n"
@@ -158,9 +160,10 @@ private Q_SLOTS:
     void standardViewGeometryAndCutPanel() {
         setFFmpegFolder(realFFmpegFolder());
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(action(*w, "ac_SchnittsteuerungZeigen")->isChecked());
         QVERIFY(control(*w, "pnl_bottom")->isVisible());
         QCOMPARE(w->frameGeometry().top(), 50);
@@ -177,9 +180,10 @@ private Q_SLOTS:
     void theTimeFieldsReadHoursMinutesSecondsWithColonsBetween() {
         setFFmpegFolder(realFFmpegFolder());
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         for (const char* group : {"pnl_leftctrl", "pnl_rightCtrl"}) {
             QWidget* g = control(*w, group);
             const QString suffix = QString::fromLatin1(group) == QStringLiteral("pnl_leftctrl")
@@ -219,9 +223,10 @@ private Q_SLOTS:
     void closingStoresTheBoundsWithoutTheCutPanel() {
         setFFmpegFolder(realFFmpegFolder());
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         w->resize(900, 800);
         QCoreApplication::processEvents();
         const QRect before = w->frameGeometry();
@@ -242,15 +247,16 @@ private Q_SLOTS:
         const QString folder = home->root() + QStringLiteral("/Filme");
         QDir().mkpath(folder);
         const QString video = test::makeVideo(folder, {QStringLiteral("Urlaub 2024.mp4.mp4"), 1.0});
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->showMinimized();
         // The sender is answered once the file has loaded.
         bool answered = false;
         w->WndParams(QStringLiteral("  ") + video + QStringLiteral(" \n"),
-                     [&] { answered = w->titleSession().FVideoLoaded(); });
+                     [&] { answered = app->session().FVideoLoaded(); });
         QVERIFY(!answered);
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
-        const TitleSession& title = w->titleSession();
+        const TitleSession& title = app->session();
         QCOMPARE(title.FVideoFileName(), video);
         QCOMPARE(title.input_file(), QStringLiteral("Urlaub 2024"));
         QCOMPARE(panelText(*w, 2), QStringLiteral("Urlaub 2024.mp4.mp4"));
@@ -266,24 +272,29 @@ private Q_SLOTS:
 
     void ffmpegVersionShowsTheProgramsText() {
         setFFmpegFolder(realFFmpegFolder());
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         action(*w, "ac_ffmpegversion")->trigger();
-        const QStringList shown = dialogs.texts(QStringLiteral("message"));
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(QStringLiteral("ffmpeg version")), qPrintable(shown[0]));
+        // Asked as a job: the command returns before ffmpeg has answered.
+        QVERIFY(dialogs.shown.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts(QStringLiteral("message")).size(), 1, 10000);
+        const QString shown = dialogs.texts(QStringLiteral("message")).first();
+        QVERIFY2(shown.startsWith(QStringLiteral("ffmpeg version")), qPrintable(shown));
 
         // With the program gone the error reaches the error box.
-        w->settings().setFFmpegPath(home->root() + QStringLiteral("/gone/"));
+        app->core->settings().setFFmpegPath(home->root() + QStringLiteral("/gone/"));
         action(*w, "ac_ffmpegversion")->trigger();
-        QCOMPARE(dialogs.texts(QStringLiteral("error")),
-                 QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialogs.texts(QStringLiteral("error")),
+            QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")}, 10000);
     }
 
     void helpOpensTheGuideOrSaysItIsMissing() {
         setFFmpegFolder(realFFmpegFolder());
         const QString folder = home->root() + QStringLiteral("/prog/");
         QDir().mkpath(folder);
-        TFormPlayWin w(dialogs, Locations::forThisUser(folder));
+        test::Program app(dialogs, Locations::forThisUser(folder));
+        TFormPlayWin& w = *app;
         action(w, "ac_hilfe")->trigger();
         QCOMPARE(
             dialogs.texts(QStringLiteral("information")),
@@ -343,7 +354,8 @@ private Q_SLOTS:
         }
         const QString video = test::makeVideo(home->root(), {QStringLiteral("film.mp4"), 2.0});
         {
-            auto w = makeWindow();
+            auto app = makeWindow();
+            TFormPlayWin* w = app->window.get();
             const QStringList messages = dialogs.texts(QStringLiteral("message"));
             QCOMPARE(messages.size(), 1);
             QVERIFY2(messages[0].startsWith(QStringLiteral("keine cutlist vorhanden\n") + db),
@@ -351,8 +363,8 @@ private Q_SLOTS:
             QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
             // The video plays all the same, without a word more.
             w->show();
-            QVERIFY(test::openFile(*w, dialogs, video));
-            QCOMPARE(w->player().state(), PlayState::Playing);
+            QVERIFY(test::openFile(*app, dialogs, video));
+            QCOMPARE(app->player().state(), PlayState::Playing);
             QVERIFY(dialogs.texts(QStringLiteral("error")).isEmpty());
             // A cutting command says that the cut list is not there.
             control<QPushButton>(*w, "btn_schnittstart")->click();
@@ -385,7 +397,8 @@ private Q_SLOTS:
         QFile blocker(home->configHome());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         const QStringList messages = dialogs.texts(QStringLiteral("message"));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains(QStringLiteral("Der Ordner fehlt und kann nicht angelegt "
@@ -405,10 +418,11 @@ private Q_SLOTS:
             other.upsert(video, 3, 10, 20);
             other.upsert(video, 2, 0, 0); // blocks renumbering
         }
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->show();
-        QVERIFY(test::openFile(*w, dialogs, video));
-        const QList<TCutItem> before = w->cutEditor().FCutList();
+        QVERIFY(test::openFile(*app, dialogs, video));
+        const QList<TCutItem> before = app->editor().FCutList();
         QCOMPARE(before.size(), 3);
         QCOMPARE(control<QSpinBox>(*w, "UpDown")->maximum(), 3);
         auto* sort = control<QPushButton>(*w, "btn_sortCuts");
@@ -418,14 +432,14 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(QStringLiteral("UNIQUE constraint failed")),
                  qPrintable(errors[0]));
-        QCOMPARE(w->cutEditor().FCutList(), before);
+        QCOMPARE(app->editor().FCutList(), before);
 
         // After closing, the store fails with the database layer's text.
         w->close();
         dialogs.confirmAnswers = {true};
         sort->click();
         QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 2);
-        QCOMPARE(w->cutEditor().FCutList(), before);
+        QCOMPARE(app->editor().FCutList(), before);
     }
 
     void withoutAPlayerTheWindowSaysSoAndStillWorks() {
@@ -434,15 +448,16 @@ private Q_SLOTS:
         // mpv refuses to start under the decimal comma.
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
             QSKIP("needs the German locale (scripts/install-deps.sh makes it)");
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         std::setlocale(LC_NUMERIC, "C");
         const QString text = QStringLiteral("Der Videoplayer konnte nicht gestartet werden.");
         QCOMPARE(dialogs.texts(QStringLiteral("error")),
                  QStringList{text + QStringLiteral("\nVideos können nicht abgespielt werden.")});
         w->show();
-        QVERIFY(!test::openFile(*w, dialogs, video));
+        QVERIFY(!test::openFile(*app, dialogs, video));
         QCOMPARE(dialogs.texts(QStringLiteral("error")).last(), text);
-        QVERIFY(!w->titleSession().FVideoLoaded());
+        QVERIFY(!app->session().FVideoLoaded());
         // The rest of the window goes on working.
         action(*w, "ac_SchnittsteuerungZeigen")->trigger();
         QVERIFY(control(*w, "pnl_bottom")->isVisible());
@@ -451,9 +466,10 @@ private Q_SLOTS:
 
     void programmBeendenClosesTheWindow() {
         setFFmpegFolder(realFFmpegFolder());
-        auto w = makeWindow();
+        auto app = makeWindow();
+        TFormPlayWin* w = app->window.get();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         action(*w, "ac_ProgrammBeenden")->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(!IniReadString(settings(), SecSettings, key::BoundsRect, {}).isEmpty());

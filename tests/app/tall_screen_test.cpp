@@ -25,7 +25,8 @@ private Q_SLOTS:
         test::useRealFFmpeg(home.settingsDir());
         IniWriteBool(home.settingsDir(), SecSettings, key::SchnittsteuerungZeigen, true);
         test::ScriptedDialogs dialogs;
-        TFormPlayWin w(dialogs);
+        test::Program app(dialogs);
+        TFormPlayWin& w = *app;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // 1000 x 4/3 and 675 x 4/3: the standard view of the next view change.

@@ -35,13 +35,14 @@ private Q_SLOTS:
         const QString video = test::makeVideo(home.root(), spec);
 
         test::ScriptedDialogs dialogs;
-        TFormPlayWin w(dialogs);
+        test::Program app(dialogs);
+        TFormPlayWin& w = *app;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.videoSurface());
-        QVERIFY(test::openFile(w, dialogs, video));
+        QVERIFY(test::openFile(app, dialogs, video));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.value(0).text));
-        w.player().pause();
+        app.player().pause();
         QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface()->framesDrawn() > 2, 10000);
 
         // What the X server shows in the picture's window. On a busy machine
@@ -75,10 +76,11 @@ private Q_SLOTS:
         const QString video =
             test::makeVideo(home.root(), {QStringLiteral("film.mp4"), 10.0, false, 320, 180});
         test::ScriptedDialogs dialogs;
-        TFormPlayWin w(dialogs);
+        test::Program app(dialogs);
+        TFormPlayWin& w = *app;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(test::openFile(w, dialogs, video));
+        QVERIFY(test::openFile(app, dialogs, video));
         QTest::qWait(800);
         const QRect start = w.frameGeometry();
         QAction* videoOnly = test::action(w, "ac_nurVideofenster");
@@ -121,11 +123,12 @@ private Q_SLOTS:
         const QString video = test::makeVideo(
             home.root(), {QStringLiteral("schritte.mp4"), 12.0, false, 160, 120, 25, 250});
         test::ScriptedDialogs dialogs;
-        TFormPlayWin w(dialogs);
+        test::Program app(dialogs);
+        TFormPlayWin& w = *app;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(test::openFile(w, dialogs, video));
-        MpvPlayer& player = w.player();
+        QVERIFY(test::openFile(app, dialogs, video));
+        MpvPlayer& player = app.player();
         player.pause();
         QTRY_VERIFY_WITH_TIMEOUT(player.keyframesKnown(), 10000);
         QSignalSpy settled(&player, &MpvPlayer::seekSettled);

@@ -36,7 +36,8 @@ class ConversionTest : public QObject {
     QString films, out;
     QString clip;    // 4 s
     QString longOne; // 30 s, larger: slow to convert
-    std::unique_ptr<TFormPlayWin> w;
+    std::unique_ptr<test::Program> app;
+    TFormPlayWin* w = nullptr;
 
     QString settings() { return home->settingsDir(); }
     QString status() { return control<StatusBar>(*w, "StatusBar")->panelText(2); }
@@ -77,13 +78,17 @@ private Q_SLOTS:
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
         IniWriteString(settings(), SecDirectories, key::SpeicherortDef, out);
         IniWriteInteger(settings(), SecDirectories, key::Speicherortfest, 1);
-        w = std::make_unique<TFormPlayWin>(dialogs);
+        app = std::make_unique<test::Program>(dialogs);
+        w = app->window.get();
         w->show();
     }
-    void cleanup() { w.reset(); }
+    void cleanup() {
+        app.reset();
+        w = nullptr;
+    }
 
     void aFilmIsConvertedWhileAnotherPlaysOn() {
-        QVERIFY(test::openFile(*w, dialogs, clip));
+        QVERIFY(test::openFile(*app, dialogs, clip));
         dialogs.fileAnswers.push_back(clip);
         action(*w, "ac_videokonvertieren")->trigger();
         QCOMPARE(status(), QStringLiteral("Video wird konvertiert..."));
@@ -100,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(ended());
         QVERIFY2(status().startsWith(QStringLiteral("Prozess beendet.  Dauer: [00:00:")),
                  qPrintable(status()));
-        QCOMPARE(w->player().state(), PlayState::Playing); // the window was never held
+        QCOMPARE(app->player().state(), PlayState::Playing); // the window was never held
         QVERIFY(!gauge()->isVisible());
         QVERIFY(control<QWidget>(*w, "btn_schnittstart")->isVisible());
         QVERIFY(!action(*w, "ac_videokonvertieren")->isChecked());
@@ -154,7 +159,8 @@ private Q_SLOTS:
         QVERIFY(!test::ffmpegChildren().isEmpty());
         dialogs.confirmAnswers.push_back(true);
         QVERIFY(w->close());
-        w.reset();
+        app.reset();
+        w = nullptr;
         QVERIFY(test::ffmpegChildren().isEmpty());
         QVERIFY(filesIn(out).isEmpty()); // no half file
     }

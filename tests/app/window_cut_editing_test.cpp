@@ -37,7 +37,8 @@ class CutEditingTest : public QObject {
     std::optional<test::IsolatedHome> home;
     test::ScriptedDialogs dialogs;
     QString video; // 8 s
-    std::unique_ptr<TFormPlayWin> w;
+    std::unique_ptr<test::Program> app;
+    TFormPlayWin* w = nullptr;
     std::unique_ptr<CutStore> stored_; // a second connection to the window's file
 
     QPushButton* button(const char* name) { return control<QPushButton>(*w, name); }
@@ -47,12 +48,12 @@ class CutEditingTest : public QObject {
         return control<QLineEdit>(*w, hh)->text() + control<QLineEdit>(*w, mm)->text() +
                control<QLineEdit>(*w, ss)->text();
     }
-    const CutEditor& editor() { return w->cutEditor(); }
+    const CutEditor& editor() { return app->editor(); }
     // Takes start and end at the given seconds and saves.
     void mark(double from, double to) {
-        test::seekTo(*w, static_cast<qint64>(from * S));
+        test::seekTo(*app, static_cast<qint64>(from * S));
         button("btn_schnittstart")->click();
-        test::seekTo(*w, static_cast<qint64>(to * S));
+        test::seekTo(*app, static_cast<qint64>(to * S));
         button("btn_schnittstop")->click();
         button("btn_schnittSpeichern")->click();
     }
@@ -85,16 +86,18 @@ private Q_SLOTS:
             QFile::remove(home->settingsDir() + QString::fromLatin1(f));
         test::useRealFFmpeg(home->settingsDir());
         IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, true);
-        w = std::make_unique<TFormPlayWin>(dialogs);
+        app = std::make_unique<test::Program>(dialogs);
+        w = app->window.get();
         w->show();
-        QVERIFY(test::openFile(*w, dialogs, video));
-        w->player().pause();
+        QVERIFY(test::openFile(*app, dialogs, video));
+        app->player().pause();
         stored_ = std::make_unique<CutStore>();
         QVERIFY(stored_->open(home->settingsDir() + CutListFileName));
     }
     void cleanup() {
         stored_.reset();
-        w.reset();
+        app.reset();
+        w = nullptr;
     }
 
     void markAndSaveAScene() {
@@ -116,7 +119,7 @@ private Q_SLOTS:
         // Moving one end of a stored cut: choose it, take only the end, save.
         spinner()->setValue(1);
         QCOMPARE(cutNr(), QStringLiteral("1"));
-        test::seekTo(*w, 3 * S);
+        test::seekTo(*app, 3 * S);
         button("btn_schnittstop")->click();
         button("btn_schnittSpeichern")->click();
         QCOMPARE(stored(), QStringList{QStringLiteral("1:10-30")});
@@ -129,14 +132,14 @@ private Q_SLOTS:
         mark(2.0, 3.0);
         // Only an end for a number not stored yet.
         button("btn_neuerSchnitt")->click();
-        test::seekTo(*w, 5 * S);
+        test::seekTo(*app, 5 * S);
         button("btn_schnittstop")->click();
         button("btn_schnittSpeichern")->click();
         // An end before the start.
         button("btn_neuerSchnitt")->click();
-        test::seekTo(*w, 6 * S);
+        test::seekTo(*app, 6 * S);
         button("btn_schnittstart")->click();
-        test::seekTo(*w, 5 * S);
+        test::seekTo(*app, 5 * S);
         button("btn_schnittstop")->click();
         button("btn_schnittSpeichern")->click();
         QCOMPARE(stored(), QStringList{QStringLiteral("1:20-30")});
@@ -197,29 +200,29 @@ private Q_SLOTS:
         markThree();
 
         spinner()->setValue(2); // goes to the start of cut 2
-        QCOMPARE(w->player().position(), 3 * S);
+        QCOMPARE(app->player().position(), 3 * S);
         button("btn_cutnr")->click(); // left: the start again
-        QCOMPARE(w->player().position(), 3 * S);
+        QCOMPARE(app->player().position(), 3 * S);
         QVERIFY(editor().StopAtCutEnd());
         QCOMPARE(fields("ed_hhVon", "ed_mmVon", "ed_ssVon") +
                      fields("ed_hhBis", "ed_mmBis", "ed_ssBis"),
                  QStringLiteral("000003000004"));
         QTest::mouseClick(button("btn_cutnr"), Qt::RightButton); // right: the end
-        QCOMPARE(w->player().position(), 4 * S);
+        QCOMPARE(app->player().position(), 4 * S);
 
         spinner()->setValue(9); // clamped to the count
         QCOMPARE(cutNr(), QStringLiteral("3"));
-        QCOMPARE(w->player().position(), 5 * S);
+        QCOMPARE(app->player().position(), 5 * S);
         spinner()->setValue(0); // at least 1
         QCOMPARE(cutNr(), QStringLiteral("1"));
         QCOMPARE(editor().cutnr(), 1);
 
         // Playing from a cut's start pauses at its end.
         button("btn_cutnr")->click();
-        w->player().play();
-        QTRY_COMPARE_WITH_TIMEOUT(w->player().state(), PlayState::Paused, 5000);
-        QVERIFY(w->player().position() >= 2 * S);
-        QVERIFY(w->player().position() < 2 * S + S / 2);
+        app->player().play();
+        QTRY_COMPARE_WITH_TIMEOUT(app->player().state(), PlayState::Paused, 5000);
+        QVERIFY(app->player().position() >= 2 * S);
+        QVERIFY(app->player().position() < 2 * S + S / 2);
         QVERIFY(!editor().StopAtCutEnd());
     }
 
@@ -239,10 +242,10 @@ private Q_SLOTS:
         button("btn_deleteAllCuts")->click();
         QCOMPARE(cutNr(), QStringLiteral("4")); // kept, and nothing gone to
         // No cuts: an arrow click shows 0, at the spinner's end as anywhere.
-        test::seekTo(*w, 7 * S);
+        test::seekTo(*app, 7 * S);
         spin(1);
         QCOMPARE(cutNr(), QStringLiteral("0"));
-        QCOMPARE(w->player().position(), 7 * S);
+        QCOMPARE(app->player().position(), 7 * S);
         spin(-1);
         QCOMPARE(cutNr(), QStringLiteral("0"));
     }
@@ -251,23 +254,23 @@ private Q_SLOTS:
         markThree();
         spin(3);
         QCOMPARE(cutNr(), QStringLiteral("3"));
-        QCOMPARE(w->player().position(), 5 * S);
-        test::seekTo(*w, 7 * S);
+        QCOMPARE(app->player().position(), 5 * S);
+        test::seekTo(*app, 7 * S);
         dialogs.confirmAnswers = {true};
         button("btn_schnittLoeschen")->click();
         QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40"}));
         QCOMPARE(cutNr(), QStringLiteral("0"));
-        QCOMPARE(w->player().position(), 7 * S);
+        QCOMPARE(app->player().position(), 7 * S);
     }
 
     void aTitleWithFewerCutsPlaysFromItsStart() {
         markThree();
         spin(3);
         const QString other = test::makeVideo(home->root(), {QStringLiteral("Kurz.mp4"), 4.0});
-        QVERIFY(test::openFile(*w, dialogs, other));
+        QVERIFY(test::openFile(*app, dialogs, other));
         QCOMPARE(cutNr(), QStringLiteral("0"));
-        QCOMPARE(w->player().state(), PlayState::Playing);
-        QVERIFY(w->player().position() < S);
+        QCOMPARE(app->player().state(), PlayState::Playing);
+        QVERIFY(app->player().position() < S);
         QVERIFY(!editor().StopAtCutEnd());
     }
 
@@ -307,15 +310,15 @@ private Q_SLOTS:
         mark(2.0, 4.0);
         button("btn_neuerSchnitt")->click();
         mark(4.0, 6.0);
-        test::seekTo(*w, 1 * S);
+        test::seekTo(*app, 1 * S);
         button("btn_schnittstart")->click();
-        test::seekTo(*w, 7 * S);
+        test::seekTo(*app, 7 * S);
         button("btn_schnittstop")->click();
         QCoreApplication::processEvents();
 
         QWidget* pb = control(*w, "pb");
         const int W = pb->width();
-        const qint64 d = w->titleSession().Dauer();
+        const qint64 d = app->session().Dauer();
         const QImage strip = pb->grab().toImage();
         const int midY = strip.height() / 2;
         const auto at = [&](qint64 pos) { return StripPixelOf(pos, d, W); };
@@ -328,10 +331,10 @@ private Q_SLOTS:
         // A click exactly on the boundary of the two cuts picks the lower number.
         QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(at(4 * S), midY));
         QCOMPARE(cutNr(), QStringLiteral("1"));
-        QCOMPARE(w->player().position(), 2 * S);
+        QCOMPARE(app->player().position(), 2 * S);
         QTest::mouseClick(pb, Qt::RightButton, {}, QPoint(at(5 * S), midY));
         QCOMPARE(cutNr(), QStringLiteral("2"));
-        QCOMPARE(w->player().position(), 6 * S);
+        QCOMPARE(app->player().position(), 6 * S);
         QCOMPARE(spinner()->value(), 2);
         QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(at(7 * S), midY)); // no cut there
         QCOMPARE(cutNr(), QStringLiteral("2"));

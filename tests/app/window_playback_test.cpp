@@ -46,18 +46,20 @@ class PlaybackTest : public QObject {
     QString clip;   // 4 s, 25 fps, with sound
     QString tsClip; // 4 s transport stream, keyframe every 2 s
 
-    std::unique_ptr<TFormPlayWin> window(bool cutPanel = false) {
+    std::unique_ptr<test::Program> window(bool cutPanel = false) {
         test::useRealFFmpeg(home->settingsDir());
         IniWriteBool(home->settingsDir(), SecSettings, key::SchnittsteuerungZeigen, cutPanel);
-        auto w = std::make_unique<TFormPlayWin>(dialogs);
-        w->show();
-        return w;
+        auto app = std::make_unique<test::Program>(dialogs);
+        app->window->show();
+        return app;
     }
     QString lastSeen() const {
         return IniReadString(home->settingsDir(), SecSettings, key::Zuletztgesehen,
                              QStringLiteral("-"));
     }
-    bool open(TFormPlayWin& w, const QString& path) { return test::openFile(w, dialogs, path); }
+    bool open(const test::Program& app, const QString& path) {
+        return test::openFile(app, dialogs, path);
+    }
     static QString panelText(const TFormPlayWin& w, int panel) {
         return control<StatusBar>(w, "StatusBar")->panelText(panel);
     }
@@ -68,10 +70,10 @@ class PlaybackTest : public QObject {
         return control<QSlider>(w, name);
     }
     // Waits until mpv has carried out the last seek and returns where it is.
-    static qint64 settledPosition(TFormPlayWin& w) {
-        QSignalSpy settled(&w.player(), &MpvPlayer::seekSettled);
+    static qint64 settledPosition(const test::Program& app) {
+        QSignalSpy settled(&app.player(), &MpvPlayer::seekSettled);
         settled.wait(3000);
-        return w.player().position();
+        return app.player().position();
     }
     static void clickSlider(TFormPlayWin& w, const char* name, int x) {
         QSlider* s = slider(w, name);
@@ -97,9 +99,10 @@ private Q_SLOTS:
     }
 
     void openFromTheDialogPlaysTheVideo() {
-        auto w = window();
-        const TitleSession& title = w->titleSession();
-        QVERIFY(open(*w, clip));
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        const TitleSession& title = app->session();
+        QVERIFY(open(*app, clip));
         QVERIFY(title.FVideoLoaded());
         QVERIFY(title.graphActive());
         QCOMPARE(title.FVideoFileName(), clip);
@@ -108,10 +111,10 @@ private Q_SLOTS:
         QCOMPARE(slider(*w, "DsTrackBar")->maximum(), static_cast<int>(title.Dauer() / 1000));
         QCOMPARE(slider(*w, "SoundLevel")->value(), 3000);
         QVERIFY(slider(*w, "SoundLevel")->isEnabled());
-        QCOMPARE(w->player().volume(), 3000);
-        QCOMPARE(w->player().state(), PlayState::Playing);
-        QCOMPARE(w->player().nativeVideoSize().isEmpty() ? QSize(160, 120)
-                                                         : w->player().nativeVideoSize(),
+        QCOMPARE(app->player().volume(), 3000);
+        QCOMPARE(app->player().state(), PlayState::Playing);
+        QCOMPARE(app->player().nativeVideoSize().isEmpty() ? QSize(160, 120)
+                                                           : app->player().nativeVideoSize(),
                  QSize(160, 120));
         QVERIFY(button(*w, "btn_startStop")->isVisible());
         QCOMPARE(panelText(*w, 2), QStringLiteral("Clip mit 'Namen'.mp4"));
@@ -125,8 +128,9 @@ private Q_SLOTS:
     }
 
     void lastSeenOpensTheRememberedFileOrSaysItIsGone() {
-        auto w = window();
-        const TitleSession& title = w->titleSession();
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        const TitleSession& title = app->session();
         IniWriteString(home->settingsDir(), SecSettings, key::Zuletztgesehen, tsClip);
         QSignalSpy settled(&title, &TitleSession::activationSettled);
         action(*w, "ac_zuletztGesehen")->trigger();
@@ -147,9 +151,10 @@ private Q_SLOTS:
     }
 
     void aFileThatCannotBePlayedEndsTheActivationWithAClearMessage() {
-        auto w = window();
-        const TitleSession& title = w->titleSession();
-        QVERIFY(open(*w, clip));
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        const TitleSession& title = app->session();
+        QVERIFY(open(*app, clip));
         const QString broken = videos + QStringLiteral("/kaputt.mp4");
         {
             QFile f(broken);
@@ -161,7 +166,7 @@ private Q_SLOTS:
         const QString missing = videos + QStringLiteral("/fehlt.mp4");
         for (const QString& bad : {broken, empty, missing}) {
             dialogs.shown.clear();
-            QVERIFY(!open(*w, bad));
+            QVERIFY(!open(*app, bad));
             const QStringList errors = dialogs.texts(QStringLiteral("error"));
             QCOMPARE(errors.size(), 1);
             QVERIFY2(errors[0].contains(bad), qPrintable(errors[0]));
@@ -172,22 +177,23 @@ private Q_SLOTS:
             QCOMPARE(lastSeen(), clip); // the last one that played stays "zuletzt gesehen"
         }
         // The window goes on working with a good file.
-        QVERIFY(open(*w, clip));
+        QVERIFY(open(*app, clip));
     }
 
     void stepsMoveClampAndPause() {
-        auto w = window(true);
-        QVERIFY(open(*w, clip));
+        auto app = window(true);
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
         QVERIFY(control(*w, "pnl_bottom")->isVisible());
-        const qint64 d = w->titleSession().Dauer();
+        const qint64 d = app->session().Dauer();
 
         button(*w, "btn_2R")->click(); // +1 s from the start
-        QCOMPARE(w->player().state(), PlayState::Paused);
-        QCOMPARE(w->player().position(), 1 * S);
+        QCOMPARE(app->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().position(), 1 * S);
         button(*w, "btn_1R")->click();
         button(*w, "btn_1R")->click(); // two quick steps add up
-        QCOMPARE(w->player().position(), 1 * S + 2 * S / 10);
-        QVERIFY(qAbs(settledPosition(*w) - (1 * S + 2 * S / 10)) < S / 25 + 1);
+        QCOMPARE(app->player().position(), 1 * S + 2 * S / 10);
+        QVERIFY(qAbs(settledPosition(*app) - (1 * S + 2 * S / 10)) < S / 25 + 1);
 
         const auto startFields = [&] {
             return control<QLineEdit>(*w, "ed_hhVon")->text() +
@@ -195,99 +201,103 @@ private Q_SLOTS:
                    control<QLineEdit>(*w, "ed_ssVon")->text();
         };
         button(*w, "btn_3L")->click(); // -1 min: clamped at 0
-        QCOMPARE(w->player().position(), 0);
+        QCOMPARE(app->player().position(), 0);
         QCOMPARE(startFields(), QStringLiteral("000000"));
         QCOMPARE(panelText(*w, 0), QStringLiteral("    00:00:00 / 00:00:04"));
 
         button(*w, "btn_3R")->click(); // +1 min: clamped at the end
-        QCOMPARE(w->player().position(), d);
+        QCOMPARE(app->player().position(), d);
         QCOMPARE(slider(*w, "DsTrackBar")->value(), slider(*w, "DsTrackBar")->maximum());
 
         button(*w, "btn_FilmEnde")->click();
-        QCOMPARE(w->player().position(), d - S / 10);
-        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().position(), d - S / 10);
+        QCOMPARE(app->player().state(), PlayState::Paused);
         button(*w, "btn_FilmStart")->click();
-        QCOMPARE(w->player().position(), 0);
+        QCOMPARE(app->player().position(), 0);
 
         button(*w, "btn_2R")->click();
         button(*w, "btn_2R")->click();
         QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("02"));
         button(*w, "btn_2L")->click();
         QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("01"));
-        QVERIFY(qAbs(settledPosition(*w) - 1 * S) < S / 25 + 1);
+        QVERIFY(qAbs(settledPosition(*app) - 1 * S) < S / 25 + 1);
     }
 
     void tenthSecondStepsAddUpAndUndoEachOther() {
-        auto w = window(true);
-        QVERIFY(open(*w, clip)); // 25 fps: 0.1 s is two and a half frames
-        w->player().pause();
-        test::seekTo(*w, 0);
+        auto app = window(true);
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip)); // 25 fps: 0.1 s is two and a half frames
+        app->player().pause();
+        test::seekTo(*app, 0);
         for (int i = 0; i < 10; ++i)
             button(*w, "btn_1R")->click();
-        QCOMPARE(settledPosition(*w), 1 * S);
+        QCOMPARE(settledPosition(*app), 1 * S);
         button(*w, "btn_1R")->click();
-        const qint64 forward = settledPosition(*w);
+        const qint64 forward = settledPosition(*app);
         QVERIFY2(qAbs(forward - (S + S / 10)) <= S / 50, qPrintable(QString::number(forward)));
         button(*w, "btn_1L")->click();
-        QCOMPARE(settledPosition(*w), 1 * S);
+        QCOMPARE(settledPosition(*app), 1 * S);
         button(*w, "btn_1L")->click();
         button(*w, "btn_1R")->click();
-        QCOMPARE(settledPosition(*w), 1 * S);
+        QCOMPARE(settledPosition(*app), 1 * S);
     }
 
     void stepsLandOnTheAskedFrameInTransportStreams() {
-        auto w = window(true);
-        QVERIFY(open(*w, tsClip));
-        w->player().pause();
-        w->player().seek(0);
+        auto app = window(true);
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, tsClip));
+        app->player().pause();
+        app->player().seek(0);
         // Frames of a transport stream need not start at 0: take the first one's time.
-        const qint64 first = settledPosition(*w);
+        const qint64 first = settledPosition(*app);
         QVERIFY(first >= 0 && first < S / 25);
         // Frame times between keyframes (every 2 s), forwards and backwards.
         for (const qint64 ms : {1000, 1480, 3240, 2920, 1240}) {
             const qint64 target = first + ms * 10'000;
-            w->player().seek(target);
-            const qint64 landed = settledPosition(*w);
+            app->player().seek(target);
+            const qint64 landed = settledPosition(*app);
             QVERIFY2(qAbs(landed - target) < S / 1000,
                      qPrintable(QStringLiteral("asked %1, landed at %2").arg(target).arg(landed)));
         }
     }
 
     void playPauseToggles() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
+        QCOMPARE(app->player().state(), PlayState::Playing);
         button(*w, "btn_startStop")->click();
-        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().state(), PlayState::Paused);
         button(*w, "btn_startStop")->click();
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        QCOMPARE(app->player().state(), PlayState::Playing);
 
         // Space in the video window and in the position slider.
         QWidget* video = control(*w, "VideoWindow");
         QTest::keyClick(video, Qt::Key_Space);
-        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().state(), PlayState::Paused);
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Space);
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        QCOMPARE(app->player().state(), PlayState::Playing);
 
         // A single click on the video toggles after the click delay...
         QTest::mouseClick(video, Qt::LeftButton);
-        QCOMPARE(w->player().state(), PlayState::Playing);
-        QTRY_COMPARE_WITH_TIMEOUT(w->player().state(), PlayState::Paused, 2000);
+        QCOMPARE(app->player().state(), PlayState::Playing);
+        QTRY_COMPARE_WITH_TIMEOUT(app->player().state(), PlayState::Paused, 2000);
         // ...but not the click that closed the context menu.
         QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, QPoint(20, 20),
                                     w->mapToGlobal(QPoint(20, 20)));
-        QCoreApplication::sendEvent(w.get(), &menuAsked);
-        QVERIFY(w->viewState().PopupMenuOpened);
+        QCoreApplication::sendEvent(w, &menuAsked);
+        QVERIFY(w->viewState().PopupMenuOpened());
         control<QMenu>(*w, "PopupMenu")->hide();
         QTest::mouseClick(video, Qt::LeftButton);
         QVERIFY(!control<QTimer>(*w, "tmr1xClick")->isActive());
-        QVERIFY(!w->viewState().PopupMenuOpened);
+        QVERIFY(!w->viewState().PopupMenuOpened());
     }
 
     void aDoubleClickSwitchesToFullScreenOnly() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
+        QCOMPARE(app->player().state(), PlayState::Playing);
         // As the system delivers a double click: press, release, press, double
         // click, release.
         QWidget* video = control(*w, "VideoWindow");
@@ -302,12 +312,13 @@ private Q_SLOTS:
         }
         QVERIFY(w->isFullScreen());
         QTest::qWait(500); // longer than the single click's delay
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        QCOMPARE(app->player().state(), PlayState::Playing);
     }
 
     void theStandardViewEndsTheVideoOnlyViewAndFullScreen() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
         QAction* videoOnly = action(*w, "ac_nurVideofenster");
         QAction* standard = action(*w, "ac_standardansicht");
         videoOnly->trigger();
@@ -323,19 +334,20 @@ private Q_SLOTS:
 
         action(*w, "ac_Vollbild")->trigger();
         QVERIFY(w->isFullScreen());
-        QVERIFY(!w->viewState().CursorVisible);
+        QVERIFY(!w->viewState().CursorVisible());
         standard->trigger();
         QVERIFY(!w->isFullScreen());
-        QVERIFY(!w->viewState().fullScreen);
+        QVERIFY(!w->viewState().fullScreen());
         QVERIFY(!action(*w, "ac_Vollbild")->isChecked());
-        QVERIFY(w->viewState().CursorVisible);
+        QVERIFY(w->viewState().CursorVisible());
         QVERIFY(w->menuBar()->isVisible());
     }
 
     void fitVideoFormFitsTheStandardViewToTheVideo() {
         IniWriteBool(home->settingsDir(), SecSettings, key::FitVideoForm, true);
-        auto w = window();
-        QVERIFY(open(*w, clip)); // 160 x 120
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip)); // 160 x 120
         action(*w, "ac_standardansicht")->trigger();
         QCoreApplication::processEvents();
         const QSize video = control(*w, "VideoWindow")->size();
@@ -344,13 +356,14 @@ private Q_SLOTS:
     }
 
     void openingInFullScreenStaysInFullScreen() {
-        auto w = window(true);
-        QVERIFY(open(*w, clip));
+        auto app = window(true);
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
         action(*w, "ac_Vollbild")->trigger();
         QVERIFY(w->isFullScreen());
         QTest::qWait(100);
         const QRect full = w->geometry();
-        QVERIFY(open(*w, tsClip));
+        QVERIFY(open(*app, tsClip));
         QVERIFY(w->isFullScreen());
         QVERIFY(!control(*w, "pnl_bottom")->isVisible());
         QVERIFY(!w->menuBar()->isVisible());
@@ -366,8 +379,9 @@ private Q_SLOTS:
     }
 
     void aRememberedFileThatCannotBePlayedIsForgotten() {
-        auto w = window();
-        QVERIFY(open(*w, clip)); // the last one seen that played
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip)); // the last one seen that played
         const QString broken = videos + QStringLiteral("/kaputt-gesehen.mp4");
         {
             QFile f(broken);
@@ -375,7 +389,7 @@ private Q_SLOTS:
             f.write(QByteArray(4096, 'x'));
         }
         IniWriteString(home->settingsDir(), SecSettings, key::Zuletztgesehen, broken);
-        QSignalSpy settled(&w->titleSession(), &TitleSession::activationSettled);
+        QSignalSpy settled(&app->session(), &TitleSession::activationSettled);
         action(*w, "ac_zuletztGesehen")->trigger();
         QVERIFY(!test::waitForActivation(settled));
         QCOMPARE(dialogs.texts(QStringLiteral("error")).size(), 1);
@@ -388,57 +402,61 @@ private Q_SLOTS:
     }
 
     void arrowKeysStepByTheFileType() {
-        auto w = window();
-        QVERIFY(open(*w, tsClip));
-        w->player().pause();
-        w->player().seek(2 * S);
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, tsClip));
+        app->player().pause();
+        app->player().seek(2 * S);
         // 500 ms for .ts, on the frame nearest to it (frames every 40 ms).
-        const auto near = [&](qint64 t) { return qAbs(w->player().position() - t) <= S / 50; };
+        const auto near = [&](qint64 t) { return qAbs(app->player().position() - t) <= S / 50; };
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Right);
         QVERIFY(near(2 * S + S / 2));
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
         QTest::keyClick(slider(*w, "DsTrackBar"), Qt::Key_Left);
         QVERIFY(near(2 * S - S / 2));
-        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().state(), PlayState::Paused);
     }
 
     void clickOnTheSliderJumps() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
-        w->player().pause();
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
+        app->player().pause();
         QSlider* position = slider(*w, "DsTrackBar");
         const int width = position->width();
         QVERIFY(width > 34);
         clickSlider(*w, "DsTrackBar", 16);
-        QCOMPARE(w->player().position(), 0);
+        QCOMPARE(app->player().position(), 0);
         clickSlider(*w, "DsTrackBar", width - 18);
-        QCOMPARE(w->player().position(), static_cast<qint64>(position->maximum()) * 1000);
+        QCOMPARE(app->player().position(), static_cast<qint64>(position->maximum()) * 1000);
         clickSlider(*w, "DsTrackBar", width + 200); // beyond the track: the end
-        QCOMPARE(w->player().position(), w->titleSession().Dauer());
-        QCOMPARE(w->player().state(), PlayState::Paused);
+        QCOMPARE(app->player().position(), app->session().Dauer());
+        QCOMPARE(app->player().state(), PlayState::Paused);
         clickSlider(*w, "SoundLevel", slider(*w, "SoundLevel")->width() / 2);
-        QVERIFY(qAbs(w->player().volume() - 5000) < 300);
+        QVERIFY(qAbs(app->player().volume() - 5000) < 300);
     }
 
     void positionCommandsAndWhatClosingStores() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
-        w->player().pause();
-        w->player().seek(3 * S);
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
+        app->player().pause();
+        app->player().seek(3 * S);
         action(*w, "ac_storeCurrentVideoPosition")->trigger();
-        w->player().seek(1 * S);
+        app->player().seek(1 * S);
         action(*w, "ac_gotosavedPosition")->trigger();
-        QCOMPARE(w->player().position(), 3 * S);
-        QCOMPARE(w->player().state(), PlayState::Playing);
+        QCOMPARE(app->player().position(), 3 * S);
+        QCOMPARE(app->player().state(), PlayState::Playing);
         action(*w, "ac_gotoPosAtPrgEnd")->trigger(); // nothing stored yet: the start
-        QCOMPARE(w->player().position(), 0);
+        QCOMPARE(app->player().position(), 0);
 
         slider(*w, "SoundLevel")->setValue(7000);
-        QCOMPARE(w->player().volume(), 7000);
-        w->player().pause();
-        w->player().seek(2 * S);
+        QCOMPARE(app->player().volume(), 7000);
+        app->player().pause();
+        app->player().seek(2 * S);
         w->close();
-        w.reset();
+        app.reset();
+        w = nullptr;
 
         CutStore store;
         QVERIFY(store.open(home->settingsDir() + CutListFileName));
@@ -449,25 +467,27 @@ private Q_SLOTS:
         // The next activation starts at the stored level; a low level counts as unset.
         auto again = window();
         QVERIFY(open(*again, clip));
-        QCOMPARE(slider(*again, "SoundLevel")->value(), 7000);
+        QCOMPARE(slider(**again, "SoundLevel")->value(), 7000);
         store.storeAudioLevel(tsClip, 5);
         QVERIFY(open(*again, tsClip));
-        QCOMPARE(slider(*again, "SoundLevel")->value(), 3000);
+        QCOMPARE(slider(**again, "SoundLevel")->value(), 3000);
     }
 
     void videoBeendenReleasesTheFileAndStoresTheLevel() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
         slider(*w, "SoundLevel")->setValue(4);
         action(*w, "ac_VideoBeenden")->trigger();
-        QVERIFY(!w->titleSession().graphActive());
+        QVERIFY(!app->session().graphActive());
         QVERIFY(!button(*w, "btn_startStop")->isVisible());
         QCOMPARE(panelText(*w, 2), QString());
         QCOMPARE(slider(*w, "SoundLevel")->value(), 10);
-        QCOMPARE(w->titleSession().FVideoFileName(), clip); // the title stays current
+        QCOMPARE(app->session().FVideoFileName(), clip); // the title stays current
         QVERIFY(!action(*w, "ac_VideoBeenden")->isEnabled());
         w->close();
-        w.reset();
+        app.reset();
+        w = nullptr;
 
         // Closing now wrote no position.
         CutStore store;
@@ -477,15 +497,16 @@ private Q_SLOTS:
     }
 
     void viewsSwitch() {
-        auto w = window();
-        QVERIFY(open(*w, clip));
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip));
         QAction* videoOnly = action(*w, "ac_nurVideofenster");
         QVERIFY(videoOnly->isEnabled());
         videoOnly->trigger();
         QVERIFY(videoOnly->isChecked());
         QVERIFY(!slider(*w, "DsTrackBar")->isVisible());
         QVERIFY(!control(*w, "StatusBar")->isVisible());
-        QCOMPARE(w->viewState().AspectRatio, 160.0 / 120.0);
+        QCOMPARE(w->viewState().AspectRatio(), 160.0 / 120.0);
         videoOnly->trigger();
         QVERIFY(!videoOnly->isChecked());
         QVERIFY(slider(*w, "DsTrackBar")->isVisible());

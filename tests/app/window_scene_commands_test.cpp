@@ -41,14 +41,15 @@ class SceneCommandsTest : public QObject {
     QString films;     // the source's folder
     QString video;     // 8 s, a keyframe each second
     QString longVideo; // 30 s, larger: slow to re-encode
-    std::unique_ptr<TFormPlayWin> w;
+    std::unique_ptr<test::Program> app;
+    TFormPlayWin* w = nullptr;
 
     QString settings() { return home->settingsDir(); }
     void button(const char* name) { control<QPushButton>(*w, name)->click(); }
     void mark(double from, double to) {
-        test::seekTo(*w, static_cast<qint64>(from * S));
+        test::seekTo(*app, static_cast<qint64>(from * S));
         button("btn_schnittstart");
-        test::seekTo(*w, static_cast<qint64>(to * S));
+        test::seekTo(*app, static_cast<qint64>(to * S));
         button("btn_schnittstop");
         button("btn_schnittSpeichern");
         button("btn_neuerSchnitt");
@@ -87,19 +88,23 @@ private Q_SLOTS:
                 QFile::remove(films + f);
         test::useRealFFmpeg(settings());
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
-        w = std::make_unique<TFormPlayWin>(dialogs);
+        app = std::make_unique<test::Program>(dialogs);
+        w = app->window.get();
         w->show();
-        QVERIFY(test::openFile(*w, dialogs, video));
-        w->player().pause();
+        QVERIFY(test::openFile(*app, dialogs, video));
+        app->player().pause();
     }
-    void cleanup() { w.reset(); }
+    void cleanup() {
+        app.reset();
+        w = nullptr;
+    }
 
     void scenesBecomeFilesWhileTheWindowPlaysOn() {
         mark(1.0, 3.0);
         mark(4.0, 6.0);
         fixedFolder(QString(), false); // results beside the source
         const QByteArray before = test::fileChecksum(video);
-        w->player().play();
+        app->player().play();
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
         // The notice says what is made; no second command starts meanwhile.
         QVERIFY(notice()->isVisible());
@@ -114,7 +119,7 @@ private Q_SLOTS:
             QStringLiteral("fertig\rSchnitte wurden gespeichert\rDauer: 0:")));
         QVERIFY(!notice()->isVisible());
         QVERIFY(action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
-        QCOMPARE(w->player().state(), PlayState::Playing); // the film played on
+        QCOMPARE(app->player().state(), PlayState::Playing); // the film played on
         QCOMPARE(filesIn(films), (QStringList{"Ferien-cut1.mp4", "Ferien-cut2.mp4", "Ferien.mp4"}));
         QCOMPARE(test::fileChecksum(video), before);
     }
@@ -199,8 +204,8 @@ private Q_SLOTS:
         // "genau" re-encodes: slow enough to stop in the middle.
         IniWriteInteger(settings(), SecSettings, key::VideoKonvertierungsmode, 1);
         fixedFolder(QString(), false);
-        QVERIFY(test::openFile(*w, dialogs, longVideo));
-        w->player().pause();
+        QVERIFY(test::openFile(*app, dialogs, longVideo));
+        app->player().pause();
         mark(0.0, 1.0);
         mark(2.0, 29.0);
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();

@@ -6,6 +6,7 @@
 
 #include "isolated_test.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace snipel;
@@ -21,6 +22,29 @@ namespace {
 constexpr qint64 S = UnitsPerSecond;
 const QString Title = QStringLiteral("/videos/Ferien.mp4");
 
+// What every change must leave in the cut list: distinct numbers above 0
+// (1..n where `fromOne`: after deleting or sorting), each scene starting at
+// or after 0 and before it stops, and no two scenes overlapping.
+::testing::AssertionResult HoldsTogether(const QList<TCutItem>& cuts, bool fromOne = true) {
+    QList<int> numbers;
+    for (const TCutItem& c : cuts) {
+        if (c.CutNr <= 0 || numbers.contains(c.CutNr))
+            return ::testing::AssertionFailure() << "number " << c.CutNr;
+        numbers << c.CutNr;
+        if (c.CutStart < 0 || c.CutStop <= c.CutStart)
+            return ::testing::AssertionFailure() << "cut " << c.CutNr << " has no length";
+        for (const TCutItem& other : cuts)
+            if (other.CutNr != c.CutNr && other.CutStart < c.CutStop && other.CutStop > c.CutStart)
+                return ::testing::AssertionFailure()
+                       << "cuts " << c.CutNr << " and " << other.CutNr << " overlap";
+    }
+    std::sort(numbers.begin(), numbers.end());
+    for (int i = 0; fromOne && i < numbers.size(); ++i)
+        if (numbers[i] != i + 1)
+            return ::testing::AssertionFailure() << "numbers are not 1.." << numbers.size();
+    return ::testing::AssertionSuccess();
+}
+
 class CutEditing : public test::IsolatedTest {
 protected:
     void SetUp() override {
@@ -32,8 +56,15 @@ protected:
         store.deleteAll(Title);
         for (const TCutItem& c : cuts)
             store.upsert(Title, c.CutNr, c.CutStart, c.CutStop);
-        into.LoadCutList(Title, true);
+        into.bindTitle(Title);
+        into.setVideoLoaded(true);
+        into.LoadCutList();
     }
+    void TearDown() override {
+        if (store.available())
+            EXPECT_TRUE(HoldsTogether(store.cutsOf(Title), fromOne));
+    }
+    bool fromOne = true;
     void storeCuts(const QList<TCutItem>& cuts) { storeCuts(cuts, editor); }
 
     CutStore store;
@@ -129,11 +160,13 @@ TEST_F(CutEditing, SaveRules) {
         if (c.display)
             e.showNr(*c.display);
         if (c.start)
-            e.takeStart(Title, *c.start);
+            e.takeStart(*c.start);
         if (c.stop)
-            e.takeStop(Title, *c.stop);
-        EXPECT_EQ(e.save(Title, c.videoLoaded), c.result);
+            e.takeStop(*c.stop);
+        e.setVideoLoaded(c.videoLoaded);
+        EXPECT_EQ(e.save(), c.result);
         EXPECT_EQ(store.cutsOf(Title), c.after);
+        EXPECT_TRUE(HoldsTogether(store.cutsOf(Title)));
         if (c.result == R::Saved) {
             EXPECT_EQ(e.FCutList(), c.after); // reloaded after saving
         }
@@ -143,48 +176,67 @@ TEST_F(CutEditing, SaveRules) {
 TEST_F(CutEditing, TakingABoundDrawsANumberOnlyWhenTheDisplayNamesNone) {
     storeCuts({{1, 0, S}, {2, 2 * S, 3 * S}});
     EXPECT_EQ(editor.displayedNr(), std::nullopt); // empty until a title is activated
-    editor.takeStart(Title, 4 * S);
+    editor.takeStart(4 * S);
     EXPECT_EQ(editor.displayedNr(), 3);
     EXPECT_EQ(editor.Fcutnr(), 3);
     EXPECT_TRUE(editor.FCutStartSet());
     EXPECT_FALSE(editor.FCutStopSet());
 
     // Saving keeps the edited cut: another end taken edits the same cut.
-    editor.takeStop(Title, 5 * S);
-    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
-    editor.takeStop(Title, 6 * S);
-    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
+    editor.takeStop(5 * S);
+    ASSERT_EQ(editor.save(), CutEditor::SaveResult::Saved);
+    editor.takeStop(6 * S);
+    ASSERT_EQ(editor.save(), CutEditor::SaveResult::Saved);
     EXPECT_EQ(store.cutsOf(Title).last(), (TCutItem{3, 4 * S, 6 * S}));
 
     // The number saved under is the one fixed when a bound was taken.
     editor.showNr(1);
-    editor.takeStop(Title, 7 * S);
+    editor.takeStop(7 * S);
     EXPECT_EQ(editor.Fcutnr(), 1);
+}
+
+TEST_F(CutEditing, WorksOnTheTitleItIsBoundToWhileItsVideoIsLoaded) {
+    const QString other = QStringLiteral("/videos/Anderer.mp4");
+    store.upsert(other, 1, S, 2 * S);
+    store.upsert(other, 0, 0, 0); // a placeholder no command works on
+    storeCuts({{1, 5 * S, 6 * S}});
+    editor.bindTitle(other);
+    editor.LoadCutList();
+    EXPECT_EQ(editor.FCutList(), (QList<TCutItem>{{0, 0, 0}, {1, S, 2 * S}}));
+    EXPECT_EQ(editor.numberedCuts(), (QList<TCutItem>{{1, S, 2 * S}}));
+    editor.setVideoLoaded(false);
+    editor.LoadCutList();
+    EXPECT_TRUE(editor.FCutList().isEmpty());
+    editor.takeStart(3 * S);
+    editor.takeStop(4 * S);
+    EXPECT_EQ(editor.save(), CutEditor::SaveResult::Refused);
+    EXPECT_EQ(store.cutsOf(Title), (QList<TCutItem>{{1, 5 * S, 6 * S}}));
 }
 
 TEST_F(CutEditing, DeletingOneClosesTheGapAndShowsZero) {
     storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}, {3, 5 * S, 6 * S}});
     editor.showNr(2);
-    editor.takeStart(Title, 8 * S);
-    editor.deleteDisplayed(Title, true);
+    editor.takeStart(8 * S);
+    editor.deleteDisplayed();
     EXPECT_EQ(editor.FCutList(), (QList<TCutItem>{{1, S, 2 * S}, {2, 5 * S, 6 * S}}));
     EXPECT_EQ(editor.displayedNr(), 0);
     EXPECT_EQ(editor.Fcutnr(), 0);
     EXPECT_FALSE(editor.FCutStartSet());
     // A display of 0 deletes nothing.
-    editor.deleteDisplayed(Title, true);
+    editor.deleteDisplayed();
     EXPECT_EQ(editor.FCutList().size(), 2);
 }
 
 TEST_F(CutEditing, DeletingAllKeepsTheDisplayedNumberForTheNextCut) {
     storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}});
+    fromOne = false; // the next cut takes the number still shown
     editor.showNr(4);
-    editor.deleteAll(Title, true);
+    editor.deleteAll();
     EXPECT_TRUE(editor.FCutList().isEmpty());
     EXPECT_EQ(editor.displayedNr(), 4);
-    editor.takeStart(Title, 5 * S);
-    editor.takeStop(Title, 6 * S);
-    ASSERT_EQ(editor.save(Title, true), CutEditor::SaveResult::Saved);
+    editor.takeStart(5 * S);
+    editor.takeStop(6 * S);
+    ASSERT_EQ(editor.save(), CutEditor::SaveResult::Saved);
     EXPECT_EQ(store.cutsOf(Title), (QList<TCutItem>{{4, 5 * S, 6 * S}}));
 }
 
@@ -207,8 +259,8 @@ TEST_F(CutEditing, TheSpinnerClampsToTheCount) {
 TEST_F(CutEditing, GoingToACutSelectsItAndPausesOnceAtItsEnd) {
     storeCuts({{1, S, 2 * S}, {2, 3 * S, 4 * S}});
     editor.showNr(2);
-    EXPECT_EQ(editor.GotoCut(Title, false), 3 * S);
-    EXPECT_EQ(editor.GotoCut(Title, true), 4 * S);
+    EXPECT_EQ(editor.GotoCut(false), 3 * S);
+    EXPECT_EQ(editor.GotoCut(true), 4 * S);
     EXPECT_EQ(editor.cutnr(), 2);
     EXPECT_EQ(editor.cutstart(), 3 * S);
     EXPECT_EQ(editor.cutstop(), 4 * S);
@@ -221,25 +273,25 @@ TEST_F(CutEditing, GoingToACutSelectsItAndPausesOnceAtItsEnd) {
     // A number that is not stored clears the selection.
     editor.armStopAtCutEnd();
     editor.showNr(7);
-    EXPECT_EQ(editor.GotoCut(Title, false), std::nullopt);
+    EXPECT_EQ(editor.GotoCut(false), std::nullopt);
     EXPECT_EQ(editor.cutstop(), 0);
     EXPECT_FALSE(editor.StopAtCutEnd());
     editor.showNr(0);
-    EXPECT_EQ(editor.GotoCut(Title, false), std::nullopt);
+    EXPECT_EQ(editor.GotoCut(false), std::nullopt);
     EXPECT_EQ(editor.cutnr(), 0);
 }
 
 TEST_F(CutEditing, AFailingChangeKeepsTheListAndWithoutAStoreThereAreNoCuts) {
     storeCuts({{1, 50, 60}, {3, 10, 20}, {2, 0, 0}}); // the placeholder blocks renumbering
     const QList<TCutItem> before = editor.FCutList();
-    EXPECT_THROW(editor.sortCutnr(Title, true), DatabaseError);
+    EXPECT_THROW(editor.sortCutnr(), DatabaseError);
     EXPECT_EQ(editor.FCutList(), before);
     // A store that is not available: no cuts, no error; a change says why.
     store.close();
-    editor.LoadCutList(Title, true);
+    editor.LoadCutList();
     EXPECT_TRUE(editor.FCutList().isEmpty());
     try {
-        editor.takeStart(Title, S);
+        editor.takeStart(S);
         FAIL() << "no error without a store";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Die Schnittliste ist nicht verfügbar")));

@@ -41,7 +41,8 @@ protected:
 
     Settings settings{Locations::forThisUser(home.root() + QStringLiteral("/prog/"))};
     CutStore store;
-    MpvPlayer player{MpvPlayer::Output::Null};
+    KeyframeScanner keyframes;
+    MpvPlayer player{MpvPlayer::Output::Null, keyframes};
     TitleSession session{player, store, settings};
     QString videos;
 };

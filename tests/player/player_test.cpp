@@ -30,6 +30,8 @@ class PlayerTest : public QObject {
 
     std::optional<test::IsolatedHome> home;
     QString mp4, ts, uneven;
+    // Where the players read their files' keyframes (one player at a time).
+    KeyframeScanner keyframes;
 
     // Opens and waits for the answer: true when loaded.
     static bool load(MpvPlayer& p, const QString& file) {
@@ -40,8 +42,8 @@ class PlayerTest : public QObject {
             QTest::qWait(10);
         return !loaded.isEmpty();
     }
-    static std::unique_ptr<MpvPlayer> openPaused(const QString& file) {
-        auto p = std::make_unique<MpvPlayer>(MpvPlayer::Output::Null);
+    std::unique_ptr<MpvPlayer> openPaused(const QString& file) {
+        auto p = std::make_unique<MpvPlayer>(MpvPlayer::Output::Null, keyframes);
         [&] { QVERIFY(load(*p, file)); }();
         p->pause();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(p->keyframesKnown(), 10000); }();
@@ -76,7 +78,7 @@ private Q_SLOTS:
     }
 
     void openingAnswersOnceAndNeverWaits() {
-        MpvPlayer p(MpvPlayer::Output::Null);
+        MpvPlayer p(MpvPlayer::Output::Null, keyframes);
         QSignalSpy loaded(&p, &MpvPlayer::loaded);
         QSignalSpy failed(&p, &MpvPlayer::loadFailed);
         p.open(mp4);
@@ -123,7 +125,7 @@ private Q_SLOTS:
         // mpv starts only under C number formats; under the decimal comma it refuses.
         if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
             QSKIP("needs the German locale (scripts/install-deps.sh makes it)");
-        MpvPlayer p(MpvPlayer::Output::Null);
+        MpvPlayer p(MpvPlayer::Output::Null, keyframes);
         std::setlocale(LC_NUMERIC, "C");
         QVERIFY(!p.available());
         QSignalSpy failed(&p, &MpvPlayer::loadFailed);

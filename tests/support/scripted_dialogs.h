@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs that answer from a script and record what they were shown, so
-// window tests run without a modal box stopping them.
-#include "app/user_dialogs.h"
+// commands run without a modal box stopping them.
+#include "core/user_dialogs.h"
 
 #include <QList>
 #include <QStringList>
@@ -25,34 +25,30 @@ public:
     std::deque<QString> folderAnswers; // next answers to existingFolder(); default cancel
     std::deque<QString> saveAnswers;   // next answers to saveFileName(); default cancel
     QStringList savePresets;           // what the save dialog was preset with
+    QStringList folderStarts;          // where the folder chooser started
     bool openUrlResult = true;
     int openDialogs = 0; // how often the open dialog was shown
 
-    void information(QWidget*, const QString& text) override {
+    void information(const QString& text) override {
         shown.append({QStringLiteral("information"), text});
     }
-    void message(QWidget*, const QString& text) override {
-        shown.append({QStringLiteral("message"), text});
-    }
-    void warning(QWidget*, const QString& text) override {
-        shown.append({QStringLiteral("warning"), text});
-    }
-    void error(QWidget*, const QString& text) override {
-        shown.append({QStringLiteral("error"), text});
-    }
-    bool confirm(QWidget*, const QString& text, bool) override {
+    void message(const QString& text) override { shown.append({QStringLiteral("message"), text}); }
+    void warning(const QString& text) override { shown.append({QStringLiteral("warning"), text}); }
+    void error(const QString& text) override { shown.append({QStringLiteral("error"), text}); }
+    bool confirm(const QString& text, bool) override {
         shown.append({QStringLiteral("confirm"), text});
         return pop(confirmAnswers, false);
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+    QString openFileName(const QString&, const QString&, const QString&) override {
         ++openDialogs;
         return pop(fileAnswers, QString());
     }
-    QString saveFileName(QWidget*, const QString&, const QString& path) override {
+    QString saveFileName(const QString&, const QString& path) override {
         savePresets.append(path);
         return pop(saveAnswers, QString());
     }
-    QString existingFolder(QWidget*, const QString&, const QString&) override {
+    QString existingFolder(const QString&, const QString& start) override {
+        folderStarts.append(start);
         return pop(folderAnswers, QString());
     }
     bool openUrl(const QUrl& url) override {

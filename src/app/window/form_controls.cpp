@@ -1,29 +1,40 @@
-// The window's controls (video area with position slider, cut panel, status
-// bar) and what connects them and the models to the handlers.
+// The window's composition: the video area with its position slider, the
+// cut panel, the status bar with the play button and the volume, the job
+// displays, and what connects them and the core to the handlers.
 #include "app/window/form_play_win.h"
 
-#include "app/notice_window.h"
+#include "app/cut_panel.h"
+#include "app/cut_strip.h"
+#include "app/frame_keeper.h"
+#include "app/job_display.h"
+#include "app/scene_notice.h"
 #include "app/status_bar.h"
 #include "app/track_bar.h"
+#include "app/transport.h"
 #include "app/widget_naming.h"
-#include "playback/navigation_rules.h"
-#include "player/mpv_player.h"
+#include "core/core.h"
 #include "player/mpv_video_window.h"
+#include "processing/scene_jobs.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
+#include <QAction>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace snipel {
 
+bool TFormPlayWin::graphActive() const {
+    return core_.session().graphActive();
+}
+
 void TFormPlayWin::createControls() {
     // First of all: the picture's surface starts making its GL context on its
     // own thread, which takes a while, as the controls are made here.
-    if (FilterGraph->output() == MpvPlayer::Output::Window)
-        videoSurface_ = new MpvVideoWindow(*FilterGraph);
+    if (core_.player().output() == MpvPlayer::Output::Window)
+        videoSurface_ = new MpvVideoWindow(core_.player());
+    frames_ = new FrameKeeper(*this, view_);
+    transport_ = new Transport(core_, view_, this);
+
     auto* central = named(new QWidget(this), "client");
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -54,52 +65,23 @@ void TFormPlayWin::createControls() {
     VideoWindow->setMinimumSize(1, 1);
     VideoWindow->installEventFilter(this);
     topColumn->addWidget(VideoWindow, 1);
-    DsTrackBar = named(new TTrackBar(pnl_top), "DsTrackBar", QStringLiteral("Position"));
-    DsTrackBar->setFixedHeight(24);
-    DsTrackBar->setRange(0, 0);
-    topColumn->addWidget(DsTrackBar);
+    transport_->positionSlider()->setParent(pnl_top);
+    topColumn->addWidget(transport_->positionSlider());
     column->addWidget(pnl_top, 1);
 
-    pnl_bottom = named(new QWidget(central), "pnl_bottom");
-    pnl_bottom->setAutoFillBackground(true);
-    QPalette silver = pnl_bottom->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    pnl_bottom->setPalette(silver);
+    pnl_bottom = new CutPanel(core_, central);
     pnl_bottom->setFixedHeight(layout_.CutPanelHeight);
-    pnl_bottom->installEventFilter(this);
-    pb = named(new QWidget(pnl_bottom), "pb", QStringLiteral("Schnittleiste"));
-    pb->setAutoFillBackground(true);
-    createCutControls();
-    lbl_gauge = named(new QLabel(pnl_bottom), "lbl_gauge");
-    lbl_gauge->setAlignment(Qt::AlignCenter);
-    Gauge1 = named(new QProgressBar(pnl_bottom), "Gauge1", QStringLiteral("Fortschritt"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    btn_abbruch = named(new QPushButton(QStringLiteral("X"), pnl_bottom), "btn_abbruch",
-                        QStringLiteral("Prozess abbrechen"));
-    btn_abbruch->setToolTip(QStringLiteral("Prozess abbrechen"));
-    btn_abbruch->setFixedSize(24, 24);
+    jobDisplay_ = new JobDisplay(pnl_bottom);
     column->addWidget(pnl_bottom);
 
     statusBarPanels = new StatusBar(central);
-    btn_startStop = named(new QPushButton(QStringLiteral("▶")), "btn_startStop",
-                          QStringLiteral("Wiedergabe/Pause"));
-    btn_startStop->setFlat(true);
-    btn_startStop->setFocusPolicy(Qt::NoFocus);
-    btn_startStop->setVisible(false);
-    statusBarPanels->setPanelControl(1, btn_startStop);
-    SoundLevel = named(new TTrackBar, "SoundLevel", QStringLiteral("Lautstärke"));
-    SoundLevel->setRange(0, 10000);
-    SoundLevel->setTickInterval(1000);
-    SoundLevel->setValue(3000);
-    SoundLevel->setToolTip(QStringLiteral("Lautstärke"));
-    SoundLevel->setMaximumWidth(190);
-    SoundLevel->setEnabled(false);
-    statusBarPanels->setPanelControl(3, SoundLevel);
+    statusBarPanels->setPanelControl(1, transport_->playButton());
+    statusBarPanels->setPanelControl(3, transport_->volumeSlider());
     column->addWidget(statusBarPanels);
-
     setCentralWidget(central);
-    ActiveTrackBar = DsTrackBar;
+
+    notice_ = new SceneNotice(this, core_.jobs(), core_.settings(),
+                              [this] { return VideoWindow->width(); });
 
     tmr1xClick = named(new QTimer(this), "tmr1xClick");
     tmr1xClick->setInterval(250);
@@ -111,87 +93,84 @@ void TFormPlayWin::createControls() {
 void TFormPlayWin::connectControls() {
     connectCommand(DSBarTimer, &QTimer::timeout, &TFormPlayWin::DSBarTimerTimer);
     connectCommand(tmr1xClick, &QTimer::timeout, &TFormPlayWin::tmr1xClickTimer);
-    connectCommand(btn_startStop, &QPushButton::clicked, &TFormPlayWin::btn_startStopClick);
-    connectCommand(btn_abbruch, &QPushButton::clicked, &TFormPlayWin::btn_abbruchClick);
-
-    const struct {
-        QPushButton* button;
-        bool anfang, ende;
-        qint64 step;
-    } steps[] = {{btn_FilmStart, true, false, 0}, {btn_3L, false, false, -60000},
-                 {btn_2L, false, false, -1000},   {btn_1L, false, false, -100},
-                 {btn_1R, false, false, 100},     {btn_2R, false, false, 1000},
-                 {btn_3R, false, false, 60000},   {btn_FilmEnde, false, true, 0}};
-    for (const auto& s : steps)
-        connect(s.button, &QPushButton::clicked, this,
-                [this, s] { runCommand([this, s] { setPosition(s.anfang, s.ende, s.step); }); });
-
-    for (TTrackBar* bar : {DsTrackBar, SoundLevel}) {
-        bar->acceptsPress = [this] { return graphActive(); };
-        connect(bar, &TTrackBar::leftReleased, this, [this] { view_.DraggingWindow = false; });
-        connect(bar, &TTrackBar::leftPressed, this,
-                [this, bar](int x) { runCommand([=, this] { trackBarLeftPressed(bar, x); }); });
-    }
-    connect(DsTrackBar, &TTrackBar::entered, this, &TFormPlayWin::DsTrackBarEnter);
-    connect(DsTrackBar, &TTrackBar::exited, this, &TFormPlayWin::DsTrackBarExit);
-    connect(DsTrackBar, &TTrackBar::keyDown, this,
-            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyDown(e); }); });
-    connect(DsTrackBar, &TTrackBar::keyUp, this,
-            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyUp(e); }); });
-    // Dragging the handle moves the picture along.
-    connect(DsTrackBar, &QSlider::sliderMoved, this, [this](int v) {
-        if (graphActive())
-            FilterGraph->seek(static_cast<qint64>(v) * TrackBarScaleFaktor);
+    connectCommand(jobDisplay_->abortButton(), &QPushButton::clicked,
+                   &TFormPlayWin::btn_abbruchClick);
+    connect(pnl_bottom, &CutPanel::stepRequested, this, [this](bool anfang, bool ende, qint64 s) {
+        runCommand([=, this] { setPosition(anfang, ende, s); });
     });
-    connect(SoundLevel, &QSlider::valueChanged, this, &TFormPlayWin::SoundLevelChange);
-    connect(SoundLevel, &TTrackBar::entered, this, &TFormPlayWin::SoundLevelEnter);
-    connect(SoundLevel, &TTrackBar::exited, this, &TFormPlayWin::SoundLevelExit);
+    connect(pnl_bottom, &CutPanel::positionChosen, transport_, &Transport::showPosition);
+    connect(transport_, &Transport::positionKeyDown, this,
+            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyDown(e); }); });
+    connect(transport_, &Transport::positionKeyUp, this,
+            [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyUp(e); }); });
+    connect(transport_, &Transport::volumeLeft, this, [this] {
+        ResetPlaybackFlags();
+        VideoWindow->setFocus();
+    });
 }
 
 void TFormPlayWin::connectModels() {
-    frmMyMessageBox = new TfrmMyMessageBox(this);
-    connect(frmMyMessageBox, &TfrmMyMessageBox::abortRequested, &sceneJobs_,
-            [this] { sceneJobs_.abort(); });
-    connect(&sceneJobs_, &JobRunner::stageStarted, this, &TFormPlayWin::sceneStageStarted);
-    connect(&sceneJobs_, &JobRunner::progress, frmMyMessageBox,
-            [this](int, int percent) { frmMyMessageBox->setProgress(percent); });
-    connect(&sceneJobs_, &JobRunner::finished, this, [this](const JobOutcome& outcome) {
-        runCommand([this, outcome] { sceneJobFinished(outcome); });
-    });
     if (videoSurface_)
         connect(videoSurface_, &MpvVideoWindow::renderFailed, this, [this] {
-            dialogs_.error(this, QStringLiteral("Die Bildausgabe (OpenGL) konnte nicht "
-                                                "eingerichtet werden: Videos laufen ohne Bild."));
+            core_.dialogs().error(QStringLiteral("Die Bildausgabe (OpenGL) konnte nicht "
+                                                 "eingerichtet werden: Videos laufen ohne Bild."));
         });
-    connect(FilterGraph.get(), &MpvPlayer::stateChanged, this, &TFormPlayWin::ActionList1Update);
-    connect(FilterGraph.get(), &MpvPlayer::videoSizeChanged, this, [this] {
-        const QSize s = FilterGraph->nativeVideoSize();
+    MpvPlayer& player = core_.player();
+    connect(&player, &MpvPlayer::stateChanged, this, &TFormPlayWin::ActionList1Update);
+    connect(&player, &MpvPlayer::videoSizeChanged, this, [this] {
+        const QSize s = core_.player().nativeVideoSize();
         if (fitWhenVideoSizeKnown_ && s.width() > 0 && s.height() > 0) {
             fitWhenVideoSizeKnown_ = false;
             FitFormToVideo();
         }
     });
-    connect(FilterGraph.get(), &MpvPlayer::durationChanged, this, [this] {
-        DsTrackBar->setMaximum(
-            static_cast<int>(SliderValue(session_.Dauer(), TrackBarScaleFaktor)));
-    });
-    connect(&session_, &TitleSession::activationStarted, this,
-            &TFormPlayWin::showActivationStarted);
-    connect(&session_, &TitleSession::titleNamed, this,
+    connect(&player, &MpvPlayer::durationChanged, this,
+            [this] { transport_->showDuration(core_.session().Dauer()); });
+
+    TitleSession& session = core_.session();
+    connect(&session, &TitleSession::activationStarted, this, &TFormPlayWin::showActivationStarted);
+    connect(&session, &TitleSession::titleNamed, this,
             [this](const QString& fileName) { statusBarPanels->setPanelText(2, fileName); });
-    connect(&session_, &TitleSession::videoEnded, this, &TFormPlayWin::showVideoEnded);
-    connect(&session_, &TitleSession::lastSeenNotKept, this, [this] {
-        dialogs_.information(this, QStringLiteral("Der Dateiname enthält einen Zeilenumbruch: "
-                                                  "„zuletzt gesehen“ merkt sich diese Datei "
-                                                  "nicht."));
+    connect(&session, &TitleSession::videoEnded, this, &TFormPlayWin::showVideoEnded);
+    connect(&session, &TitleSession::lastSeenNotKept, this, [this] {
+        core_.dialogs().information(QStringLiteral("Der Dateiname enthält einen Zeilenumbruch: "
+                                                   "„zuletzt gesehen“ merkt sich diese Datei "
+                                                   "nicht."));
     });
-    connect(&session_, &TitleSession::titleActivated, this,
+    connect(&session, &TitleSession::titleActivated, this,
             [this](int level) { runCommand([this, level] { showTitleActivated(level); }); });
-    connect(&session_, &TitleSession::activationFailed, this, [this](const QString& text) {
+    connect(&session, &TitleSession::activationFailed, this, [this](const QString& text) {
         statusBarPanels->setPanelText(2, QString()); // nothing plays
-        dialogs_.error(this, text);
+        core_.dialogs().error(text);
     });
-    connect(&session_, &TitleSession::activationSettled, this, &TFormPlayWin::ActionList1Update);
+    connect(&session, &TitleSession::activationSettled, this, &TFormPlayWin::ActionList1Update);
+
+    JobCentre& jobs = core_.jobs();
+    connect(&jobs, &JobCentre::jobStarted, this, &TFormPlayWin::followJob);
+    connect(&jobs, &JobCentre::runningChanged, this, &TFormPlayWin::ActionList1Update);
+    ConversionCommand& conversion = core_.conversion();
+    connect(&conversion, &ConversionCommand::statusText, this,
+            [this](const QString& text) { statusBarPanels->setPanelText(2, text); });
+    connect(&conversion, &ConversionCommand::ended, this,
+            [this](const QString& text) { runCommand([this, text] { ThreadFinished(text); }); });
+}
+
+void TFormPlayWin::followJob(Job* job) {
+    switch (job->kind()) {
+    case JobKind::Scenes:
+        if (auto* scenes = qobject_cast<ScenesJob*>(job))
+            notice_->follow(scenes);
+        break;
+    case JobKind::Conversion:
+    case JobKind::Overlay:
+        jobDisplay_->follow(job);
+        // The gauge takes the cut panel's place while the film plays on.
+        applyChrome();
+        FormResize();
+        break;
+    case JobKind::Query:
+        break;
+    }
 }
 
 } // namespace snipel

@@ -2,47 +2,29 @@
 // hand-over from a second start.
 #include "app/window/form_play_win.h"
 
+#include "app/cut_panel.h"
+#include "app/frame_keeper.h"
+#include "app/job_display.h"
 #include "app/screen.h"
 #include "app/status_bar.h"
 #include "app/track_bar.h"
+#include "app/transport.h"
 #include "base/text_trim.h"
 #include "base/version_string.h"
-#include "config/ffmpeg_locator.h"
-#include "config/ini_store.h"
-#include "conversion/ffmpeg_progress_thread.h"
-#include "player/mpv_player.h"
+#include "core/core.h"
 #include "player/mpv_video_window.h"
-#include "process/child_registry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
 namespace snipel {
 
-namespace {
-
-// Without a display (tests, offscreen) the player draws nothing.
-bool hasDisplay() {
-    const QString platform = QGuiApplication::platformName();
-    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
-}
-
-} // namespace
-
-TFormPlayWin::TFormPlayWin(UserDialogs& dialogs, Locations locations, QString commandLineFile,
-                           QWidget* parent)
-    // Before anything reads or writes a setting.
-    : QMainWindow(parent), dialogs_(dialogs),
-      damagedSettings_(SetAsideDamagedIniFile(locations.SettingsDir)),
-      settings_(std::move(locations)), commandLineFile_(std::move(commandLineFile)),
-      FilterGraph(std::make_unique<MpvPlayer>(hasDisplay() ? MpvPlayer::Output::Window
-                                                           : MpvPlayer::Output::Null)),
-      session_(*FilterGraph, store_, settings_) {
+TFormPlayWin::TFormPlayWin(Core& core, QString commandLineFile, QWidget* parent)
+    : QMainWindow(parent), core_(core), commandLineFile_(std::move(commandLineFile)) {
     setObjectName(QStringLiteral("FormPlayWin"));
     FormCreate();
 }
@@ -52,22 +34,13 @@ TFormPlayWin::~TFormPlayWin() {
 }
 
 void TFormPlayWin::runCommand(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const CommandError& e) {
-        dialogs_.error(this, e.text());
-    } catch (const std::exception& e) {
-        dialogs_.error(this, QString::fromLocal8Bit(e.what()));
-    }
+    core_.runCommand(command);
 }
 
 void TFormPlayWin::FormCreate() {
-    if (!damagedSettings_.isEmpty())
-        dialogs_.information(this, damagedSettings_);
     createControls();
     createActions();
     connectControls();
-    connectCutControls();
     connectModels();
     // The player opens a file named at start while the rest is built.
     openCommandLineTitle();
@@ -76,30 +49,15 @@ void TFormPlayWin::FormCreate() {
     pnl_bottom->setMaximumHeight(layout_.CutPanelHeight);
     TaskbarHeight = GetTaskbarHeight();
     setWindowTitle(QStringLiteral("Snipel ") + GetVersionString(false, true, true, true, false));
-
-    if (!FilterGraph->available())
-        dialogs_.error(this, FilterGraph->startError() +
-                                 QStringLiteral("\nVideos können nicht abgespielt werden."));
-    VideoCut = IsRunnableFile(settings_.FFmpegExe());
-    if (!VideoCut) {
-        dialogs_.information(this, settings_.FFmpegDir() + FFmpegFileName + QStringLiteral(" ") +
-                                       QStringLiteral("wurde nicht gefunden!") + u'\n' +
-                                       QStringLiteral("Der Video-Viewer wird wahrscheinlich "
-                                                      "funktionieren.") +
-                                       u'\n' + QStringLiteral("Nicht aber der Videoschnitt"));
-    }
-
-    if (!OpenCutListDatabase())
-        dialogs_.message(this, QStringLiteral("keine cutlist vorhanden\n") +
-                                   settings_.SettingsDir() + CutListFileName + u'\n' +
-                                   store_.openFailure());
+    core_.tellStartupFindings();
 
     ShowCutPanel();
     if (!ac_SchnittsteuerungZeigen->isChecked())
         pnl_bottom->setVisible(false);
-    ac_SchnittsteuerungZeigen->setChecked(settings_.SchnittsteuerungZeigen() && VideoCut);
-    ac_SchnittsteuerungZeigen->setVisible(VideoCut);
-    ac_ffmpegversion->setVisible(VideoCut);
+    ac_SchnittsteuerungZeigen->setChecked(core_.settings().SchnittsteuerungZeigen() &&
+                                          core_.VideoCut());
+    ac_SchnittsteuerungZeigen->setVisible(core_.VideoCut());
+    ac_ffmpegversion->setVisible(core_.VideoCut());
     Steuerelementezeigen(ac_SchnittsteuerungZeigen->isChecked());
     ShowProgressControls(false);
     ac_standardansichtExecute();
@@ -111,10 +69,6 @@ void TFormPlayWin::FormCreate() {
             w->setToolTipDuration(100000);
     DSBarTimer->start();
     created_ = true;
-}
-
-bool TFormPlayWin::OpenCutListDatabase() {
-    return store_.open(settings_.SettingsDir() + CutListFileName);
 }
 
 void TFormPlayWin::applyTallScreenScaling() {
@@ -130,65 +84,53 @@ void TFormPlayWin::applyTallScreenScaling() {
     font.setPointSizeF(font.pointSizeF() * f);
     setFont(font);
     const auto scaled = [f](int v) { return RoundHalfEven(v * f); };
-    const auto scaleFixed = [&](QWidget* w) {
-        if (w->minimumWidth() == w->maximumWidth())
-            w->setFixedWidth(scaled(w->minimumWidth()));
+    pnl_bottom->scaleBy(f);
+    jobDisplay_->scaleBy(f);
+    for (QWidget* w : {static_cast<QWidget*>(transport_->positionSlider()),
+                       static_cast<QWidget*>(statusBarPanels)})
         if (w->minimumHeight() == w->maximumHeight())
             w->setFixedHeight(scaled(w->minimumHeight()));
-    };
-    for (QWidget* w : pnl_allCutCtrls->findChildren<QWidget*>()) {
-        const QRect r = w->geometry();
-        scaleFixed(w);
-        w->setGeometry(scaled(r.x()), scaled(r.y()), scaled(r.width()), scaled(r.height()));
-    }
-    for (QWidget* w : {pnl_allCutCtrls, static_cast<QWidget*>(DsTrackBar),
-                       static_cast<QWidget*>(statusBarPanels), static_cast<QWidget*>(btn_abbruch)})
-        scaleFixed(w);
-    stripHeight_ = scaled(stripHeight_);
     pnl_bottom->setMaximumHeight(scaled(pnl_bottom->maximumHeight()));
     pnl_bottom->setFixedHeight(layout_.CutPanelHeight);
 }
 
 void TFormPlayWin::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (pendingFrameBounds_) {
-        // The window manager tells the frame's size some time after mapping
-        // (see moveEvent); without a frame the bounds are right already.
-        QTimer::singleShot(1000, this, [this] { pendingFrameBounds_.reset(); });
-        applyPendingBoundsOnceFramed();
-    }
+    frames_->shown();
     if (!event->spontaneous())
         FormShow();
 }
 
 void TFormPlayWin::FormShow() {
     disableMenuItems();
-    pnl_allCutCtrls->setEnabled(session_.FVideoLoaded());
+    pnl_bottom->controls()->setEnabled(core_.session().FVideoLoaded());
     openCommandLineTitle();
 }
 
 void TFormPlayWin::openCommandLineTitle() {
-    if (TrimBlanks(commandLineFile_).isEmpty() || commandLineFile_ == session_.FVideoFileName())
+    TitleSession& session = core_.session();
+    if (TrimBlanks(commandLineFile_).isEmpty() || commandLineFile_ == session.FVideoFileName())
         return;
-    session_.setVideoFileName(commandLineFile_);
+    session.setVideoFileName(commandLineFile_);
     // Opened paused; the single-click timer starts playing a moment later.
     runCommand([this] {
         activateTitle([this](bool loaded) {
             if (!loaded)
                 return;
-            FilterGraph->pause();
+            core_.player().pause();
             tmr1xClick->start();
         });
     });
 }
 
 void TFormPlayWin::activateTitle(const std::function<void(bool)>& then) {
+    TitleSession& session = core_.session();
     QMetaObject::Connection settled;
     if (then)
-        settled = connect(&session_, &TitleSession::activationSettled, this, then,
+        settled = connect(&session, &TitleSession::activationSettled, this, then,
                           Qt::SingleShotConnection);
     try {
-        session_.ActionAfterLoadedTitle();
+        session.ActionAfterLoadedTitle();
     } catch (...) {
         if (then) {
             disconnect(settled);
@@ -201,15 +143,16 @@ void TFormPlayWin::activateTitle(const std::function<void(bool)>& then) {
 void TFormPlayWin::closeEvent(QCloseEvent* event) {
     // Closing ends a running ffmpeg and throws away its half-made file: not
     // without asking.
-    const bool working = sceneJobs_.busy() || (conversion_ && conversion_->running());
-    if (!closeHandled_ && working &&
-        !dialogs_.confirm(
-            this, QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?"), false)) {
+    if (!closeHandled_ && core_.jobs().working() &&
+        !core_.dialogs().confirm(
+            QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?"), false)) {
         event->ignore();
         return;
     }
     if (!closeHandled_) {
         closeHandled_ = true;
+        // The jobs end now, without a word: the window that would show it goes.
+        core_.jobs().endAll();
         FormCloseQuery();
     }
     event->accept();
@@ -218,14 +161,16 @@ void TFormPlayWin::closeEvent(QCloseEvent* event) {
 void TFormPlayWin::FormCloseQuery() {
     // The window closes whatever happens here; a store that fails only costs
     // the values (and without a cut list there is nothing to ask).
-    if (store_.available() && graphActive() && FilterGraph->state() != PlayState::Stopped) {
-        runCommand([this] {
-            session_.store_position(ColLatestPosition, FilterGraph->position());
-            session_.store_audiolevel(SoundLevel->value());
+    TitleSession& session = core_.session();
+    if (core_.store().available() && graphActive() &&
+        core_.player().state() != PlayState::Stopped) {
+        runCommand([this, &session] {
+            session.store_position(ColLatestPosition, core_.player().position());
+            session.store_audiolevel(transport_->volumeSlider()->value());
         });
     }
-    store_.close();
-    FilterGraph->clear();
+    core_.store().close();
+    core_.player().clear();
     saveFormSize();
 }
 
@@ -233,15 +178,14 @@ void TFormPlayWin::saveFormSize() {
     if (pnl_bottom->isVisible())
         resize(width(), height() - layout_.CutPanelHeight);
     const QRect r = frameGeometry();
-    settings_.setBoundsRect(QString::asprintf("%d,%d,%d,%d", r.left(), r.top(),
-                                              r.left() + r.width(), r.top() + r.height()));
+    core_.settings().setBoundsRect(QString::asprintf("%d,%d,%d,%d", r.left(), r.top(),
+                                                     r.left() + r.width(), r.top() + r.height()));
 }
 
 void TFormPlayWin::FormDestroy() {
     // The picture's render context goes before the player it draws from.
     delete std::exchange(videoSurface_, nullptr);
     DSBarTimer->stop();
-    children::terminateByName(FFmpegFileName);
 }
 
 void TFormPlayWin::ac_ProgrammBeendenExecute() {
@@ -249,21 +193,22 @@ void TFormPlayWin::ac_ProgrammBeendenExecute() {
 }
 
 void TFormPlayWin::WndParams(const QString& path, std::function<void()> taken) {
+    TitleSession& session = core_.session();
     const QString file = TrimBlanks(path);
     if (file.isEmpty()) {
         if (taken)
             taken();
         return;
     }
-    if (session_.activating()) {
+    if (session.activating()) {
         // A file is being opened right now: take this one when that is done.
         connect(
-            &session_, &TitleSession::activationSettled, this,
+            &session, &TitleSession::activationSettled, this,
             [this, path, taken] { runCommand([&] { WndParams(path, taken); }); },
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
-    session_.setVideoFileName(file);
+    session.setVideoFileName(file);
     // Back from the task bar in the view it had, full screen included.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -274,7 +219,7 @@ void TFormPlayWin::WndParams(const QString& path, std::function<void()> taken) {
         if (taken)
             taken();
     });
-    session_.SetTitleNames(session_.FVideoFileName());
+    session.SetTitleNames(session.FVideoFileName());
 }
 
 } // namespace snipel

@@ -218,7 +218,7 @@ void TFormPlayWin::createMenus() {
 }
 
 void TFormPlayWin::contextMenuEvent(QContextMenuEvent* event) {
-    view_.PopupMenuOpened = true; // the click that closes the menu must not toggle playback
+    view_.popupMenuOpened(); // the click that closes the menu must not toggle playback
     PopupMenu->popup(event->globalPos());
 }
 

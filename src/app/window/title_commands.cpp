@@ -2,11 +2,12 @@
 // of an activation, and ending the video.
 #include "app/window/form_play_win.h"
 
+#include "app/cut_panel.h"
+#include "app/cut_strip.h"
 #include "app/status_bar.h"
-#include "app/track_bar.h"
+#include "app/transport.h"
 #include "config/paths.h"
-#include "playback/navigation_rules.h"
-#include "player/mpv_player.h"
+#include "core/core.h"
 #include "player/mpv_video_window.h"
 
 #include <QAction>
@@ -22,36 +23,39 @@ const QString VideoFilter = QStringLiteral(
 }
 
 void TFormPlayWin::ac_openExecute() {
-    if (session_.zuletztgesehen()) {
-        session_.setZuletztgesehen(false);
+    TitleSession& session = core_.session();
+    if (session.zuletztgesehen()) {
+        session.setZuletztgesehen(false);
         activateTitle();
         return;
     }
-    const QString current = session_.FVideoFileName();
+    const QString current = session.FVideoFileName();
     const QString start = current.isEmpty() ? paths::homeDir() : QFileInfo(current).absolutePath();
     const QString chosen =
-        dialogs_.openFileName(this, QStringLiteral("Datei laden"), start, VideoFilter);
+        core_.dialogs().openFileName(QStringLiteral("Datei laden"), start, VideoFilter);
     if (chosen.isEmpty())
         return;
-    session_.setVideoFileName(chosen);
+    session.setVideoFileName(chosen);
     activateTitle();
 }
 
 void TFormPlayWin::ac_zuletztGesehenExecute() {
-    if (session_.recallLastSeen()) {
+    TitleSession& session = core_.session();
+    if (session.recallLastSeen()) {
         ac_openExecute();
         return;
     }
-    dialogs_.information(this, QStringLiteral("FVideoFileName \n") + session_.FVideoFileName() +
-                                   QStringLiteral("\nnicht gefunden"));
+    core_.dialogs().information(QStringLiteral("FVideoFileName \n") + session.FVideoFileName() +
+                                QStringLiteral("\nnicht gefunden"));
     ac_openExecute();
 }
 
 void TFormPlayWin::showActivationStarted() {
     // The cut gone to belonged to the title before: no pause at its end here.
-    editor_.clearStopAtCutEnd();
-    editor_.showNr(0);
-    showCutNr();
+    CutEditor& editor = core_.editor();
+    editor.clearStopAtCutEnd();
+    editor.showNr(0);
+    pnl_bottom->showCutNr();
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     // The picture needs its render context before the file is opened.
     if (videoSurface_)
@@ -59,51 +63,43 @@ void TFormPlayWin::showActivationStarted() {
 }
 
 void TFormPlayWin::showTitleActivated(int level) {
-    stripBlank_ = false;
-    if (session_.Dauer() > 0)
-        DsTrackBar->setMaximum(
-            static_cast<int>(SliderValue(session_.Dauer(), TrackBarScaleFaktor)));
-    view_.volumeEnabled = true;
-    {
-        // The player has this level already.
-        const QSignalBlocker quiet(SoundLevel);
-        SoundLevel->setValue(level);
-    }
-    btn_startStop->setVisible(true);
+    pnl_bottom->strip()->unblank();
+    if (core_.session().Dauer() > 0)
+        transport_->showDuration(core_.session().Dauer());
+    view_.enableVolume();
+    transport_->showLevel(level);
+    transport_->playButton()->setVisible(true);
     ShowCutPanel();
     Steuerelementezeigen(true);
-    pnl_allCutCtrls->setEnabled(session_.FVideoLoaded());
-    ShowProgressControls(view_.converting());
+    pnl_bottom->controls()->setEnabled(core_.session().FVideoLoaded());
+    ShowProgressControls(core_.jobs().running(JobKind::Conversion));
     // The picture's size may come a moment after the file has opened.
-    fitWhenVideoSizeKnown_ = FilterGraph->nativeVideoSize().isEmpty();
+    fitWhenVideoSizeKnown_ = core_.player().nativeVideoSize().isEmpty();
     FitFormToVideo();
-    reloadCutList();
-    view_.PopupMenuOpened = false;
+    pnl_bottom->reloadCutList();
+    view_.clearPopupMenu();
     ActionList1Update();
 }
 
 void TFormPlayWin::ac_VideoBeendenExecute() {
     // What was playing is ended (and shown so) by the session.
-    if (!session_.endVideo())
+    if (!core_.session().endVideo())
         showNoVideo();
 }
 
 void TFormPlayWin::showVideoEnded(int level) {
-    {
-        const QSignalBlocker quiet(SoundLevel); // the player keeps its own level
-        SoundLevel->setValue(level);
-    }
-    DsTrackBar->setValue(0);
+    transport_->showLevel(level); // the player keeps its own level
+    transport_->showPosition(0);
     statusBarPanels->setPanelText(0, QString());
     statusBarPanels->setPanelText(2, QString());
-    PaintBox_löschen();
+    pnl_bottom->strip()->PaintBox_löschen();
     showNoVideo();
 }
 
 void TFormPlayWin::showNoVideo() {
     Steuerelementezeigen(false);
-    ShowProgressControls(view_.converting());
-    btn_startStop->setVisible(graphActive());
+    ShowProgressControls(core_.jobs().running(JobKind::Conversion));
+    transport_->playButton()->setVisible(graphActive());
     ActionList1Update();
 }
 

@@ -1,7 +1,7 @@
 // The name of a whole-film result: fixed folder or save dialog, numbering.
-#include "app/output_name.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
+#include "core/output_name.h"
 
 #include "isolated_test.h"
 #include "scripted_dialogs.h"
@@ -29,22 +29,21 @@ TEST_F(OutputName, TheFixedFolderNumbersWithTheFirstFreeNumber) {
     IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
     const QString src = QStringLiteral("/filme/urlaub.avi");
     const QString first = out + QStringLiteral("/urlaub-converted.mp4");
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-converted")), first);
+    EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-converted")), first);
     touch(first);
     touch(out + QStringLiteral("/urlaub-converted-2.mp4"));
     // -2 exists, -1 does not: the count of two would overwrite -2.
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-converted")),
+    EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-converted")),
               out + QStringLiteral("/urlaub-converted-1.mp4"));
     EXPECT_TRUE(dialogs.savePresets.isEmpty());
 }
 
 TEST_F(OutputName, AskingPresetsTheDialogAndACancelGivesNothing) {
     const QString src = QStringLiteral("/filme/urlaub.avi");
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-mitText")),
-              QString());
+    EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-mitText")), QString());
     dialogs.saveAnswers.push_back(home.root() + QStringLiteral("/neu.mp4"));
     // A typed extension stays: the name ends in ".mp4" twice.
-    EXPECT_EQ(MakeOutputName(dialogs, nullptr, settings, src, QStringLiteral("-mitText")),
+    EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-mitText")),
               home.root() + QStringLiteral("/neu.mp4.mp4"));
     EXPECT_EQ(dialogs.savePresets, (QStringList{"/filme/urlaub-mitText", "/filme/urlaub-mitText"}));
 }

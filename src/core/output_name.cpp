@@ -1,4 +1,4 @@
-#include "app/output_name.h"
+#include "core/output_name.h"
 
 #include "base/title_names.h"
 #include "processing/output_naming.h"
@@ -7,15 +7,15 @@
 
 namespace snipel {
 
-QString MakeOutputName(UserDialogs& dialogs, QWidget* parent, const Settings& settings,
-                       const QString& source, const QString& suffix) {
+QString MakeOutputName(UserDialogs& dialogs, const Settings& settings, const QString& source,
+                       const QString& suffix) {
     const QString folder = settings.speicherortDef();
     const bool fixed = settings.speicherortfest();
     QString name;
     if (fixed) {
         name = WithSlash(folder) + InputFileName(source) + suffix;
     } else {
-        name = dialogs.saveFileName(parent, QStringLiteral("Speichern unter"),
+        name = dialogs.saveFileName(QStringLiteral("Speichern unter"),
                                     PathWithoutExtension(source) + suffix);
         if (name.isEmpty())
             return {};

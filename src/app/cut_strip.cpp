@@ -1,0 +1,90 @@
+#include "app/cut_strip.h"
+
+#include "cutlist/strip_geometry.h"
+#include "playback/title_session.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace snipel {
+
+CutStrip::CutStrip(const TitleSession& session, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    setAutoFillBackground(true);
+}
+
+void CutStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    pbPaint(painter);
+}
+
+void CutStrip::mousePressEvent(QMouseEvent* event) {
+    Q_EMIT pressed(event->button(), static_cast<int>(event->position().x()));
+}
+
+void CutStrip::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept(); // no context menu over the strip
+}
+
+void CutStrip::pbPaint(QPainter& p) {
+    if (stripBlank_) {
+        p.fillRect(rect(), HGF);
+        return;
+    }
+    p.fillRect(rect(), QColor(192, 192, 192));
+    if (!isVisible() || !session_.FVideoLoaded())
+        return;
+    const CutEditor& editor = session_.editor();
+    SchnitteZeichnen(p);
+    if (editor.FCutStartSet())
+        DrawCutMarker(p, Qt::red, editor.FCutstart());
+    if (editor.FCutStopSet())
+        DrawCutMarker(p, Qt::blue, editor.FCutstop());
+}
+
+void CutStrip::SchnitteZeichnen(QPainter& p) {
+    const qint64 dauer = session_.Dauer();
+    if (!session_.FVideoLoaded() || dauer <= 0)
+        return;
+    const int W = width();
+    const int H = height();
+    QFont f = p.font();
+    f.setPixelSize(11);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    for (const TCutItem& c : session_.editor().FCutList()) {
+        if (c.CutStop <= c.CutStart)
+            continue;
+        const int x1 = StripPixelOf(c.CutStart, dauer, W);
+        const int x2 = StripPixelOf(c.CutStop, dauer, W);
+        p.fillRect(QRect(QPoint(x1, 1), QPoint(x2 - 1, H - 2)), Qt::black);
+        const QString label = QString::number(c.CutNr);
+        const int tw = fm.horizontalAdvance(label);
+        const QRect textRect((x1 + x2 - tw) / 2, (H - fm.height()) / 2, tw, fm.height());
+        p.fillRect(textRect, Qt::black);
+        p.setPen(Qt::white);
+        p.drawText(textRect, Qt::AlignCenter, label);
+    }
+}
+
+void CutStrip::DrawCutMarker(QPainter& p, const QColor& colour, qint64 position) {
+    const int W = width();
+    const qint64 dauer = session_.Dauer();
+    if (!session_.FVideoLoaded() || dauer <= 0 || StripScaleWidth(W) < 1)
+        return;
+    const int x = StripMarkPixelOf(position, dauer, W);
+    p.setPen(QPen(colour, 1));
+    p.drawLine(x, 0, x, height() - 2);
+}
+
+void CutStrip::PaintBox_löschen() {
+    stripBlank_ = true;
+    update();
+}
+
+void CutStrip::unblank() {
+    stripBlank_ = false;
+    update();
+}
+
+} // namespace snipel

@@ -1,0 +1,41 @@
+#pragma once
+// The strip under the video: the stored cuts as numbered black boxes, the
+// start and end just taken as red and blue lines. A press on it is told to
+// whoever picks the cut under it.
+#include <QColor>
+#include <QWidget>
+
+namespace snipel {
+
+class TitleSession;
+
+class CutStrip : public QWidget {
+    Q_OBJECT
+public:
+    CutStrip(const TitleSession& session, QWidget* parent);
+
+    // An ended video: the strip shows its blank colour until the next one.
+    void PaintBox_löschen();
+    void unblank();
+    bool blank() const { return stripBlank_; }
+
+Q_SIGNALS:
+    void pressed(Qt::MouseButton button, int x);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void pbPaint(QPainter& p);
+    void SchnitteZeichnen(QPainter& p);
+    void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
+
+    const TitleSession& session_;
+    bool stripBlank_ = false;
+    // The colour the strip is blanked with.
+    static constexpr QColor HGF{231, 234, 238};
+};
+
+} // namespace snipel

@@ -1,0 +1,160 @@
+#include "core/scene_commands.h"
+
+#include "base/command_error.h"
+#include "base/title_names.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/output_naming.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcScenes, "snipel.scenes", QtWarningMsg)
+
+namespace snipel {
+
+SceneCommands::SceneCommands(Settings& settings, TitleSession& session, JobCentre& jobs,
+                             UserDialogs& dialogs, QObject* parent)
+    : QObject(parent), settings_(settings), session_(session), jobs_(jobs), dialogs_(dialogs) {}
+
+QString SceneCommands::loadedVideo() const {
+    return QFileInfo(session_.FVideoFileName()).absoluteFilePath();
+}
+
+SceneSource SceneCommands::sceneSource() const {
+    SceneSource s;
+    s.ffmpeg = settings_.FFmpegExe();
+    s.video = loadedVideo();
+    s.duration = session_.Dauer();
+    s.videoMode = settings_.VideoKonvertierungsmode();
+    return s;
+}
+
+QString SceneCommands::joinListFile() const {
+    return settings_.SettingsDir() + QStringLiteral("filelist.txt");
+}
+
+void SceneCommands::requireCutList() const {
+    const CutEditor& editor = session_.editor();
+    if (!editor.storeAvailable())
+        throw CommandError(editor.storeUnavailableText());
+}
+
+bool SceneCommands::fixedFolderMissing(const QString& message) {
+    if (QFileInfo(FspeicherortDef_).isDir())
+        return false;
+    dialogs_.information(FspeicherortDef_ + message);
+    return true;
+}
+
+bool SceneCommands::chooseJoinFolder(const QString& fallback) {
+    const bool fixed = settings_.speicherortfestForScenes();
+    FspeicherortDef_ = settings_.speicherortDefOr(fallback);
+    if (fixed) {
+        if (fixedFolderMissing(QStringLiteral(" existiert nicht")))
+            return false;
+    } else {
+        // No folder known yet: the chooser starts where the film lies.
+        const QString start =
+            FspeicherortDef_.isEmpty() ? FolderOf(loadedVideo()) : FspeicherortDef_;
+        const QString chosen = dialogs_.existingFolder(QStringLiteral("Verzeichnis wählen"), start);
+        if (chosen.isEmpty())
+            return false;
+        FspeicherortDef_ = chosen;
+    }
+    FspeicherortDef_ = WithSlash(FspeicherortDef_);
+    return true;
+}
+
+ScenesJob* SceneCommands::start(SceneJob spec) {
+    if (WritesOnto(TargetsOf(spec), loadedVideo())) {
+        dialogs_.warning(SelfEncodingRefused);
+        return nullptr;
+    }
+    if (spec.plan.stages().isEmpty())
+        return nullptr;
+    auto* job = new ScenesJob(std::move(spec));
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    connect(job, &Job::finished, this, [this, job, clock](const JobOutcome& outcome) {
+        report(job->spec(), outcome, clock->elapsed());
+    });
+    jobs_.start(job);
+    return job;
+}
+
+void SceneCommands::report(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
+    if (outcome.end == JobOutcome::End::Failed)
+        qCWarning(lcScenes) << "failed:" << outcome.stageLabel << outcome.result.exitCode
+                            << outcome.result.startError << outcome.result.errorTail
+                            << outcome.failure;
+    const SceneReport report = SceneJobReport(job, outcome, elapsedMs);
+    switch (report.box) {
+    case SceneReport::Box::Message:
+        dialogs_.message(report.text);
+        break;
+    case SceneReport::Box::Information:
+        dialogs_.information(report.text);
+        break;
+    case SceneReport::Box::Warning:
+        dialogs_.warning(report.text);
+        break;
+    }
+}
+
+ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
+    requireCutList();
+    const QString video = loadedVideo();
+    QString base = PathWithoutExtension(video);
+    FspeicherortDef_ = settings_.speicherortDefOr(FspeicherortDef_);
+    if (settings_.speicherortfestForScenes()) {
+        if (fixedFolderMissing(
+                QStringLiteral(" existiert nicht\rbitte in Einstellungen eintragen")))
+            return nullptr;
+        base = WithSlash(FspeicherortDef_) + InputFileName(video);
+    }
+    return start(
+        SchnitteVerarbeiten(sceneSource(), base, session_.editor().numberedCuts(), soundExtract));
+}
+
+ScenesJob* SceneCommands::removeScenes() {
+    requireCutList();
+    const SceneSource source = sceneSource();
+    const QList<TCutItem>& cuts = session_.editor().FCutList();
+    if (cuts.isEmpty()) {
+        dialogs_.message(QStringLiteral("Keine markierten Szenen vorhanden!"));
+        return nullptr;
+    }
+    const QList<TNoCut> kept = FillNoCutList(cuts, source.duration);
+    if (kept.isEmpty()) {
+        dialogs_.message(QStringLiteral("Keine Filmbereiche zum Speichern vorhanden!"));
+        return nullptr;
+    }
+    if (!chooseJoinFolder(FspeicherortDef_))
+        return nullptr;
+    return start(
+        JoinSwapFiles(SceneCommand::Removal, source, FspeicherortDef_, kept, joinListFile()));
+}
+
+ScenesJob* SceneCommands::joinScenes() {
+    requireCutList();
+    const SceneSource source = sceneSource();
+    const QList<TCutItem>& cuts = session_.editor().FCutList();
+    if (cuts.isEmpty()) {
+        dialogs_.message(QStringLiteral("Keine Schnitte vorhanden!"));
+        return nullptr;
+    }
+    if (!chooseJoinFolder(settingsFolderPicked_))
+        return nullptr;
+    QList<TNoCut> scenes;
+    for (const TCutItem& c : SortedByStart(cuts))
+        scenes.append({c.CutStart, c.CutStop});
+    return start(
+        JoinSwapFiles(SceneCommand::NewFilm, source, FspeicherortDef_, scenes, joinListFile()));
+}
+
+ScenesJob* SceneCommands::extractWholeAudio() {
+    FspeicherortDef_ = settings_.speicherortDef();
+    return start(WholeAudioJob(sceneSource(), FspeicherortDef_));
+}
+
+} // namespace snipel
