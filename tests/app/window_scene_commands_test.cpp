@@ -124,20 +124,6 @@ private Q_SLOTS:
         QCOMPARE(test::fileChecksum(video), before);
     }
 
-    void aMissingFixedFolderIsNamedAndNothingIsWritten() {
-        mark(1.0, 2.0);
-        const QString missing = home->root() + QStringLiteral("/gibt es nicht/");
-        fixedFolder(missing);
-        action(*w, "ac_markierteSzenenAlsEinzelneAudio_mp3")->trigger();
-        action(*w, "ac_markierteSzenenEntfernen")->trigger();
-        QCOMPARE(dialogs.texts(QStringLiteral("information")),
-                 (QStringList{
-                     missing + QStringLiteral(" existiert nicht\rbitte in Einstellungen eintragen"),
-                     missing + QStringLiteral(" existiert nicht")}));
-        QVERIFY(!notice()->isVisible());
-        QCOMPARE(filesIn(films), QStringList{QStringLiteral("Ferien.mp4")});
-    }
-
     void removingAsksForTheFolderAndJoinsWhatIsLeft() {
         mark(2.0, 3.0);
         mark(5.0, 6.0);
@@ -162,32 +148,11 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(settings() + QStringLiteral("filelist.txt")));
     }
 
-    void nothingToKeepAndNoScenesAreSaid() {
-        action(*w, "ac_markierteSzenenEntfernen")->trigger();
-        action(*w, "ac_markierteSzenenAlsNeuenFilmSpeichern")->trigger();
-        mark(0.0, 8.0);
-        action(*w, "ac_markierteSzenenEntfernen")->trigger();
-        QCOMPARE(dialogs.texts(QStringLiteral("message")),
-                 (QStringList{"Keine markierten Szenen vorhanden!", "Keine Schnitte vorhanden!",
-                              "Keine Filmbereiche zum Speichern vorhanden!"}));
-    }
-
-    void aTargetThatIsTheSourceIsRefused() {
-        // The sound's name in the output folder is another name of the film itself.
+    void theWholeFilmsSoundShowsItsNoticeSizedToTheVideo() {
         const QString out = home->root() + QStringLiteral("/Ton/");
         QDir().mkpath(out);
         QFile::remove(out + QStringLiteral("Ferien.mp3"));
-        QVERIFY(QFile::link(video, out + QStringLiteral("Ferien.mp3")));
         fixedFolder(out);
-        const QByteArray before = test::fileChecksum(video);
-        action(*w, "ac_AudioausganzemFilmextrahieren")->trigger();
-        QCOMPARE(dialogs.texts(QStringLiteral("warning")),
-                 QStringList{QStringLiteral("Film kann sich nicht selbst codieren.")});
-        QVERIFY(!notice()->isVisible());
-        QCOMPARE(test::fileChecksum(video), before);
-        // Without the link the sound is made there.
-        QFile::remove(out + QStringLiteral("Ferien.mp3"));
-        dialogs = {};
         action(*w, "ac_AudioausganzemFilmextrahieren")->trigger();
         QCOMPARE(noticeLine("lbl_convert_to"), out + QStringLiteral("Ferien.mp3"));
         // Sized to the video: 0.7 of its width.

@@ -24,12 +24,20 @@ TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
     EXPECT_EQ(index.keyframeAtOrBefore(7.9), 0.0);
     // Packets up to 10 s read: a keyframe up to 8 s could still come (reordering).
     EXPECT_EQ(index.keyframeAtOrBefore(8.5), std::nullopt);
+    // After 0.04 s the next keyframe read is the one at 10 s, but one at 5 s
+    // could still come among the packets up to 12 s.
+    EXPECT_EQ(index.keyframeAtOrAfter(0.0), 0.0);
+    EXPECT_EQ(index.keyframeAtOrAfter(0.04), std::nullopt);
     index.add({12.5, false});
     EXPECT_EQ(index.keyframeAtOrBefore(10.0), 10.0);
     EXPECT_EQ(index.keyframeAtOrBefore(10.4), 10.0);
+    EXPECT_EQ(index.keyframeAtOrAfter(0.04), 10.0);
+    EXPECT_EQ(index.keyframeAtOrAfter(10.5), std::nullopt); // more may follow
     index.finish();
     EXPECT_EQ(index.keyframeAtOrBefore(400.0), 10.0);
     EXPECT_EQ(index.keyframeAtOrBefore(-1.0), std::nullopt);
+    EXPECT_EQ(index.keyframeAtOrAfter(10.5), std::nullopt); // none follows
+    EXPECT_EQ(index.keyframeAtOrAfter(-1.0), 0.0);
     index.clear();
     EXPECT_EQ(index.keyframeAtOrBefore(0.0), std::nullopt);
 }
@@ -55,6 +63,17 @@ TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     EXPECT_NEAR(*middle - *first, 2.0, 0.01);
     EXPECT_GT(*first, 0.5);
     EXPECT_EQ(index.keyframeAtOrBefore(*first - 0.1), std::nullopt);
+    EXPECT_EQ(index.keyframeAtOrAfter(*first + 0.1), middle);
+    EXPECT_EQ(scanner.file(), ts);
+
+    // A cutting job reads the same keyframes, waiting for them on its worker.
+    const std::atomic<bool> go{false};
+    const KeyframeIndex read = ReadKeyframeIndex(ts, go);
+    EXPECT_TRUE(read.complete());
+    EXPECT_EQ(read.keyframeAtOrBefore(1000), last);
+    EXPECT_EQ(read.keyframeAtOrAfter(0), first);
+    const std::atomic<bool> stopped{true};
+    EXPECT_FALSE(ReadKeyframeIndex(ts, stopped).complete());
 
     // A file that is no video reads as nothing, and never as complete.
     const QString text = home.root() + QStringLiteral("/text.mp4");

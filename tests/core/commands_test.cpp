@@ -1,0 +1,301 @@
+// The core's commands without a window, answered by scripted dialogs: where
+// each scene command puts its results, the one refusal to write onto the
+// film itself, what is said when there is nothing to do, and the small
+// program commands.
+#include "core/core.h"
+
+#include "base/media_time.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+
+#include "isolated_test.h"
+#include "scripted_dialogs.h"
+#include "test_videos.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <functional>
+#include <optional>
+
+using namespace snipel;
+
+namespace {
+
+constexpr qint64 S = UnitsPerSecond;
+
+class CoreCommands : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        test::useRealFFmpeg(SettingsDir);
+        films = home.root() + QStringLiteral("/Filme/");
+        out = home.root() + QStringLiteral("/Ausgabe/");
+        chosen = home.root() + QStringLiteral("/Gewählt/");
+        for (const QString& dir : {films, out, chosen})
+            QDir().mkpath(dir);
+        film = test::makeVideo(films.chopped(1), {QStringLiteral("Ferien.mp4"), 4.0});
+        core = std::make_unique<Core>(dialogs);
+    }
+    void TearDown() override { core.reset(); }
+
+    // The film as the title, loaded.
+    bool open() {
+        TitleSession& session = core->session();
+        QSignalSpy settled(&session, &TitleSession::activationSettled);
+        session.setVideoFileName(film);
+        session.ActionAfterLoadedTitle();
+        return settled.wait(10000) && settled.first().first().toBool();
+    }
+    void mark(double from, double to) {
+        CutEditor& editor = core->editor();
+        editor.newCut();
+        editor.takeStart(MediaTimeFromSeconds(from));
+        editor.takeStop(MediaTimeFromSeconds(to));
+        ASSERT_EQ(editor.save(), CutEditor::SaveResult::Saved);
+    }
+    QStringList told() const {
+        QStringList out;
+        for (const auto& s : dialogs.shown)
+            out << s.kind + u':' + s.text;
+        return out;
+    }
+
+    test::ScriptedDialogs dialogs;
+    std::unique_ptr<Core> core;
+    QString films, out, chosen, film;
+};
+
+using Command = std::function<ScenesJob*(SceneCommands&)>;
+const Command Videos = [](SceneCommands& c) { return c.exportScenes(false); };
+const Command Mp3s = [](SceneCommands& c) { return c.exportScenes(true); };
+const Command Removal = [](SceneCommands& c) { return c.removeScenes(); };
+const Command NewFilm = [](SceneCommands& c) { return c.joinScenes(); };
+const Command WholeSound = [](SceneCommands& c) { return c.extractWholeAudio(); };
+
+TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
+    enum Folder { None, Films, Out, Missing, Chosen, Home };
+    struct Case {
+        const char* what;
+        Command command;
+        std::optional<bool> fixed; // "speicherortfest"; none: not stored
+        Folder stored;             // "speicherortDef"
+        Folder answer;             // the folder chooser's answer
+        Folder results;            // where the results go; None: nothing starts
+        Folder chooserStart;       // where the chooser started; None: not asked
+        QString firstResult;       // the first file made, in that folder
+        QString told;              // what was said first
+    };
+    // One program for all rows, in this order: what a row uses it keeps.
+    const Case cases[] = {
+        {"removal asks, starting at the film's folder when none is known", Removal, false, None,
+         Chosen, Chosen, Films, "Ferien-nocut-swap1.mp4"},
+        {"videos into the fixed folder", Videos, true, Out, None, Out, None, "Ferien-cut1.mp4"},
+        {"videos: a missing setting counts as fixed", Videos, std::nullopt, Out, None, Out, None,
+         "Ferien-cut1.mp4"},
+        {"videos beside the film", Videos, false, Out, None, Films, None, "Ferien-cut1.mp4"},
+        {"videos: the fixed folder is missing",
+         Videos,
+         true,
+         Missing,
+         None,
+         None,
+         None,
+         {},
+         "information:%1 existiert nicht\rbitte in Einstellungen eintragen"},
+        {"sound of each scene into the fixed folder", Mp3s, true, Out, None, Out, None,
+         "Ferien-cut1.mp3"},
+        {"removal into the fixed folder", Removal, true, Out, None, Out, None,
+         "Ferien-nocut-swap1.mp4"},
+        {"removal: the fixed folder is missing",
+         Removal,
+         true,
+         Missing,
+         None,
+         None,
+         None,
+         {},
+         "information:%1 existiert nicht"},
+        {"removal asks; cancelled", Removal, false, Out, None, None, Out},
+        {"new film asks", NewFilm, false, Out, Chosen, Chosen, Out, "Ferien-swap1.mp4"},
+        {"removal asks again, starting at the folder used last", Removal, false, None, Out, Out,
+         Chosen, "Ferien-nocut-swap1.mp4"},
+        {"the whole sound into the folder set, fixed or not", WholeSound, false, Out, None, Out,
+         None, "Ferien.mp3"},
+        {"the whole sound: no folder set, the home folder", WholeSound, true, None, None, Home,
+         None, "Ferien.mp3"},
+    };
+    const auto path = [&](Folder f) -> QString {
+        switch (f) {
+        case None:
+            return {};
+        case Films:
+            return films;
+        case Out:
+            return out;
+        case Missing:
+            return home.root() + QStringLiteral("/gibt es nicht/");
+        case Chosen:
+            return chosen;
+        case Home:
+            return home.home() + u'/';
+        }
+        return {};
+    };
+    ASSERT_TRUE(open());
+    mark(1.0, 2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs = {};
+        QFile::remove(SettingsDir + QStringLiteral("Snipel.ini"));
+        test::useRealFFmpeg(SettingsDir);
+        if (c.fixed)
+            IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, *c.fixed ? 1 : 0);
+        if (c.stored != None)
+            IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, path(c.stored));
+        if (c.answer != None)
+            dialogs.folderAnswers.push_back(path(c.answer));
+
+        ScenesJob* job = c.command(core->scenes());
+        if (c.results == None) {
+            EXPECT_EQ(job, nullptr);
+        } else {
+            ASSERT_NE(job, nullptr);
+            EXPECT_EQ(job->spec().plan.stages().first()->outputFile,
+                      path(c.results) + c.firstResult);
+        }
+        EXPECT_EQ(dialogs.folderStarts,
+                  c.chooserStart == None ? QStringList() : QStringList{path(c.chooserStart)});
+        if (!c.told.isEmpty())
+            EXPECT_EQ(told().value(0), c.told.arg(path(c.stored)));
+        else
+            EXPECT_TRUE(dialogs.shown.isEmpty()) << told().join(u'|').toStdString();
+        core->jobs().endAll();
+    }
+    EXPECT_EQ(QDir(films).entryList(QDir::Files), QStringList{QStringLiteral("Ferien.mp4")});
+}
+
+TEST_F(CoreCommands, NoCommandWritesOntoTheFilmItself) {
+    // A result's name in the output folder is another name of the film.
+    struct Case {
+        const char* what;
+        Command command;
+        QString link;
+    };
+    const Case cases[] = {
+        {"the whole sound", WholeSound, QStringLiteral("Ferien.mp3")},
+        {"a scene's video", Videos, QStringLiteral("Ferien-cut1.mp4")},
+        {"the removal's result", Removal, QStringLiteral("Ferien-ohne-Schnitte.mp4")},
+    };
+    ASSERT_TRUE(open());
+    mark(1.0, 2.0);
+    IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
+    IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
+    const QByteArray before = test::fileChecksum(film);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs = {};
+        ASSERT_TRUE(QFile::link(film, out + c.link));
+        EXPECT_EQ(c.command(core->scenes()), nullptr);
+        EXPECT_EQ(dialogs.texts(QStringLiteral("warning")),
+                  QStringList{QStringLiteral("Film kann sich nicht selbst codieren.")});
+        EXPECT_FALSE(core->jobs().working());
+        QFile::remove(out + c.link);
+    }
+    EXPECT_EQ(test::fileChecksum(film), before);
+}
+
+TEST_F(CoreCommands, NothingToDoIsSaidAndAMissingCutListNamed) {
+    ASSERT_TRUE(open());
+    core->scenes().removeScenes();
+    core->scenes().joinScenes();
+    mark(0.0, 4.0);
+    core->scenes().removeScenes();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              (QStringList{"Keine markierten Szenen vorhanden!", "Keine Schnitte vorhanden!",
+                           "Keine Filmbereiche zum Speichern vorhanden!"}));
+    EXPECT_FALSE(core->jobs().working());
+
+    // Without a cut list the scene commands say so; the whole sound needs none.
+    core->store().close();
+    for (const Command& command : {Videos, Mp3s, Removal, NewFilm}) {
+        dialogs = {};
+        core->runCommand([&] { command(core->scenes()); });
+        ASSERT_EQ(dialogs.texts(QStringLiteral("error")).size(), 1);
+        EXPECT_TRUE(dialogs.texts(QStringLiteral("error"))
+                        .first()
+                        .startsWith(QStringLiteral("Die Schnittliste ist nicht verfügbar")));
+    }
+    EXPECT_NE(core->scenes().extractWholeAudio(), nullptr);
+}
+
+TEST_F(CoreCommands, FfmpegsVersionIsAskedAsAJobAndShownWhenItAnswers) {
+    core->program().showFFmpegVersion();
+    EXPECT_TRUE(dialogs.shown.isEmpty()); // not waited for
+    ASSERT_TRUE(test::waitUntil([&] { return !dialogs.shown.isEmpty(); }, 10000));
+    EXPECT_TRUE(dialogs.texts(QStringLiteral("message"))
+                    .value(0)
+                    .startsWith(QStringLiteral("ffmpeg version")));
+    // The log has it too, as every job's commands.
+    QFile log(SettingsDir + QStringLiteral("ffmpeg_progress.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("-version"));
+
+    dialogs = {};
+    core->settings().setFFmpegPath(home.root() + QStringLiteral("/gone/"));
+    core->program().showFFmpegVersion();
+    ASSERT_TRUE(test::waitUntil([&] { return !dialogs.shown.isEmpty(); }, 10000));
+    EXPECT_EQ(dialogs.texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")});
+}
+
+TEST_F(CoreCommands, TheGuideOpensOrItIsSaidWhyNot) {
+    const QString folder = home.root() + QStringLiteral("/prog/");
+    QDir().mkpath(folder);
+    core.reset();
+    core = std::make_unique<Core>(dialogs, Locations::forThisUser(folder));
+    core->program().openGuide();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("information")),
+              QStringList{u'"' + folder + QStringLiteral("Kurz-Anleitung.pdf\"\nexistiert nicht")});
+    EXPECT_TRUE(dialogs.openedUrls.isEmpty());
+
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(GUIDE_PDF_PATH), folder + QStringLiteral("Kurz-Anleitung.pdf")));
+    core->program().openGuide();
+    EXPECT_EQ(dialogs.openedUrls,
+              QList<QUrl>{QUrl::fromLocalFile(folder + QStringLiteral("Kurz-Anleitung.pdf"))});
+    dialogs.openUrlResult = false;
+    core->program().openGuide();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("information")).last(),
+              QStringLiteral("Hilfedatei kann nicht angezeigt werden"));
+
+    core->program().openFFmpegDownload();
+    EXPECT_EQ(dialogs.openedUrls.last().scheme(), QStringLiteral("https"));
+}
+
+TEST(ConversionEnd, SaysHowAndHowLong) {
+    struct Case {
+        JobOutcome::End end;
+        bool aborted;
+        qint64 ms;
+        QString text;
+    };
+    using E = JobOutcome::End;
+    const Case cases[] = {
+        {E::Succeeded, false, 3'725'999, "Prozess beendet.  Dauer: [01:02:05]"},
+        {E::Aborted, false, 5'000, "Prozess abgebrochen nach: [00:00:05]"},
+        {E::Succeeded, true, 0, "Prozess abgebrochen nach: [00:00:00]"}, // the abort button won
+        {E::Failed, false, 61'000,
+         "Prozess fehlgeschlagen nach: [00:01:01]  (siehe /n/ffmpeg_progress.log)"},
+    };
+    for (const Case& c : cases) {
+        JobOutcome o;
+        o.end = c.end;
+        EXPECT_EQ(ConversionEndText(o, c.aborted, c.ms, QStringLiteral("/n/ffmpeg_progress.log")),
+                  c.text);
+    }
+}
+
+} // namespace
