@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a source file includes a header of a later layer, or when a
-# widget is used outside app/. The layers, first to last: a folder may include
-# its own headers and those of the folders before it. Tests follow the folder
-# of what they test.
+# Fails when a source file includes a header of a later layer, when a widget
+# is used outside app/, or when the layers that run processes and ffmpeg
+# (process, media, processing, conversion) reach for the player or the GUI.
+# The layers, first to last: a folder may include its own headers and those
+# of the folders before it. Tests follow the folder of what they test.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +31,11 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(grep -n -o '^#include "[a-z_]*/' "$file")
+    if [[ $file == src/* && $folder =~ ^(process|media|processing|conversion)$ ]] &&
+        grep -n -E '^#include [<"](mpv/|player/|Qt(Gui|Widgets)/|Q(GuiApplication|Window|Screen|OpenGL[A-Za-z]*|Image|Pixmap|Painter|Color)>)' "$file"; then
+        echo "$file: $folder/ runs without the player and the GUI"
+        status=1
+    fi
     if [[ $folder != app ]] &&
         grep -n -E '^#include <(QtWidgets/|Q(Widget|MainWindow|Dialog|PushButton|Label|Menu|MenuBar|Slider|SpinBox|LineEdit|ProgressBar|MessageBox|FileDialog|Application|LayoutItem|BoxLayout|VBoxLayout|HBoxLayout)>)' "$file"; then
         echo "$file: widgets belong in app/"

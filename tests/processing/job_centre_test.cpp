@@ -8,6 +8,7 @@
 #include "processing/progress_log.h"
 
 #include "isolated_test.h"
+#include "shell_stage.h"
 #include "wait.h"
 
 #include <QElapsedTimer>
@@ -24,15 +25,7 @@ namespace {
 
 const QString Sh = QStringLiteral("/bin/sh");
 
-JobStage script(const QString& label, const QString& body, const QString& file = {}) {
-    JobStage s;
-    s.program = Sh;
-    s.arguments = {QStringLiteral("-c"), body, QStringLiteral("sh"), file};
-    s.display = QStringLiteral("sh -c ") + body;
-    s.label = label;
-    s.outputFile = file;
-    return s;
-}
+using test::shellStage;
 
 // A job whose prepare step runs `prepare` on the centre's worker.
 class ScriptedJob : public Job {
@@ -96,7 +89,7 @@ TEST_F(Centre, PreparesOffTheCallersThreadAndTellsNothingBeforeStartReturns) {
     auto* job = new ScriptedJob(JobKind::Conversion, [&](const StopFlag&) {
         preparedOn = QThread::currentThreadId();
         JobPlan plan;
-        plan.append(script(QStringLiteral("eins"), QStringLiteral("echo ok > \"$1\""), out));
+        plan.append(shellStage(QStringLiteral("eins"), QStringLiteral("echo ok > \"$1\""), out));
         return plan;
     });
     start(job);
@@ -144,10 +137,10 @@ TEST_F(Centre, AnAbortEndsAPreparationAtOnce) {
 TEST_F(Centre, TheDurationComesFromFfmpegsOwnLineOrElseFromAProbe) {
     // A stage that says its input's duration the way ffmpeg does, then how far it is.
     const auto ffmpegLike = [](const char* duration) {
-        return script(QStringLiteral("Film"),
-                      QStringLiteral("echo '  Duration: %1, start: 0.000000' >&2; sleep 0.2; "
-                                     "echo out_time_ms=2500000")
-                          .arg(QString::fromLatin1(duration)));
+        return shellStage(QStringLiteral("Film"),
+                          QStringLiteral("echo '  Duration: %1, start: 0.000000' >&2; sleep 0.2; "
+                                         "echo out_time_ms=2500000")
+                              .arg(QString::fromLatin1(duration)));
     };
     struct Case {
         const char* duration;
@@ -179,9 +172,9 @@ TEST_F(Centre, EndAllEndsEveryProgramRemovesItsHalfFileAndSaysNothing) {
     const QString half = folder + QStringLiteral("halb.mp4");
     auto* job = new ScriptedJob(JobKind::Scenes, [&](const StopFlag&) {
         JobPlan plan;
-        plan.append(script(QStringLiteral("lang"),
-                           QStringLiteral("echo halb > \"$1\"; trap '' TERM; exec sleep 30"),
-                           half));
+        plan.append(shellStage(QStringLiteral("lang"),
+                               QStringLiteral("echo halb > \"$1\"; trap '' TERM; exec sleep 30"),
+                               half));
         return plan;
     });
     start(job);

@@ -4,6 +4,7 @@
 #include "processing/job_runner.h"
 
 #include "isolated_test.h"
+#include "shell_stage.h"
 #include "test_videos.h"
 #include "wait.h"
 
@@ -20,8 +21,6 @@ using namespace snipel;
 
 namespace {
 
-const QString Sh = QStringLiteral("/bin/sh");
-
 class Jobs : public test::IsolatedTest {
 protected:
     void SetUp() override {
@@ -37,15 +36,8 @@ protected:
         QObject::connect(&runner, &JobRunner::finished,
                          [this](const JobOutcome& o) { outcome = o; });
     }
-    // A stage that runs a shell script; "$1" is its file.
-    JobStage script(const QString& label, const QString& body, const QString& file = {}) {
-        JobStage s;
-        s.program = Sh;
-        s.arguments = {QStringLiteral("-c"), body, QStringLiteral("sh"), file};
-        s.display = QStringLiteral("sh -c ") + body;
-        s.label = label;
-        s.outputFile = file;
-        return s;
+    static JobStage script(const QString& label, const QString& body, const QString& file = {}) {
+        return test::shellStage(label, body, file);
     }
     bool waitForEnd(int ms = 10000) {
         return test::waitUntil([this] { return outcome.has_value(); }, ms);
