@@ -35,6 +35,11 @@ void SceneNotice::MyMessageBoxSettings(const QString& text1, const QString& text
     frmMyMessageBox->centreOnOwner();
 }
 
+void SceneNotice::dismiss() {
+    job_ = nullptr;
+    frmMyMessageBox->hide();
+}
+
 void SceneNotice::follow(ScenesJob* job) {
     job_ = job;
     const SceneJob& spec = job->spec();

@@ -24,6 +24,8 @@ public:
                 std::function<int()> videoWidth);
 
     void follow(ScenesJob* job);
+    // The program ends: the notice goes with the window, whatever it showed.
+    void dismiss();
     void SetNoticeLabels(const QString& text1, const QString& text2);
     // Sizes the notice to the video, fills both lines and the hint.
     void MyMessageBoxSettings(const QString& text1, const QString& text2);

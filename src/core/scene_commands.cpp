@@ -75,10 +75,12 @@ ScenesJob* SceneCommands::start(SceneJob spec) {
     auto* job = new ScenesJob(std::move(spec));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    jobs_.start(job);
+    // After the displays, which attach as the job starts: the notice goes
+    // before the box that tells the end.
     connect(job, &Job::finished, this, [this, job, clock](const JobOutcome& outcome) {
         report(job->spec(), outcome, clock->elapsed());
     });
-    jobs_.start(job);
     return job;
 }
 

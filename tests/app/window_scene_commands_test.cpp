@@ -187,6 +187,28 @@ private Q_SLOTS:
         QCOMPARE(test::ffmpegChildren().size(), 0);
         QVERIFY(!notice()->isVisible());
     }
+
+    void closingWhileScenesAreMadeEndsEverythingWithoutAWord() {
+        IniWriteInteger(settings(), SecSettings, key::VideoKonvertierungsmode, 1);
+        fixedFolder(QString(), false);
+        QVERIFY(test::openFile(*app, dialogs, longVideo));
+        app->player().pause();
+        mark(0.0, 29.0);
+        action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        dialogs.confirmAnswers = {true};
+        QVERIFY(w->close());
+        QCOMPARE(
+            dialogs.texts(QStringLiteral("confirm")),
+            QStringList{QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?")});
+        // Nothing of the program stays on the screen, and nothing is said afterwards.
+        QTest::qWait(500);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        QCOMPARE(dialogs.shown.size(), 1);
+        QVERIFY(test::ffmpegChildren().isEmpty());
+        QCOMPARE(filesIn(home->root()), (QStringList{"Lang.mp4"}));
+    }
 };
 
 SNIPEL_TEST_MAIN(QApplication, SceneCommandsTest)

@@ -5,6 +5,7 @@
 #include "app/cut_panel.h"
 #include "app/frame_keeper.h"
 #include "app/job_display.h"
+#include "app/scene_notice.h"
 #include "app/screen.h"
 #include "app/status_bar.h"
 #include "app/track_bar.h"
@@ -151,8 +152,10 @@ void TFormPlayWin::closeEvent(QCloseEvent* event) {
     }
     if (!closeHandled_) {
         closeHandled_ = true;
-        // The jobs end now, without a word: the window that would show it goes.
+        // The jobs end now, without a word: the window that would show it
+        // goes, and their displays with it.
         core_.jobs().endAll();
+        notice_->dismiss();
         FormCloseQuery();
     }
     event->accept();
