@@ -194,6 +194,7 @@ private Q_SLOTS:
         QVERIFY(test::openFile(*app, dialogs, longVideo));
         app->player().pause();
         mark(0.0, 29.0);
+        const QStringList before = filesIn(home->root());
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
         dialogs.confirmAnswers = {true};
@@ -207,7 +208,7 @@ private Q_SLOTS:
             QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
         QCOMPARE(dialogs.shown.size(), 1);
         QVERIFY(test::ffmpegChildren().isEmpty());
-        QCOMPARE(filesIn(home->root()), (QStringList{"Lang.mp4"}));
+        QCOMPARE(filesIn(home->root()), before); // no half file
     }
 };
 
