@@ -3,9 +3,25 @@
 #include "process/child_registry.h"
 #include "process/process_runner.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <csignal>
 
 namespace snipel {
+
+bool ProcessResult::endedFromOutside() const {
+    switch (signal) {
+    case SIGTERM:
+    case SIGKILL:
+    case SIGINT:
+    case SIGHUP:
+    case SIGQUIT:
+        return true;
+    default:
+        return false;
+    }
+}
 
 ProcessJob::ProcessJob(QObject* parent) : QObject(parent) {
     grace_.setSingleShot(true);
@@ -90,12 +106,17 @@ void ProcessJob::end(int exitCode, QProcess::ExitStatus status) {
         Q_EMIT errorLine(line);
     }
     children::forget(std::exchange(ticket_, 0));
-    // ffmpeg catches a termination signal and ends "normally" with 255; what
-    // it says last tells that it was ended from outside.
-    const bool signalled =
-        std::any_of(result_.errorTail.cbegin(), result_.errorTail.cend(),
-                    [](const QString& l) { return l.contains(u"received signal"); });
-    result_.crashed = status == QProcess::CrashExit || (exitCode == 255 && signalled);
+    // ffmpeg catches a termination signal and ends "normally" with 255,
+    // saying "… received signal 15."; a program that did not catch it ends
+    // by the signal itself, whose number Qt gives as its exit code.
+    int caught = 0;
+    for (const QString& l : std::as_const(result_.errorTail)) {
+        static const QRegularExpression received(QStringLiteral("received signal (\\d+)"));
+        if (const auto m = received.match(l); m.hasMatch())
+            caught = m.captured(1).toInt();
+    }
+    result_.crashed = status == QProcess::CrashExit || (exitCode == 255 && caught != 0);
+    result_.signal = status == QProcess::CrashExit ? exitCode : (exitCode == 255 ? caught : 0);
     result_.exitCode = status == QProcess::CrashExit ? -1 : exitCode;
     Q_EMIT finished(result_);
 }

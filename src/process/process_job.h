@@ -16,11 +16,15 @@ namespace snipel {
 struct ProcessResult {
     bool started = false;
     bool crashed = false; // ended by a signal, not by itself (ffmpeg: also its 255 after one)
+    int signal = 0;       // that signal, when known
     int exitCode = -1;
     bool stopped = false;  // ended because it was asked to stop
     QString startError;    // why it did not start
     QStringList errorTail; // the last lines of its error output
     bool succeeded() const { return started && !crashed && !stopped && exitCode == 0; }
+    // Ended from outside (a termination, interruption or kill we did not
+    // send), as opposed to a program that crashed by itself.
+    bool endedFromOutside() const;
 };
 
 class ProcessJob : public QObject {

@@ -80,6 +80,9 @@ void JobCentre::start(Job* job) {
     });
     connect(runner, &JobRunner::stageEnded, job,
             [this, job](int index, const ProcessResult& result, bool sawProgress) {
+                // Whoever reads the log afterwards must see why nothing ran.
+                if (!result.started && !result.startError.isEmpty())
+                    log(QStringLiteral("FEHLER: nicht gestartet: ") + result.startError);
                 log(QString::asprintf("EXIT %d  sawProgress=%s", result.exitCode,
                                       sawProgress ? "True" : "False"));
                 Q_EMIT job->stageEnded(index, result, sawProgress);

@@ -181,9 +181,10 @@ void JobRunner::stageFinished(const ProcessResult& result) {
         finish(JobOutcome::End::Aborted, result, false);
         return;
     }
-    // A program ended by a signal we did not send was stopped from outside:
-    // nothing after it is tried.
-    if (result.crashed) {
+    // A program ended from outside (by the system, by another program) is
+    // not tried again, nor anything after it; one that crashed by itself
+    // (as decoders do on damaged input) is a failed stage like any other.
+    if (result.endedFromOutside()) {
         finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
         return;
     }

@@ -177,6 +177,7 @@ TEST_F(Conversion, TheChainTriesTheNextCommandOnlyAfterAFailure) {
         const char* fails; // a pattern of the commands that fail
         QStringList ran;   // the stages, by what they write
         JobOutcome::End end;
+        const char* crashes = "NONE"; // a pattern of the commands that crash
     };
     const Case cases[] = {
         {"re-encode works", "NONE", {"reencode"}, JobOutcome::End::Succeeded},
@@ -193,6 +194,17 @@ TEST_F(Conversion, TheChainTriesTheNextCommandOnlyAfterAFailure) {
          ".",
          {"reencode", "remux", "remux-tmp", "repair"},
          JobOutcome::End::Failed},
+        // A decoder crashing on damaged input is what the chain is there for.
+        {"the re-encode crashes: the remux follows",
+         "NONE",
+         {"reencode", "remux"},
+         JobOutcome::End::Succeeded,
+         "veryfast"},
+        {"everything crashes",
+         "NONE",
+         {"reencode", "remux", "remux-tmp", "repair"},
+         JobOutcome::End::Failed,
+         "."},
     };
     const QString fake = folder + QStringLiteral("bin/ffmpeg");
     QDir().mkpath(folder + QStringLiteral("bin"));
@@ -202,10 +214,11 @@ TEST_F(Conversion, TheChainTriesTheNextCommandOnlyAfterAFailure) {
         script.write(QStringLiteral(R"(#!/bin/sh
 out=""; for a in "$@"; do out="$a"; done
 echo "$*" >> "%1calls"
+if echo "$*" | grep -Eq -- '%3'; then kill -SEGV $$; fi
 if echo "$*" | grep -Eq -- '%2'; then exit 1; fi
 echo data > "$out"
 )")
-                         .arg(folder, QString::fromLatin1(c.fails))
+                         .arg(folder, QString::fromLatin1(c.fails), QString::fromLatin1(c.crashes))
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -70,10 +70,24 @@ TEST(ProcessJob, AProgramThatCannotStartOrIsKilledIsNoSuccess) {
     EXPECT_EQ(missing.result->startError,
               QStringLiteral("CreateProcess: 2/0x2 -No such file or directory"));
 
-    Running killed(QStringLiteral("kill -9 $$"));
-    ASSERT_TRUE(killed.waitForEnd());
-    EXPECT_TRUE(killed.result->crashed);
-    EXPECT_FALSE(killed.result->succeeded());
+    // Ended from outside, or crashed by itself; ffmpeg's own way of ending on
+    // a termination request counts as the signal.
+    struct Case {
+        const char* script;
+        int signal;
+        bool fromOutside;
+    };
+    for (const Case c :
+         {Case{"kill -9 $$", SIGKILL, true}, Case{"kill -TERM $$", SIGTERM, true},
+          Case{"kill -SEGV $$", SIGSEGV, false}, Case{"kill -ABRT $$", SIGABRT, false},
+          Case{"echo 'Exiting normally, received signal 2.' >&2; exit 255", SIGINT, true}}) {
+        Running ended(QString::fromLatin1(c.script));
+        ASSERT_TRUE(ended.waitForEnd()) << c.script;
+        EXPECT_TRUE(ended.result->crashed) << c.script;
+        EXPECT_EQ(ended.result->signal, c.signal) << c.script;
+        EXPECT_EQ(ended.result->endedFromOutside(), c.fromOutside) << c.script;
+        EXPECT_FALSE(ended.result->succeeded()) << c.script;
+    }
 }
 
 TEST(ProcessJob, IsRegisteredAsOurChildWhileItRuns) {

@@ -105,6 +105,24 @@ TEST_F(Centre, PreparesOffTheCallersThreadAndTellsNothingBeforeStartReturns) {
     EXPECT_EQ(logged(), (QStringList{"CMD: sh -c echo ok > \"$1\"", "EXIT 0  sawProgress=False"}));
 }
 
+TEST_F(Centre, TheLogSaysWhyAProgramCouldNotStart) {
+    start(new ScriptedJob(JobKind::Conversion, [&](const StopFlag&) {
+        JobStage stage = shellStage(QStringLiteral("eins"), QStringLiteral("exit 0"));
+        stage.program = folder + QStringLiteral("ffmpeg");
+        stage.display = u'"' + stage.program + u'"';
+        JobPlan plan;
+        plan.append(stage);
+        return plan;
+    }));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    EXPECT_EQ(logged(),
+              (QStringList{QStringLiteral("CMD: \"") + folder + QStringLiteral("ffmpeg\""),
+                           "FEHLER: nicht gestartet: CreateProcess: 2/0x2 -No such file "
+                           "or directory",
+                           "EXIT -1  sawProgress=False"}));
+}
+
 TEST_F(Centre, AFailedPrepareStepEndsTheJobWithItsReason) {
     start(new ScriptedJob(JobKind::Scenes, [](const StopFlag&) -> JobPlan {
         throw CommandError(QStringLiteral("Die Schlüsselbilder konnten nicht gelesen werden."));
