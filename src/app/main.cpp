@@ -2,6 +2,7 @@
 #include "app/app_style.h"
 #include "app/command_line.h"
 #include "app/qt_user_dialogs.h"
+#include "app/quit_on_signal.h"
 #include "app/window/form_play_win.h"
 #include "base/text_trim.h"
 #include "base/version_string.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     Core core(dialogs);
     TFormPlayWin window(core, argument);
     dialogs.setOwner(&window);
+    const QuitOnSignal quitOnSignal([&window] { window.closeWithoutAsking(); });
     InstanceServer server;
     if (lock) {
         server.setHandler([&](const QString& path, const InstanceServer::Answer& taken) {

@@ -1,12 +1,12 @@
 #include "config/ini_store.h"
 
 #include "base/title_names.h"
+#include "base/whole_file.h"
 #include "config/locations.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -139,17 +139,9 @@ bool writeValue(const QString& folder, const QString& section, const QString& ke
         }
     }
 
-    // Written beside the old file and renamed over it: an interrupted write
-    // leaves the previous file whole.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray data = (lines.join(u'\n') + u'\n').toUtf8();
-    if (out.write(data) != data.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    // Written beside the old file and renamed over it: an interrupted or
+    // failed write leaves the previous file whole.
+    return WriteWholeFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 std::optional<qint64> parseInteger(const QString& text) {

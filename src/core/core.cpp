@@ -26,8 +26,9 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
     : QObject(parent), dialogs_(dialogs),
       damagedSettings_(SetAsideDamagedIniFile(locations.SettingsDir)),
       settings_(std::move(locations)), player_(outputForThisPlatform(), keyframes_),
-      jobs_(settings_.SettingsDir() + ProgressLogName), session_(player_, store_, settings_),
-      scenes_(settings_, session_, jobs_, dialogs_),
+      jobs_(settings_.SettingsDir() + ProgressLogName,
+            settings_.SettingsDir() + QStringLiteral("arbeitsdateien.txt")),
+      session_(player_, store_, settings_), scenes_(settings_, session_, jobs_, dialogs_),
       conversion_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title

@@ -1,6 +1,7 @@
 #include "process/child_registry.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <map>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -83,6 +85,16 @@ int add(int pidfd, pid_t pid, const QString& program) {
 }
 
 } // namespace
+
+void tieToThisProgram(QProcess& process) {
+    const pid_t parent = ::getpid();
+    // Runs in the child before the program starts: only calls that are safe there.
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // this program ended before the tie held
+            ::_exit(127);
+    });
+}
 
 int remember(pid_t pid, const QString& program) {
     const int fd = openPidFd(pid);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <sys/types.h>
 
+class QProcess;
+
 namespace snipel::children {
 
 // Remembers a started child. Returns a ticket for `forget`.
@@ -12,6 +14,10 @@ int remember(pid_t pid, const QString& program);
 // falls back to this. Forget the child once it has ended.
 int rememberByNumber(pid_t pid, const QString& program);
 void forget(int ticket);
+
+// Ties the process, once started, to this program's life: it is killed
+// when this program ends, however it ends (also by force).
+void tieToThisProgram(QProcess& process);
 
 // Ends every remembered child whose program file name equals `exeName`
 // (letter case ignored): politely first, by force after `graceMs`.

@@ -60,6 +60,7 @@ void ProcessJob::start(const QString& program, const QStringList& arguments) {
     result_ = {};
     output_ = {};
     errors_ = {};
+    children::tieToThisProgram(process_);
     process_.start(program, arguments);
 }
 

@@ -35,6 +35,7 @@ QString RunAndCapture(const QString& program, const QStringList& arguments, cons
     QProcess child;
     child.setStandardInputFile(QProcess::nullDevice());
     child.setStandardErrorFile(QProcess::nullDevice());
+    children::tieToThisProgram(child);
     child.start(program, arguments, QIODevice::ReadOnly);
     if (!child.waitForStarted(-1))
         throw CommandError(StartFailureText(program));

@@ -31,8 +31,11 @@ struct JobCentre::Run {
     }
 };
 
-JobCentre::JobCentre(QString logFile, QObject* parent)
-    : QObject(parent), logFile_(std::move(logFile)) {}
+JobCentre::JobCentre(QString logFile, QString ledgerFile, QObject* parent)
+    : QObject(parent), logFile_(std::move(logFile)), ledger_(std::move(ledgerFile)) {
+    for (const QString& file : ledger_.clearLeftovers())
+        log(QStringLiteral("AUFGERÄUMT: ") + file);
+}
 
 JobCentre::~JobCentre() {
     endAll();
@@ -140,6 +143,7 @@ void JobCentre::prepared(quint64 id, const JobPlan& plan, const QString& failure
         return;
     }
     run->job->plan_ = plan;
+    ledger_.record(id, LeftoversOf(plan));
     Q_EMIT run->job->prepared();
     run->runner.run(plan);
 }
@@ -170,6 +174,7 @@ void JobCentre::end(quint64 id, const JobOutcome& outcome) {
     if (!run || run->ended)
         return;
     run->ended = true;
+    ledger_.forget(id);
     Job* job = run->job.get();
     Q_EMIT runningChanged();
     // A display may open a box here, and the program may end meanwhile:
@@ -223,6 +228,7 @@ void JobCentre::endAll() {
         run->job->blockSignals(true);
         run->runner.blockSignals(true);
         run->runner.endNow();
+        ledger_.forget(run->id);
         retired_.push_back(std::move(run));
     }
     runs_.clear();

@@ -5,6 +5,7 @@
 // log; the job's displays follow its signals. "Does a job run?" has one
 // answer, here.
 #include "processing/job.h"
+#include "processing/job_ledger.h"
 
 #include <QObject>
 
@@ -16,8 +17,10 @@ namespace snipel {
 class JobCentre : public QObject {
     Q_OBJECT
 public:
-    // `logFile`: where every job's commands and lines are appended; empty: nowhere.
-    explicit JobCentre(QString logFile, QObject* parent = nullptr);
+    // `logFile`: where every job's commands and lines are appended;
+    // `ledgerFile`: where the files of running jobs are kept in mind, so that
+    // what a killed run left is removed here, at the next start. Empty: nowhere.
+    explicit JobCentre(QString logFile, QString ledgerFile = {}, QObject* parent = nullptr);
     // Ends every job as endAll() does.
     ~JobCentre() override;
 
@@ -54,6 +57,7 @@ private:
     void retire(quint64 id);
 
     const QString logFile_;
+    JobLedger ledger_;
     std::vector<std::unique_ptr<Run>> runs_;
     // Runs ended by endAll(), deleted once no signal of theirs is under way.
     std::vector<std::unique_ptr<Run>> retired_;

@@ -1,8 +1,9 @@
 #include "processing/job_runner.h"
 
+#include "base/whole_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -93,11 +94,7 @@ void JobRunner::step(std::optional<bool> ended) {
 }
 
 bool JobRunner::writeInput(const JobStage& stage) {
-    if (stage.inputFile.isEmpty())
-        return true;
-    QSaveFile file(stage.inputFile);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(stage.inputContent) == stage.inputContent.size() && file.commit();
+    return stage.inputFile.isEmpty() || WriteWholeFile(stage.inputFile, stage.inputContent);
 }
 
 void JobRunner::startStage(const JobStage& stage) {

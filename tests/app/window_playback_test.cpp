@@ -187,7 +187,10 @@ private Q_SLOTS:
         QVERIFY(control(*w, "pnl_bottom")->isVisible());
         const qint64 d = app->session().Dauer();
 
-        button(*w, "btn_2R")->click(); // +1 s from the start
+        // The film plays on opening: to the start first, then +1 s from there.
+        button(*w, "btn_FilmStart")->click();
+        QCOMPARE(app->player().position(), 0);
+        button(*w, "btn_2R")->click();
         QCOMPARE(app->player().state(), PlayState::Paused);
         QCOMPARE(app->player().position(), 1 * S);
         button(*w, "btn_1R")->click();

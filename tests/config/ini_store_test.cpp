@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace snipel;
@@ -207,6 +208,30 @@ TEST_F(IniStore, KilledWriterNeverLeavesADamagedFile) {
                 << "round " << round << " key " << i << ": " << v.left(40).toStdString();
         }
     }
+}
+
+TEST_F(IniStore, AFullDiskNeverEmptiesTheFile) {
+    // What a full disk does to the last write of a file: it stops short. A
+    // limit on the size of files this process writes does the same.
+    IniWriteString(dir(), SecSettings, key::Zuletztgesehen, QStringLiteral("/v/Film.mp4"));
+    IniWriteBool(dir(), SecSettings, key::SchnittsteuerungZeigen, true);
+    const QByteArray before = readRaw();
+    ASSERT_GT(before.size(), 40);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+    rlimit tight = old;
+    tight.rlim_cur = 32;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    IniWriteString(dir(), SecSettings, key::BoundsRect, QStringLiteral("1,2,3,4"));
+    const bool written = IniWriteInteger(dir(), SecSettings, key::VideoKonvertierungsmode, 1);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(QDir(dir()).entryList(QDir::Files | QDir::Hidden), QStringList{"Snipel.ini"});
 }
 
 TEST_F(IniStore, AnOlderLatin1FileIsReadAndKeptWithoutLoss) {

@@ -6,6 +6,7 @@
 
 #include "isolated_test.h"
 #include "test_videos.h"
+#include "wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <csignal>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -134,6 +136,26 @@ TEST_F(SingleInstance, SecondStartHandsItsFileOverAndEnds) {
     // message waits in the running window (where nobody clicks it here).
     secondStart({videoFolder + QStringLiteral("/fehlt.mp4")});
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(SingleInstance, TheSystemsRequestToEndClosesItAsAUserWould) {
+    // Logout, shutdown, `kill`, Ctrl+C: the window closes as with "Ja", and
+    // what closing keeps (the window's bounds, the title's place) is kept.
+    const QString runtime = home.runtimeDir() + QStringLiteral("/snipel");
+    const QString video = test::makeVideo(videoFolder, {QStringLiteral("Film.mp4"), 4.0});
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        QFile::remove(SettingsDir + QStringLiteral("Snipel.ini"));
+        test::useRealFFmpeg(SettingsDir);
+        ASSERT_NO_FATAL_FAILURE(startFirst(runtime, {video}));
+        ASSERT_TRUE(test::waitUntil([&] { return lastSeen() == video; }, 10000));
+        QThread::msleep(300); // playing
+        ::kill(static_cast<pid_t>(first.processId()), signal);
+        ASSERT_TRUE(first.waitForFinished(10000)) << signal;
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(first.exitCode(), 0) << signal;
+        EXPECT_FALSE(IniReadString(SettingsDir, SecSettings, key::BoundsRect, {}).isEmpty())
+            << signal;
+    }
 }
 
 TEST_F(SingleInstance, HelpAndVersionAnswerInTheTerminal) {

@@ -14,10 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
 #include <optional>
+
+#include <csignal>
 
 using namespace snipel;
 
@@ -202,6 +205,47 @@ TEST_F(Centre, EndAllEndsEveryProgramRemovesItsHalfFileAndSaysNothing) {
     EXPECT_FALSE(QFile::exists(half));
     QTest::qWait(200);
     EXPECT_EQ(events, (QStringList{"started", "stage 1/1 lang"}));
+}
+
+// Ended: gone, or a zombie nobody has reaped yet.
+bool gone(qint64 pid) {
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+}
+
+TEST_F(Centre, AKilledProgramsFfmpegDiesWithItAndItsLeftoversGoAtTheNextStart) {
+    const QString ledger = SettingsDir + QStringLiteral("arbeitsdateien.txt");
+    const QString own = folder + QStringLiteral("eigener Film.mp4");
+    QFile(own).open(QIODevice::WriteOnly);
+    QProcess worker;
+    worker.start(QStringLiteral(JOB_WORKER_PATH), {ledger, folder.chopped(1)});
+    ASSERT_TRUE(
+        test::waitUntil([&] { return QFile::exists(folder + QStringLiteral("kind")); }, 10000));
+    QTest::qWait(100);
+    QFile kind(folder + QStringLiteral("kind"));
+    ASSERT_TRUE(kind.open(QIODevice::ReadOnly));
+    const qint64 child = kind.readAll().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+
+    ::kill(static_cast<pid_t>(worker.processId()), SIGKILL);
+    ASSERT_TRUE(worker.waitForFinished(5000));
+    EXPECT_TRUE(test::waitUntil([&] { return gone(child); }, 5000)) << "its child lives on";
+    const QString work = folder + QStringLiteral(".film.teil.mp4");
+    const QString part = folder + QStringLiteral("film-nocut-swap1.mp4");
+    EXPECT_TRUE(QFile::exists(work));
+    EXPECT_TRUE(QFile::exists(part));
+
+    JobCentre next(log, ledger);
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_TRUE(QFile::exists(own)); // never anything else
+    EXPECT_FALSE(QFile::exists(ledger));
+    QStringList cleared = logged();
+    cleared.sort();
+    EXPECT_EQ(cleared, (QStringList{QStringLiteral("AUFGERÄUMT: ") + work,
+                                    QStringLiteral("AUFGERÄUMT: ") + part}));
 }
 
 } // namespace

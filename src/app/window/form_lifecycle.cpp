@@ -141,10 +141,17 @@ void TFormPlayWin::activateTitle(const std::function<void(bool)>& then) {
     }
 }
 
+void TFormPlayWin::closeWithoutAsking() {
+    askBeforeClose_ = false;
+    close();
+    // A box that is open has its own loop: it goes too.
+    QCoreApplication::exit(0);
+}
+
 void TFormPlayWin::closeEvent(QCloseEvent* event) {
     // Closing ends a running ffmpeg and throws away its half-made file: not
     // without asking.
-    if (!closeHandled_ && core_.jobs().working() &&
+    if (!closeHandled_ && askBeforeClose_ && core_.jobs().working() &&
         !core_.dialogs().confirm(
             QStringLiteral("ffmpeg arbeitet noch. Abbrechen und Snipel beenden?"), false)) {
         event->ignore();

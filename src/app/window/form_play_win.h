@@ -37,6 +37,8 @@ public:
     // A second start handed `path` over; `taken` answers it once the file
     // has loaded or failed.
     void WndParams(const QString& path, std::function<void()> taken = {});
+    // The system asks the program to end: as closing with "Ja", without asking.
+    void closeWithoutAsking();
 
     // What the window shows, to read (tests and benchmarks watch it).
     const ViewState& viewState() const { return view_; }
@@ -213,6 +215,7 @@ private:
     bool created_ = false;
     bool fitWhenVideoSizeKnown_ = false;
     bool closeHandled_ = false;
+    bool askBeforeClose_ = true;
     bool doubleClicked_ = false; // its release is coming
 };
 
