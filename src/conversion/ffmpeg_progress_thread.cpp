@@ -15,6 +15,7 @@ TFFmpegProgressThread::TFFmpegProgressThread(ConversionRequest request, QString 
 
 JobPlan TFFmpegProgressThread::prepare(const StopFlag& stop) {
     ConversionRequest r = request_;
+    r.ffprobe = ffprobe_;
     // The copy of the "MPG" variant uses no frame rate.
     if (!r.preferMpg) {
         if (ffprobe_.isEmpty()) {

@@ -27,6 +27,8 @@ JobStage stage(const ConversionRequest& r, const FfmpegCommand& command, const Q
     s.target = r.output;
     s.durationSec = r.durationSec;
     s.outputFile = target;
+    s.mustHold = JobStage::MustHold::Picture;
+    s.probe = r.ffprobe;
     const bool result = target == r.output;
     s.workFile = result ? WorkFileFor(target) : QString();
     FfmpegCommand c = command;

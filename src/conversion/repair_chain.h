@@ -18,6 +18,7 @@ struct ConversionRequest {
     double durationSec = 0; // not above 0: unknown
     bool preferMpg = false;
     TConvertProfile profile = TConvertProfile::cpAutoRepair_DS;
+    QString ffprobe; // reads each result back; none: only its size counts
 };
 
 // Every stage's command begins so: the answer comes as progress lines.

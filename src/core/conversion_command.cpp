@@ -14,9 +14,12 @@ QString ConversionEndText(const JobOutcome& outcome, bool aborted, qint64 elapse
     const QString time = u'[' + ElapsedClock(elapsedMs) + u']';
     if (aborted || outcome.end == JobOutcome::End::Aborted)
         return QStringLiteral("Prozess abgebrochen nach: ") + time;
-    if (outcome.end == JobOutcome::End::Failed)
+    if (outcome.end == JobOutcome::End::Failed) {
+        const QString reason = outcome.failure.isEmpty() ? outcome.reason : outcome.failure;
         return QStringLiteral("Prozess fehlgeschlagen nach: ") + time +
+               (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
                QStringLiteral("  (siehe ") + logFile + u')';
+    }
     return QStringLiteral("Prozess beendet.  Dauer: ") + time;
 }
 

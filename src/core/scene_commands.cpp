@@ -2,6 +2,7 @@
 
 #include "base/command_error.h"
 #include "base/title_names.h"
+#include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
 #include "processing/output_naming.h"
 
@@ -26,6 +27,8 @@ SceneSource SceneCommands::sceneSource() const {
     s.video = loadedVideo();
     s.duration = session_.Dauer();
     s.videoMode = settings_.VideoKonvertierungsmode();
+    if (IsRunnableFile(settings_.FFprobeExe()))
+        s.ffprobe = settings_.FFprobeExe();
     return s;
 }
 

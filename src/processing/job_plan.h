@@ -39,6 +39,12 @@ struct JobStage {
     // The media time the stage works through, for its progress; 0: the
     // job's own, once it is known.
     double durationSec = 0;
+    // What the file must hold to count as made, looked for with `probe`
+    // (ffprobe) once the program ended well: a file that is empty, cut
+    // short or without it has failed. Without a probe only its size counts.
+    enum class MustHold { Anything, Picture, Sound };
+    MustHold mustHold = MustHold::Anything;
+    QString probe;
 };
 
 // What follows the end of one of a group's members.

@@ -1,6 +1,7 @@
 #include "processing/job_runner.h"
 
 #include "base/whole_file.h"
+#include "processing/failure_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +41,7 @@ bool JobRunner::run(JobPlan plan) {
     failed_.clear();
     lastFailure_ = {};
     lastMissing_ = false;
+    lastReason_.clear();
     aborting_ = false;
     current_ = -1;
     parser_ = {};
@@ -86,7 +88,7 @@ void JobRunner::step(std::optional<bool> ended) {
             if (ok)
                 finish(JobOutcome::End::Succeeded, {}, false);
             else
-                finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
+                finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
             return;
         }
         ended = ok;
@@ -157,9 +159,80 @@ bool JobRunner::placeResult(const JobStage& stage) {
 
 void JobRunner::stageFinished(const ProcessResult& result) {
     const JobStage& stage = *stages_.at(current_);
-    const bool missing = result.succeeded() && (!leftItsFile(stage) || !placeResult(stage));
-    const bool ok = result.succeeded() && !missing;
     Q_EMIT stageEnded(current_, result, parser_.sawProgress());
+    if (aborting_ || !result.succeeded()) {
+        conclude(result, false, false,
+                 result.started ? FailureReason(result.errorTail) : result.startError);
+        return;
+    }
+    // ffmpeg can end well after it failed to write its file to the end.
+    if (ReportsWriteError(result.errorTail)) {
+        const QString reason = FailureReason(result.errorTail);
+        conclude(result, false, true,
+                 reason.isEmpty()
+                     ? QStringLiteral("Die Datei konnte nicht fertig geschrieben werden.")
+                     : reason);
+        return;
+    }
+    if (!leftItsFile(stage)) {
+        conclude(result, false, true, QStringLiteral("Es ist keine Datei entstanden."));
+        return;
+    }
+    if (stage.mustHold != JobStage::MustHold::Anything && !stage.probe.isEmpty() &&
+        !stage.writtenFile().isEmpty()) {
+        checkResult(stage, result);
+        return;
+    }
+    conclude(result, true, false, {});
+}
+
+void JobRunner::checkResult(const JobStage& stage, const ProcessResult& result) {
+    // The first packet of a picture (or sound) stream, read from the start:
+    // a file cut short has none to read, one without that stream answers nothing.
+    const bool picture = stage.mustHold == JobStage::MustHold::Picture;
+    if (process_)
+        process_.release()->deleteLater();
+    process_ = std::make_unique<ProcessJob>();
+    auto answer = std::make_shared<QStringList>();
+    connect(process_.get(), &ProcessJob::outputLine, this,
+            [answer](const QString& line) { *answer << line; });
+    connect(process_.get(), &ProcessJob::finished, this,
+            [this, result, answer, picture](const ProcessResult& probed) {
+                if (aborting_) {
+                    conclude(result, false, false, {});
+                    return;
+                }
+                // Without ffprobe nothing more is known than the file's size.
+                if (!probed.started) {
+                    conclude(result, true, false, {});
+                    return;
+                }
+                if (!probed.succeeded()) {
+                    conclude(result, false, true,
+                             QStringLiteral("Die Datei ist unvollständig oder nicht lesbar."));
+                    return;
+                }
+                if (answer->join(QString()).trimmed().isEmpty()) {
+                    conclude(result, false, true,
+                             picture ? QStringLiteral("Die Datei enthält kein Bild.")
+                                     : QStringLiteral("Die Datei enthält keinen Ton."));
+                    return;
+                }
+                conclude(result, true, false, {});
+            });
+    process_->start(stage.probe,
+                    {QStringLiteral("-v"), QStringLiteral("error"),
+                     QStringLiteral("-select_streams"),
+                     picture ? QStringLiteral("v:0") : QStringLiteral("a:0"),
+                     QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+                     QStringLiteral("-read_intervals"), QStringLiteral("%+#1"),
+                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), stage.writtenFile()});
+}
+
+void JobRunner::conclude(const ProcessResult& result, bool passed, bool missing,
+                         const QString& reason) {
+    const JobStage& stage = *stages_.at(current_);
+    const bool ok = passed && placeResult(stage);
     // A stage that showed progress ends full, also when it failed.
     if (ok || parser_.sawProgress())
         Q_EMIT progress(current_, 100);
@@ -171,7 +244,8 @@ void JobRunner::stageFinished(const ProcessResult& result) {
         if (!aborting_) {
             failed_.append(current_);
             lastFailure_ = result;
-            lastMissing_ = missing;
+            lastMissing_ = missing || passed; // passed but not placed: the file is not there
+            lastReason_ = reason;
         }
     }
     if (aborting_) {
@@ -182,13 +256,14 @@ void JobRunner::stageFinished(const ProcessResult& result) {
     // not tried again, nor anything after it; one that crashed by itself
     // (as decoders do on damaged input) is a failed stage like any other.
     if (result.endedFromOutside()) {
-        finish(JobOutcome::End::Failed, lastFailure_, lastMissing_);
+        finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
         return;
     }
     step(ok);
 }
 
-void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing) {
+void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing,
+                       const QString& reason) {
     for (const QString& file : std::as_const(plan_.temporaryFiles))
         QFile::remove(file);
     if (end != JobOutcome::End::Failed)
@@ -207,6 +282,7 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
         outcome.stageLabel = outcome.stage >= 0 ? stages_.at(outcome.stage)->label : QString();
         outcome.result = result;
         outcome.outputMissing = outputMissing;
+        outcome.reason = reason;
     }
     busy_ = false;
     aborting_ = false;

@@ -32,6 +32,8 @@ struct JobOutcome {
     bool outputMissing = false;
     // Why no stage could run at all (the job's prepare step failed), in German.
     QString failure;
+    // Why that stage failed, in German, when it is known.
+    QString reason;
 };
 
 class JobRunner : public QObject {
@@ -82,13 +84,19 @@ private:
     void startStage(const JobStage& stage);
     void takeLine(const QString& line);
     void stageFinished(const ProcessResult& result);
+    // Reads the stage's file back for what it must hold; continues in conclude().
+    void checkResult(const JobStage& stage, const ProcessResult& result);
+    // The stage's end: `ok`, or failed for `reason` (`missing`: its program
+    // ended well but its file is not what it must be).
+    void conclude(const ProcessResult& result, bool ok, bool missing, const QString& reason);
     bool leftItsFile(const JobStage& stage) const;
     // Removes what a stage that did not succeed had written, if it is ours.
     void removePartial(const JobStage& stage) const;
     // Moves a successful stage's work file onto its output file.
     bool placeResult(const JobStage& stage);
     bool writeInput(const JobStage& stage);
-    void finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing);
+    void finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing,
+                const QString& reason = {});
 
     JobPlan plan_;
     QList<const JobStage*> stages_;
@@ -103,6 +111,7 @@ private:
     QList<int> failed_;
     ProcessResult lastFailure_;
     bool lastMissing_ = false;
+    QString lastReason_;
     std::unique_ptr<ProcessJob> process_;
 };
 

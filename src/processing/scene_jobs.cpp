@@ -35,6 +35,8 @@ JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qin
     stage.display = c.display;
     stage.label = label;
     stage.durationSec = rangeSeconds(s, start, stop);
+    stage.mustHold = sound ? JobStage::MustHold::Sound : JobStage::MustHold::Picture;
+    stage.probe = s.ffprobe;
     return stage;
 }
 
@@ -111,6 +113,8 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     join.arguments = WithProgress(c.arguments);
     join.display = c.display;
     join.label = QStringLiteral("Zusammenfügen");
+    join.mustHold = JobStage::MustHold::Picture;
+    join.probe = source.ffprobe;
     join.heading = heading;
     join.target = QStringLiteral("Teile werden zusammengefügt");
     join.durationSec = total;
@@ -187,13 +191,19 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
         const bool joining =
             job.command == SceneCommand::Removal || job.command == SceneCommand::NewFilm;
         QString text;
-        if (joining && outcome.stage == stages.size() - 1)
+        const int parts = static_cast<int>(stages.size()) - 1;
+        if (joining && outcome.stage == parts)
             text = QStringLiteral("Fehler beim Zusammenfügen von:\r\n") + job.result;
+        else if (joining) // a part failed: the film is what the user asked for
+            text = QStringLiteral("Fehler beim Erstellen von:\r\n") + job.result +
+                   QStringLiteral("\r\n(bei Teil %1 / %2)").arg(outcome.stage + 1).arg(parts);
         else
             text = QStringLiteral("Fehler beim Erstellen von:\r\n") + lines(failed);
-        if (!outcome.result.started && outcome.stage >= 0)
+        if (!outcome.result.started && outcome.stage >= 0 && !outcome.outputMissing)
             text += QStringLiteral("\r\n\r\nffmpeg konnte nicht gestartet werden: ") +
                     stages.value(outcome.stage)->program;
+        else if (!outcome.reason.isEmpty())
+            text += QStringLiteral("\r\n\r\nGrund: ") + outcome.reason;
         if (joining && !outcome.made.isEmpty())
             text +=
                 QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + job.folder;

@@ -23,6 +23,7 @@ struct SceneSource {
     QString video;  // the loaded video, absolute
     qint64 duration = 0;
     int videoMode = 0; // "VideoKonvertierungsmode"
+    QString ffprobe;   // reads each result back; none: only its size counts
 };
 
 // A scene command's plan; each stage carries the notice's two lines.

@@ -281,6 +281,7 @@ TEST(ConversionEnd, SaysHowAndHowLong) {
         bool aborted;
         qint64 ms;
         QString text;
+        QString reason = {};
     };
     using E = JobOutcome::End;
     const Case cases[] = {
@@ -289,10 +290,15 @@ TEST(ConversionEnd, SaysHowAndHowLong) {
         {E::Succeeded, true, 0, "Prozess abgebrochen nach: [00:00:00]"}, // the abort button won
         {E::Failed, false, 61'000,
          "Prozess fehlgeschlagen nach: [00:01:01]  (siehe /n/ffmpeg_progress.log)"},
+        {E::Failed, false, 2'000,
+         "Prozess fehlgeschlagen nach: [00:00:02]: Auf dem Datenträger ist kein Platz mehr.  "
+         "(siehe /n/ffmpeg_progress.log)",
+         "Auf dem Datenträger ist kein Platz mehr."},
     };
     for (const Case& c : cases) {
         JobOutcome o;
         o.end = c.end;
+        o.reason = c.reason;
         EXPECT_EQ(ConversionEndText(o, c.aborted, c.ms, QStringLiteral("/n/ffmpeg_progress.log")),
                   c.text);
     }

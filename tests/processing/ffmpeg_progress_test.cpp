@@ -1,4 +1,5 @@
 // Reading ffmpeg's progress lines.
+#include "processing/failure_reason.h"
 #include "processing/ffmpeg_progress.h"
 
 #include "qt_printers.h"
@@ -56,6 +57,35 @@ TEST(FFmpegProgress, PercentOfTheDuration) {
     for (const Case& c : cases)
         EXPECT_EQ(ProgressPercent(c.seconds, c.duration), c.percent)
             << c.seconds << " of " << c.duration;
+}
+
+TEST(FailureReason, WhatFfmpegSaidInGerman) {
+    struct Case {
+        const char* said;
+        const char* reason;
+        bool writeError;
+    };
+    const Case cases[] = {
+        {"[mp4 @ 0x5] Error writing trailer of a.mp4: No space left on device",
+         "Auf dem Datenträger ist kein Platz mehr.", true},
+        {"/ziel/a.mp4: Permission denied",
+         "Keine Berechtigung, die Datei zu schreiben oder zu lesen.", false},
+        {"/ziel/aaaa.mp4: File name too long", "Der Dateiname ist zu lang.", false},
+        {"Stream map '0:a:0' matches no streams.", "Der Film hat keine Tonspur.", false},
+        {"[webm @ 0x5] Only VP8 or VP9 or AV1 video and Vorbis or Opus audio and WebVTT "
+         "subtitles are supported for WebM.",
+         "Das Zielformat WebM nimmt nur VP8-, VP9- oder AV1-Bild auf.", false},
+        {"a.mp4: Invalid data found when processing input",
+         "Die Eingabedatei ist beschädigt oder kein Video.", false},
+        {"Error writing trailer of a.mkv: Input/output error",
+         "Die Datei konnte nicht fertig geschrieben werden.", true},
+        {"frame=  100 fps=0.0 q=-1.0 Lsize=    1024kB", "", false},
+    };
+    for (const Case& c : cases) {
+        const QStringList lines{QStringLiteral("ffmpeg version 5.1"), QString::fromUtf8(c.said)};
+        EXPECT_EQ(FailureReason(lines), QString::fromUtf8(c.reason)) << c.said;
+        EXPECT_EQ(ReportsWriteError(lines), c.writeError) << c.said;
+    }
 }
 
 } // namespace

@@ -142,6 +142,21 @@ TEST_F(Jobs, AStageMustLeaveItsFileNotEmpty) {
     }
 }
 
+TEST_F(Jobs, AWriteErrorFailsTheStageAlsoWhenFfmpegEndsWell) {
+    // ffmpeg 5.1 on a full disk: the trailer cannot be written, the exit code is 0.
+    const QString file = folder + QStringLiteral("voll.mp4");
+    JobPlan plan;
+    plan.append(script(QStringLiteral("Film"),
+                       QStringLiteral("echo halb > \"$1\"; echo '[mp4 @ 0x1] Error writing "
+                                      "trailer of voll.mp4: No space left on device' >&2; exit 0"),
+                       file));
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    EXPECT_EQ(outcome->reason, QStringLiteral("Auf dem Datenträger ist kein Platz mehr."));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(Jobs, AFileThatWasThereBeforeIsNotOursToRemove) {
     const QString file = folder + QStringLiteral("fremd.mp4");
     {

@@ -44,7 +44,8 @@ protected:
         return test::makeVideo(dir, spec);
     }
     SceneSource source(const QString& path, int mode = Schnell) {
-        return {test::toolPath(QStringLiteral("ffmpeg")), path, 8 * S, mode};
+        return {test::toolPath(QStringLiteral("ffmpeg")), path, 8 * S, mode,
+                test::toolPath(QStringLiteral("ffprobe"))};
     }
     JobOutcome run(const SceneJob& job) {
         std::optional<JobOutcome> outcome;
@@ -186,7 +187,9 @@ TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
     const SceneReport report = SceneJobReport(job, done, 1000);
     EXPECT_EQ(report.text,
               QStringLiteral("Fehler beim Zusammenfügen von:\r\n") + job.result +
-                  QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + folder);
+                  QStringLiteral("\r\n\r\nGrund: Die Eingabedatei ist beschädigt oder kein "
+                                 "Video.\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") +
+                  folder);
     EXPECT_EQ(filesIn(folder),
               (QStringList{"film-nocut-swap1.mp4", "film-nocut-swap2.mp4", "film.mp4"}));
 }
@@ -218,8 +221,34 @@ TEST_F(SceneJobs, AFilmWithoutSoundGivesVideosButNoMp3) {
         SchnitteVerarbeiten(source(film), folder + QStringLiteral("stumm"), scenes, true);
     const SceneReport report = SceneJobReport(mp3s, run(mp3s), 0);
     EXPECT_EQ(report.text, QStringLiteral("Fehler beim Erstellen von:\r\n") + folder +
-                               QStringLiteral("stumm-cut1.mp3"));
+                               QStringLiteral("stumm-cut1.mp3\r\n\r\nGrund: Der Film hat keine "
+                                              "Tonspur."));
     EXPECT_EQ(filesIn(folder), (QStringList{"stumm-cut1.mp4", "stumm.mp4"}));
+}
+
+TEST_F(SceneJobs, AResultWithoutPictureOrSoundIsNoResult) {
+    // A re-encoded scene that lies beyond the film's end: ffmpeg writes a
+    // file, but no frame and no sound into it.
+    const QString film = video(QStringLiteral("film.mp4"));
+    struct Case {
+        bool sound;
+        QString file;
+        QString reason;
+    };
+    for (const Case& c : {Case{false, QStringLiteral("film-cut1.mp4"),
+                               QStringLiteral("Die Datei enthält kein Bild.")},
+                          // The MP3 is not even readable.
+                          Case{true, QStringLiteral("film-cut1.mp3"),
+                               QStringLiteral("Die Datei ist unvollständig oder nicht lesbar.")}}) {
+        const SceneJob job = SchnitteVerarbeiten(
+            source(film, Genau), folder + QStringLiteral("film"), {{1, sec(25), sec(30)}}, c.sound);
+        const JobOutcome done = run(job);
+        EXPECT_EQ(done.end, JobOutcome::End::Failed) << c.file.toStdString();
+        EXPECT_TRUE(done.outputMissing);
+        EXPECT_EQ(done.reason, c.reason);
+        EXPECT_FALSE(QFile::exists(folder + c.file));
+    }
+    EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("film.mp4")});
 }
 
 TEST_F(SceneJobs, TheWholeFilmsSoundGoesIntoTheFolderAsMp3) {
