@@ -117,8 +117,16 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
             return nullptr;
         base = WithSlash(FspeicherortDef_) + InputFileName(video);
     }
-    return start(
-        SchnitteVerarbeiten(sceneSource(), base, session_.editor().numberedCuts(), soundExtract));
+    const SceneSource source = sceneSource();
+    const UsableScenes usable =
+        UsableScenesOf(session_.editor().FCutList(), source.duration, /*numbered=*/true);
+    if (usable.scenes.isEmpty() && !usable.skipped.isEmpty()) {
+        dialogs_.message(NoUsableScenes(usable.skipped));
+        return nullptr;
+    }
+    SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract);
+    job.skipped = usable.skipped;
+    return start(std::move(job));
 }
 
 ScenesJob* SceneCommands::removeScenes() {
@@ -129,15 +137,22 @@ ScenesJob* SceneCommands::removeScenes() {
         dialogs_.message(QStringLiteral("Keine markierten Szenen vorhanden!"));
         return nullptr;
     }
-    const QList<TNoCut> kept = FillNoCutList(cuts, source.duration);
+    const UsableScenes usable = UsableScenesOf(cuts, source.duration, /*numbered=*/false);
+    if (usable.scenes.isEmpty()) {
+        dialogs_.message(NoUsableScenes(usable.skipped));
+        return nullptr;
+    }
+    const QList<TNoCut> kept = FillNoCutList(usable.scenes, source.duration);
     if (kept.isEmpty()) {
         dialogs_.message(QStringLiteral("Keine Filmbereiche zum Speichern vorhanden!"));
         return nullptr;
     }
     if (!chooseJoinFolder(FspeicherortDef_))
         return nullptr;
-    return start(
-        JoinSwapFiles(SceneCommand::Removal, source, FspeicherortDef_, kept, joinListFile()));
+    SceneJob job =
+        JoinSwapFiles(SceneCommand::Removal, source, FspeicherortDef_, kept, joinListFile());
+    job.skipped = usable.skipped;
+    return start(std::move(job));
 }
 
 ScenesJob* SceneCommands::joinScenes() {
@@ -148,13 +163,20 @@ ScenesJob* SceneCommands::joinScenes() {
         dialogs_.message(QStringLiteral("Keine Schnitte vorhanden!"));
         return nullptr;
     }
+    const UsableScenes usable = UsableScenesOf(cuts, source.duration, /*numbered=*/false);
+    if (usable.scenes.isEmpty()) {
+        dialogs_.message(NoUsableScenes(usable.skipped));
+        return nullptr;
+    }
     if (!chooseJoinFolder(settingsFolderPicked_))
         return nullptr;
     QList<TNoCut> scenes;
-    for (const TCutItem& c : SortedByStart(cuts))
+    for (const TCutItem& c : SortedByStart(usable.scenes))
         scenes.append({c.CutStart, c.CutStop});
-    return start(
-        JoinSwapFiles(SceneCommand::NewFilm, source, FspeicherortDef_, scenes, joinListFile()));
+    SceneJob job =
+        JoinSwapFiles(SceneCommand::NewFilm, source, FspeicherortDef_, scenes, joinListFile());
+    job.skipped = usable.skipped;
+    return start(std::move(job));
 }
 
 ScenesJob* SceneCommands::extractWholeAudio() {

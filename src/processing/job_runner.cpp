@@ -39,6 +39,7 @@ bool JobRunner::run(JobPlan plan) {
     stages_ = plan_.stages();
     made_.clear();
     failed_.clear();
+    started_.clear();
     lastFailure_ = {};
     lastMissing_ = false;
     lastReason_.clear();
@@ -101,6 +102,7 @@ bool JobRunner::writeInput(const JobStage& stage) {
 
 void JobRunner::startStage(const JobStage& stage) {
     current_ = static_cast<int>(stages_.indexOf(&stage));
+    started_.append(current_);
     outputExisted_ = !stage.writtenFile().isEmpty() && QFileInfo::exists(stage.writtenFile());
     parser_.startStage(stage.durationSec);
     // A new process object for each stage: the old one may still be
@@ -245,7 +247,9 @@ void JobRunner::conclude(const ProcessResult& result, bool passed, bool missing,
             failed_.append(current_);
             lastFailure_ = result;
             lastMissing_ = missing || passed; // passed but not placed: the file is not there
-            lastReason_ = reason;
+            lastReason_ = reason.isEmpty() && result.endedFromOutside()
+                              ? QStringLiteral("ffmpeg wurde von außen beendet.")
+                              : reason;
         }
     }
     if (aborting_) {
@@ -283,6 +287,9 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
         outcome.result = result;
         outcome.outputMissing = outputMissing;
         outcome.reason = reason;
+        for (int i = 0; i < stages_.size(); ++i)
+            if (!started_.contains(i))
+                outcome.notRun.append(i);
     }
     busy_ = false;
     aborting_ = false;

@@ -34,6 +34,8 @@ struct JobOutcome {
     QString failure;
     // Why that stage failed, in German, when it is known.
     QString reason;
+    // The stages never started (by their index), when the job ended early.
+    QList<int> notRun;
 };
 
 class JobRunner : public QObject {
@@ -109,6 +111,7 @@ private:
     FfmpegProgressParser parser_;
     QStringList made_;
     QList<int> failed_;
+    QList<int> started_;
     ProcessResult lastFailure_;
     bool lastMissing_ = false;
     QString lastReason_;

@@ -59,11 +59,17 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
     // One scene that fails does not keep the others from being made.
     job.plan.root.policy = GroupPolicy::ContinueOnError;
     const QString ext = soundExtract ? QStringLiteral(".mp3") : FileExtension(source.video);
+    QStringList targets;
     for (const TCutItem& scene : scenes) {
         if (scene.CutNr <= 0)
             continue;
         const QString nr = QString::number(scene.CutNr);
-        const QString target = SceneOutputName(base, scene.CutNr, ext);
+        // An older file of the name is replaced, but no scene of this run
+        // replaces another's.
+        const QString target =
+            FirstFreeName(SceneOutputName(base, scene.CutNr, QString()), ext,
+                          [&targets](const QString& name) { return targets.contains(name); });
+        targets.append(target);
         JobStage stage = cutStage(source, target, scene.CutStart, scene.CutStop, soundExtract, true,
                                   QStringLiteral("Schnitt ") + nr);
         stage.heading =
@@ -171,7 +177,33 @@ ScenesJob::ScenesJob(SceneJob spec, QObject* parent)
     : PlannedJob(JobKind::Scenes, commandName(spec.command), spec.plan, parent),
       spec_(std::move(spec)) {}
 
+QString SkippedLines(const QList<SkippedScene>& skipped) {
+    QStringList items;
+    for (const SkippedScene& s : skipped)
+        items.append(QStringLiteral("Schnitt %1: %2").arg(s.cut.CutNr).arg(s.why));
+    return lines(items);
+}
+
+QString NoUsableScenes(const QList<SkippedScene>& skipped) {
+    return QStringLiteral("Keine verwendbaren Szenen:\r\n") + SkippedLines(skipped);
+}
+
+namespace {
+
+SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
+
+} // namespace
+
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
+    SceneReport report = baseReport(job, outcome, elapsedMs);
+    if (!job.skipped.isEmpty())
+        report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
+    return report;
+}
+
+namespace {
+
+SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
     using Box = SceneReport::Box;
     if (!outcome.failure.isEmpty())
         return {Box::Warning, outcome.failure};
@@ -209,6 +241,12 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
                 QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + job.folder;
         else if (!outcome.made.isEmpty())
             text += QStringLiteral("\r\n\r\nGespeichert wurden:\r\n") + lines(outcome.made);
+        QStringList notTried;
+        for (int i : outcome.notRun)
+            if (!joining)
+                notTried.append(stages.value(i)->outputFile);
+        if (!notTried.isEmpty())
+            text += QStringLiteral("\r\n\r\nNicht versucht:\r\n") + lines(notTried);
         return {Box::Warning, text};
     }
     switch (job.command) {
@@ -234,5 +272,7 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
     }
     return {};
 }
+
+} // namespace
 
 } // namespace snipel

@@ -4,6 +4,7 @@
 // and what the user is told at the end. Pure functions of their inputs (the
 // only look at the disk: free names for segments and work files).
 #include "cutlist/cut_types.h"
+#include "cutlist/kept_ranges.h"
 #include "processing/job.h"
 #include "processing/job_plan.h"
 #include "processing/job_runner.h"
@@ -35,6 +36,8 @@ struct SceneJob {
     // The notice is sized to the video and shows this hint; otherwise it
     // keeps the size and the hint the last job left.
     std::optional<QString> noticeHint;
+    // Marked scenes the command leaves out, named in every report.
+    QList<SkippedScene> skipped;
 };
 
 // A scene command as a job of the job centre.
@@ -48,7 +51,8 @@ private:
     const SceneJob spec_;
 };
 
-// One file per scene (numbered > 0), video or MP3, named base-cutN.
+// One file per scene (numbered > 0), video or MP3, named base-cutN; a second
+// scene of the same number gets a name of its own (base-cutN-1, …).
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                              const QList<TCutItem>& scenes, bool soundExtract);
 
@@ -68,6 +72,12 @@ struct SceneReport {
     Box box = Box::Information;
     QString text;
 };
+
+// The skipped scenes, one line each ("Schnitt 3: liegt hinter dem Filmende").
+QString SkippedLines(const QList<SkippedScene>& skipped);
+
+// Why a command has nothing to make: each scene and why it was left out.
+QString NoUsableScenes(const QList<SkippedScene>& skipped);
 
 // What the user is told when the job has ended.
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);

@@ -7,6 +7,7 @@
 #include "base/media_time.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
+#include "processing/segment_command.h"
 
 #include "isolated_test.h"
 #include "scripted_dialogs.h"
@@ -229,6 +230,107 @@ TEST_F(CoreCommands, NothingToDoIsSaidAndAMissingCutListNamed) {
                         .startsWith(QStringLiteral("Die Schnittliste ist nicht verfügbar")));
     }
     EXPECT_NE(core->scenes().extractWholeAudio(), nullptr);
+}
+
+TEST_F(CoreCommands, BadTimesInTheCutListMakeNoAbsurdFilmAndWhatIsLeftOutIsNamed) {
+    // Cut lists as an outside editor, an older version or a damaged file may
+    // leave them; "upper" rows are stored under the title in capitals, which
+    // the list reads as the same title.
+    struct Result {
+        QString file;
+        double seconds;
+    };
+    struct Case {
+        const char* what;
+        Command command;
+        QList<TCutItem> cuts;
+        QList<TCutItem> upper;
+        QList<Result> results; // none: nothing starts
+        QString skipped;       // the lines under "Nicht verarbeitet:" (or of the refusal)
+    };
+    const qint64 huge = qint64(1) << 62;
+    const Case cases[] = {
+        {"removal: a stop before the start means the end",
+         Removal,
+         {{1, 3 * S, 1 * S}},
+         {},
+         {{"Ferien-ohne-Schnitte.mp4", 3.0}}},
+        {"removal: no stop", Removal, {{1, 3 * S, 0}}, {}, {{"Ferien-ohne-Schnitte.mp4", 3.0}}},
+        {"removal: a negative start",
+         Removal,
+         {{1, -1 * S, 1 * S}},
+         {},
+         {{"Ferien-ohne-Schnitte.mp4", 3.0}}},
+        {"new film: negative starts",
+         NewFilm,
+         {{1, -1 * S, 1 * S}, {2, 2 * S, 3 * S}},
+         {},
+         {{"Ferien-Schnitte-gesamt.mp4", 2.0}}},
+        {"new film: a placeholder and a scene beyond the end",
+         NewFilm,
+         {{1, 0, 0}, {2, 1 * S, 2 * S}, {3, 6 * S, 8 * S}},
+         {},
+         {{"Ferien-Schnitte-gesamt.mp4", 1.0}},
+         "Schnitt 1: ohne Anfang und Ende\r\nSchnitt 3: liegt hinter dem Filmende"},
+        {"videos: beyond the end and far beyond it",
+         Videos,
+         {{1, 1 * S, 2 * S}, {2, 5 * S, 6 * S}, {3, huge, huge + S}},
+         {},
+         {{"Ferien-cut1.mp4", 1.0}},
+         "Schnitt 2: liegt hinter dem Filmende\r\nSchnitt 3: liegt hinter dem Filmende"},
+        {"videos: two scenes of one number",
+         Videos,
+         {{1, 1 * S, 2 * S}},
+         {{1, 2 * S, 4 * S}},
+         {{"Ferien-cut1.mp4", 1.0}, {"Ferien-cut1-1.mp4", 2.0}}},
+        {"sound: no usable scene",
+         Mp3s,
+         {{1, 6 * S, 7 * S}, {0, 1 * S, 2 * S}},
+         {},
+         {},
+         "Schnitt 0: ohne gültige Nummer\r\nSchnitt 1: liegt hinter dem Filmende"},
+    };
+    ASSERT_TRUE(open());
+    IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
+    IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
+    IniWriteInteger(SettingsDir, SecSettings, key::VideoKonvertierungsmode, Genau);
+    CutEditor& editor = core->editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs = {};
+        core->store().deleteAll(editor.titel());
+        core->store().deleteAll(editor.titel().toUpper());
+        for (const TCutItem& cut : c.cuts)
+            core->store().upsert(editor.titel(), cut.CutNr, cut.CutStart, cut.CutStop);
+        for (const TCutItem& cut : c.upper)
+            core->store().upsert(editor.titel().toUpper(), cut.CutNr, cut.CutStart, cut.CutStop);
+        editor.LoadCutList();
+        for (const QString& f : QDir(out).entryList(QDir::Files))
+            QFile::remove(out + f);
+
+        ScenesJob* job = c.command(core->scenes());
+        if (c.results.isEmpty()) {
+            EXPECT_EQ(job, nullptr);
+            EXPECT_EQ(told(), QStringList{"message:Keine verwendbaren Szenen:\r\n" + c.skipped});
+            continue;
+        }
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(test::waitUntil([&] { return !core->jobs().working(); }, 60000));
+        QStringList made;
+        for (const Result& r : c.results) {
+            made << r.file;
+            EXPECT_NEAR(test::mediaDuration(out + r.file), r.seconds, 0.1) << r.file;
+        }
+        made.sort();
+        EXPECT_EQ(QDir(out).entryList(QDir::Files), made);
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        const QString report = dialogs.shown.first().text;
+        EXPECT_NE(dialogs.shown.first().kind, QStringLiteral("warning")) << report;
+        if (c.skipped.isEmpty())
+            EXPECT_FALSE(report.contains(QStringLiteral("Nicht verarbeitet"))) << report;
+        else
+            EXPECT_TRUE(report.endsWith("\r\n\r\nNicht verarbeitet:\r\n" + c.skipped)) << report;
+    }
 }
 
 TEST_F(CoreCommands, FfmpegsVersionIsAskedAsAJobAndShownWhenItAnswers) {

@@ -18,6 +18,8 @@
 
 #include <optional>
 
+#include <csignal>
+
 using namespace snipel;
 
 namespace {
@@ -174,6 +176,30 @@ TEST_F(SceneJobs, AFailedSceneIsNamedAndTheOthersAreStillMade) {
                                folder + QStringLiteral("film-cut1.mp4"));
     EXPECT_EQ(filesIn(folder), (QStringList{"film-cut1.mp4", "film.mp4"}));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("film-cut2.mp4")).isDir());
+}
+
+TEST_F(SceneJobs, AfterAnOutsideKillTheScenesNeverTriedAreNamed) {
+    const QString film = video(QStringLiteral("film.mp4"));
+    const SceneJob job =
+        SchnitteVerarbeiten(source(film), folder + QStringLiteral("film"),
+                            {{1, sec(1), sec(2)}, {2, sec(3), sec(4)}, {3, sec(5), sec(6)}}, false);
+    std::optional<JobOutcome> outcome;
+    JobRunner runner;
+    QObject::connect(&runner, &JobRunner::finished, [&](const JobOutcome& o) { outcome = o; });
+    QObject::connect(&runner, &JobRunner::stageProcess, [](int index, qint64 pid) {
+        if (index == 1) // as the system or another program would
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    });
+    ASSERT_TRUE(runner.run(job.plan));
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 60000));
+    EXPECT_EQ(outcome->notRun, QList<int>{2});
+    EXPECT_EQ(SceneJobReport(job, *outcome, 1000).text,
+              QStringLiteral("Fehler beim Erstellen von:\r\n") + folder +
+                  QStringLiteral("film-cut2.mp4\r\n\r\nGrund: ffmpeg wurde von außen "
+                                 "beendet.\r\n\r\nGespeichert wurden:\r\n") +
+                  folder + QStringLiteral("film-cut1.mp4\r\n\r\nNicht versucht:\r\n") + folder +
+                  QStringLiteral("film-cut3.mp4"));
+    EXPECT_EQ(filesIn(folder), (QStringList{"film-cut1.mp4", "film.mp4"}));
 }
 
 TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
