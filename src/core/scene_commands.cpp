@@ -68,14 +68,15 @@ bool SceneCommands::chooseJoinFolder(const QString& fallback) {
     return true;
 }
 
-ScenesJob* SceneCommands::start(SceneJob spec) {
+ScenesJob* SceneCommands::start(const SceneJobBuilder& build) {
+    SceneJob spec = build({});
     if (WritesOnto(TargetsOf(spec), loadedVideo())) {
         dialogs_.warning(SelfEncodingRefused);
         return nullptr;
     }
     if (spec.plan.stages().isEmpty())
         return nullptr;
-    auto* job = new ScenesJob(std::move(spec));
+    auto* job = new ScenesJob(loadedVideo(), build, std::move(spec));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     jobs_.start(job);
@@ -124,9 +125,11 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
         dialogs_.message(NoUsableScenes(usable.skipped));
         return nullptr;
     }
-    SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract);
-    job.skipped = usable.skipped;
-    return start(std::move(job));
+    return start([=](const KeyframeBefore& keyframes) {
+        SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract, keyframes);
+        job.skipped = usable.skipped;
+        return job;
+    });
 }
 
 ScenesJob* SceneCommands::removeScenes() {
@@ -149,10 +152,11 @@ ScenesJob* SceneCommands::removeScenes() {
     }
     if (!chooseJoinFolder(FspeicherortDef_))
         return nullptr;
-    SceneJob job =
-        JoinSwapFiles(SceneCommand::Removal, source, FspeicherortDef_, kept, joinListFile());
-    job.skipped = usable.skipped;
-    return start(std::move(job));
+    return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
+        SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list, kf);
+        job.skipped = usable.skipped;
+        return job;
+    });
 }
 
 ScenesJob* SceneCommands::joinScenes() {
@@ -173,15 +177,18 @@ ScenesJob* SceneCommands::joinScenes() {
     QList<TNoCut> scenes;
     for (const TCutItem& c : SortedByStart(usable.scenes))
         scenes.append({c.CutStart, c.CutStop});
-    SceneJob job =
-        JoinSwapFiles(SceneCommand::NewFilm, source, FspeicherortDef_, scenes, joinListFile());
-    job.skipped = usable.skipped;
-    return start(std::move(job));
+    return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
+        SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list, kf);
+        job.skipped = usable.skipped;
+        return job;
+    });
 }
 
 ScenesJob* SceneCommands::extractWholeAudio() {
     FspeicherortDef_ = settings_.speicherortDef();
-    return start(WholeAudioJob(sceneSource(), FspeicherortDef_));
+    return start([source = sceneSource(), folder = FspeicherortDef_](const KeyframeBefore&) {
+        return WholeAudioJob(source, folder);
+    });
 }
 
 } // namespace snipel

@@ -46,7 +46,7 @@ private:
     // The folder of a removal or a new film, into FspeicherortDef; false
     // when there is none (missing, or the user cancelled).
     bool chooseJoinFolder(const QString& fallback);
-    ScenesJob* start(SceneJob job);
+    ScenesJob* start(const SceneJobBuilder& build);
     void report(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
 
     Settings& settings_;

@@ -13,6 +13,7 @@ void KeyframeIndex::clear() {
     keyframes_.clear();
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
+    startTime_ = 0;
 }
 
 void KeyframeIndex::add(const VideoPacket& packet) {

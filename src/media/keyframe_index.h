@@ -22,6 +22,9 @@ public:
     // The whole file has been read.
     void finish() { complete_ = true; }
     bool complete() const { return complete_; }
+    // The file's first timestamp: where its players and ffmpeg count 0.
+    void setStartTime(double seconds) { startTime_ = seconds; }
+    double startTime() const { return startTime_; }
 
     // The time of the last keyframe at or before `t` (the file's own
     // timestamps); none while the packets up to `t` have not all been read,
@@ -35,6 +38,7 @@ private:
     std::vector<double> keyframes_; // ascending
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
+    double startTime_ = 0;
 };
 
 } // namespace snipel

@@ -30,27 +30,35 @@ int stopRequested(void* flag) {
 }
 
 // Reads the first video stream's packets; `deliver` gets them in batches,
-// the last one saying whether the whole file was read.
-template <typename Deliver>
-void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Deliver deliver) {
+// the last one saying whether the whole file was read, and answers whether
+// it wants more. `opened` learns the file's first timestamp first.
+template <typename Opened, typename Deliver>
+void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened opened,
+                 Deliver deliver) {
     yieldToOthers();
     AVFormatContext* fmt = avformat_alloc_context();
-    if (!fmt)
-        return deliver({}, false);
+    if (!fmt) {
+        deliver({}, false);
+        return;
+    }
     fmt->interrupt_callback = {stopRequested, const_cast<std::atomic<bool>*>(&stop)};
-    if (avformat_open_input(&fmt, path.constData(), nullptr, nullptr) < 0)
-        return deliver({}, false); // frees fmt on failure
+    if (avformat_open_input(&fmt, path.constData(), nullptr, nullptr) < 0) {
+        deliver({}, false); // the open freed fmt
+        return;
+    }
     int video = -1;
     if (avformat_find_stream_info(fmt, nullptr) >= 0)
         video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    opened(fmt->start_time == AV_NOPTS_VALUE ? 0.0 : fmt->start_time / double(AV_TIME_BASE));
     AVPacket* pkt = av_packet_alloc();
     bool complete = false;
+    bool wanted = true;
     if (video >= 0 && pkt) {
         const AVRational tb = fmt->streams[video]->time_base;
         std::vector<VideoPacket> batch;
         auto sent = std::chrono::steady_clock::now();
         int status = 0;
-        while (!stop && (status = av_read_frame(fmt, pkt)) >= 0) {
+        while (wanted && !stop && (status = av_read_frame(fmt, pkt)) >= 0) {
             if (pkt->stream_index == video) {
                 VideoPacket p;
                 if (pkt->pts != AV_NOPTS_VALUE)
@@ -61,12 +69,12 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Deliver 
             av_packet_unref(pkt);
             const auto now = std::chrono::steady_clock::now();
             if (batch.size() >= 512 || now - sent > std::chrono::milliseconds(100)) {
-                deliver(std::move(batch), false);
+                wanted = deliver(std::move(batch), false);
                 batch = {};
                 sent = now;
             }
         }
-        complete = !stop && status == AVERROR_EOF;
+        complete = wanted && !stop && status == AVERROR_EOF;
         deliver(std::move(batch), complete);
     } else {
         deliver({}, false);
@@ -96,25 +104,32 @@ void KeyframeScanner::start(const QString& file) {
     stop_ = false;
     const quint64 reading = ++reading_;
     thread_ = std::thread([this, reading, path = QFile::encodeName(file)] {
-        readPackets(path, stop_, [this, reading](std::vector<VideoPacket> packets, bool done) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, reading, packets = std::move(packets), done] {
-                    take(reading, packets, done);
-                },
-                Qt::QueuedConnection);
-        });
+        readPackets(
+            path, stop_, [](double) {},
+            [this, reading](std::vector<VideoPacket> packets, bool done) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, reading, packets = std::move(packets), done] {
+                        take(reading, packets, done);
+                    },
+                    Qt::QueuedConnection);
+                return true;
+            });
     });
 }
 
-KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop) {
+KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop,
+                                std::optional<double> until) {
     KeyframeIndex index;
-    readPackets(QFile::encodeName(file), stop, [&](std::vector<VideoPacket> packets, bool done) {
-        for (const VideoPacket& p : packets)
-            index.add(p);
-        if (done)
-            index.finish();
-    });
+    readPackets(
+        QFile::encodeName(file), stop, [&](double start) { index.setStartTime(start); },
+        [&](std::vector<VideoPacket> packets, bool done) {
+            for (const VideoPacket& p : packets)
+                index.add(p);
+            if (done)
+                index.finish();
+            return !until || !index.keyframeAtOrBefore(index.startTime() + *until);
+        });
     return index;
 }
 

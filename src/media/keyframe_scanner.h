@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace snipel {
@@ -39,8 +40,10 @@ private:
     QString file_;
 };
 
-// Reads the keyframes of the whole file and waits for it: for a worker
-// thread. Incomplete when `stop` was set meanwhile, or the file is no video.
-KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop);
+// Reads the keyframes of the whole file, or `until` seconds from its start
+// are known, and waits for it: for a worker thread. Incomplete when `stop`
+// was set meanwhile, or the file is no video.
+KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop,
+                                std::optional<double> until = std::nullopt);
 
 } // namespace snipel

@@ -2,6 +2,7 @@
 
 #include "base/media_time.h"
 #include "base/title_names.h"
+#include "media/keyframe_scanner.h"
 #include "processing/join_list.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
@@ -20,17 +21,25 @@ double rangeSeconds(const SceneSource& s, qint64 start, qint64 stop) {
     return std::max(0.0, SecondsFromMediaTime(end - std::max<qint64>(start, 0)));
 }
 
+// The picture is copied, not encoded.
+bool copiesPicture(const SceneSource& s, bool sound) {
+    return !sound && (s.videoMode & 0xFF) == Schnell;
+}
+
 // A stage that cuts [start, stop] of the video into `target`, through a work
-// file when `viaWorkFile`.
+// file when `viaWorkFile`; `fromKeyframe`: start is a keyframe to copy from.
 JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qint64 stop,
-                  bool sound, bool viaWorkFile, const QString& label) {
+                  bool sound, bool viaWorkFile, const QString& label, bool fromKeyframe = false) {
     JobStage stage;
     stage.target = target;
     stage.program = s.ffmpeg;
     stage.outputFile = target;
     stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
-    const FfmpegCommand c = BuildCutCommand(s.video, viaWorkFile ? stage.workFile : target, start,
-                                            stop, sound, Mp3Mode, Mp3Bitrate, s.videoMode);
+    const QString written = viaWorkFile ? stage.workFile : target;
+    const FfmpegCommand c = fromKeyframe && copiesPicture(s, sound)
+                                ? BuildKeyframeCopyCommand(s.video, written, start, stop)
+                                : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
+                                                  Mp3Bitrate, s.videoMode);
     stage.arguments = c.isEmpty() ? QStringList() : WithProgress(c.arguments);
     stage.display = c.display;
     stage.label = label;
@@ -52,9 +61,11 @@ QString lines(const QStringList& items) {
 } // namespace
 
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
-                             const QList<TCutItem>& scenes, bool soundExtract) {
+                             const QList<TCutItem>& scenes, bool soundExtract,
+                             const KeyframeBefore& keyframes) {
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
+    job.needsKeyframes = copiesPicture(source, soundExtract);
     job.folder = FolderOf(base);
     // One scene that fails does not keep the others from being made.
     job.plan.root.policy = GroupPolicy::ContinueOnError;
@@ -70,8 +81,13 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
             FirstFreeName(SceneOutputName(base, scene.CutNr, QString()), ext,
                           [&targets](const QString& name) { return targets.contains(name); });
         targets.append(target);
-        JobStage stage = cutStage(source, target, scene.CutStart, scene.CutStop, soundExtract, true,
-                                  QStringLiteral("Schnitt ") + nr);
+        job.keyframesUntil = std::max(job.keyframesUntil, scene.CutStart);
+        const bool fromKeyframe = job.needsKeyframes && keyframes;
+        // Without a stop of its own the scene still runs to the film's end.
+        const qint64 start = fromKeyframe ? keyframes(scene.CutStart) : scene.CutStart;
+        const qint64 stop = scene.CutStop > scene.CutStart ? scene.CutStop : 0;
+        JobStage stage = cutStage(source, target, start, stop, soundExtract, true,
+                                  QStringLiteral("Schnitt ") + nr, fromKeyframe);
         stage.heading =
             soundExtract
                 ? QStringLiteral("Schnitt ") + nr + QStringLiteral(" Audio wird extrahiert")
@@ -82,10 +98,22 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
 }
 
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
-                       const QList<TNoCut>& ranges, const QString& listFile) {
+                       const QList<TNoCut>& asked, const QString& listFile,
+                       const KeyframeBefore& keyframes) {
     SceneJob job;
     job.command = command;
     job.folder = WithSlash(folder);
+    job.needsKeyframes = copiesPicture(source, false);
+    for (const TNoCut& r : asked)
+        job.keyframesUntil = std::max(job.keyframesUntil, r.start);
+    const bool fromKeyframes = job.needsKeyframes && keyframes;
+    QList<TNoCut> ranges = asked;
+    if (fromKeyframes) {
+        KeyframeCopy copy = CopyFromKeyframes(asked, keyframes);
+        ranges = copy.ranges;
+        if (command == SceneCommand::Removal)
+            job.staying = copy.staying;
+    }
     const QString name = InputFileName(source.video);
     const QString ext = FileExtension(source.video);
     const bool removal = command == SceneCommand::Removal;
@@ -101,7 +129,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         // A file of that name that is not ours stays: the segment takes the next free name.
         const QString segment = FirstFreeName(job.folder + name + swap + QString::number(i), ext);
         JobStage stage = cutStage(source, segment, r.start, r.stop, false, false,
-                                  QStringLiteral("Teil %1 / %2").arg(i).arg(count));
+                                  QStringLiteral("Teil %1 / %2").arg(i).arg(count), fromKeyframes);
         total += stage.durationSec;
         stage.heading = heading;
         stage.target = QStringLiteral("%1 / %2").arg(i).arg(count);
@@ -173,9 +201,23 @@ QString commandName(SceneCommand command) {
 
 } // namespace
 
-ScenesJob::ScenesJob(SceneJob spec, QObject* parent)
-    : PlannedJob(JobKind::Scenes, commandName(spec.command), spec.plan, parent),
-      spec_(std::move(spec)) {}
+ScenesJob::ScenesJob(const QString& video, SceneJobBuilder build, SceneJob first, QObject* parent)
+    : Job(JobKind::Scenes, commandName(first.command), parent), video_(video),
+      build_(std::move(build)), spec_(std::move(first)) {
+    connect(this, &Job::prepared, this, [this] {
+        if (rebuilt_)
+            spec_ = *std::exchange(rebuilt_, std::nullopt);
+    });
+}
+
+JobPlan ScenesJob::prepare(const StopFlag& stop) {
+    if (!spec_.needsKeyframes)
+        return spec_.plan;
+    const KeyframeIndex index =
+        ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
+    rebuilt_ = build_(KeyframesOf(index));
+    return rebuilt_->plan;
+}
 
 QString SkippedLines(const QList<SkippedScene>& skipped) {
     QStringList items;
@@ -196,6 +238,19 @@ SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 el
 
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
     SceneReport report = baseReport(job, outcome, elapsedMs);
+    if (outcome.end == JobOutcome::End::Succeeded && !job.staying.isEmpty()) {
+        const auto seconds = [](qint64 t) {
+            return QString::number(SecondsFromMediaTime(t), 'f', 1).replace(u'.', u',') +
+                   QStringLiteral(" s");
+        };
+        QStringList stays;
+        for (const TNoCut& r : job.staying)
+            stays.append(seconds(r.start) + QStringLiteral(" bis ") + seconds(r.stop) +
+                         QStringLiteral(" (") + seconds(r.stop - r.start) + u')');
+        report.text += QStringLiteral("\r\n\r\nNicht genau entfernt (\"schnell\" beginnt jede "
+                                      "Kopie an einem Schlüsselbild), im Film blieben:\r\n") +
+                       lines(stays);
+    }
     if (!job.skipped.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
     return report;

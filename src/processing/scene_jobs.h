@@ -8,7 +8,9 @@
 #include "processing/job.h"
 #include "processing/job_plan.h"
 #include "processing/job_runner.h"
+#include "processing/keyframe_copy.h"
 
+#include <functional>
 #include <optional>
 
 #include <QList>
@@ -38,28 +40,49 @@ struct SceneJob {
     std::optional<QString> noticeHint;
     // Marked scenes the command leaves out, named in every report.
     QList<SkippedScene> skipped;
+    // The picture is copied ("schnell"): the plan is made again once the
+    // film's keyframes are known up to this position.
+    bool needsKeyframes = false;
+    qint64 keyframesUntil = 0;
+    // What stays of the removed scenes because a copy begins at a keyframe.
+    QList<TNoCut> staying;
 };
 
+// Makes a scene command's plan; with the keyframes, copies begin at them.
+using SceneJobBuilder = std::function<SceneJob(const KeyframeBefore& keyframes)>;
+
 // A scene command as a job of the job centre.
-class ScenesJob : public PlannedJob {
+class ScenesJob : public Job {
     Q_OBJECT
 public:
-    explicit ScenesJob(SceneJob spec, QObject* parent = nullptr);
+    // `first` is what `build` made without keyframes: the job shows it from
+    // the start; one that needs keyframes is made again when they are read.
+    ScenesJob(const QString& video, SceneJobBuilder build, SceneJob first,
+              QObject* parent = nullptr);
+    // The plan as it stands: the one it was made with until it is prepared.
     const SceneJob& spec() const { return spec_; }
+    JobPlan prepare(const StopFlag& stop) override;
 
 private:
-    const SceneJob spec_;
+    const QString video_;
+    const SceneJobBuilder build_;
+    SceneJob spec_;
+    // Made on the centre's worker, taken over once the job is prepared.
+    std::optional<SceneJob> rebuilt_;
 };
 
 // One file per scene (numbered > 0), video or MP3, named base-cutN; a second
 // scene of the same number gets a name of its own (base-cutN-1, …).
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
-                             const QList<TCutItem>& scenes, bool soundExtract);
+                             const QList<TCutItem>& scenes, bool soundExtract,
+                             const KeyframeBefore& keyframes = {});
 
 // The segments, then their join into `folder` + name + suffix + ext.
-// `ranges` in join order; the join list is written to `listFile`.
+// `ranges` in join order; the join list is written to `listFile`. Copied
+// from keyframes, no frame of the source comes twice.
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
-                       const QList<TNoCut>& ranges, const QString& listFile);
+                       const QList<TNoCut>& ranges, const QString& listFile,
+                       const KeyframeBefore& keyframes = {});
 
 // The whole film's sound as an MP3 in `folder`.
 SceneJob WholeAudioJob(const SceneSource& source, const QString& folder);

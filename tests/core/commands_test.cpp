@@ -333,6 +333,23 @@ TEST_F(CoreCommands, BadTimesInTheCutListMakeNoAbsurdFilmAndWhatIsLeftOutIsNamed
     }
 }
 
+TEST_F(CoreCommands, SchnellReadsTheKeyframesBeforeItCopiesAndSaysWhatStays) {
+    // The film's only keyframe is its first picture: in "schnell" the removed
+    // scene cannot go without showing a picture twice.
+    ASSERT_TRUE(open());
+    mark(1.0, 2.0);
+    IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
+    IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
+    ScenesJob* job = core->scenes().removeScenes();
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !core->jobs().working(); }, 60000));
+    EXPECT_NEAR(test::mediaDuration(out + QStringLiteral("Ferien-ohne-Schnitte.mp4")), 4.0, 0.1);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown.first().text.endsWith(
+        QStringLiteral("im Film blieben:\r\n1,0 s bis 2,0 s (1,0 s)")))
+        << dialogs.shown.first().text;
+}
+
 TEST_F(CoreCommands, FfmpegsVersionIsAskedAsAJobAndShownWhenItAnswers) {
     core->program().showFFmpegVersion();
     EXPECT_TRUE(dialogs.shown.isEmpty()); // not waited for

@@ -5,6 +5,7 @@
 
 #include "base/media_time.h"
 #include "cutlist/kept_ranges.h"
+#include "media/keyframe_scanner.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -141,6 +142,68 @@ TEST_F(SceneJobs, ARecordingWhoseClockStartsAtTenHoursIsCutByItsOwnTimes) {
                                              {{1, sec(2), sec(5)}}, false);
     ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
     EXPECT_NEAR(test::mediaDuration(folder + QStringLiteral("aufnahme-cut1.ts")), 3.0, 0.15);
+}
+
+TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
+    // 20 s at 25 frames per second; a scene 12.2-14.6 s, a removal of 2-4 s and 12-13 s.
+    struct Case {
+        const char* name;
+        int keyframeInterval; // frames
+        QStringList options;
+        int sceneFrames;   // from the keyframe at or before 12.2 s to 14.6 s
+        int removalFrames; // what stays; a scene that cannot go stays whole
+        bool scenesStay;   // both removed scenes lie after a keyframe in the part before
+    };
+    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
+    const Case cases[] = {
+        {"aufnahme.ts", 25, tenHours, 65, 425, false},
+        {"selten.ts", 250, tenHours, 115, 500, true},
+        {"film.mp4", 25, {}, 65, 425, false},
+        {"selten.mkv", 250, {}, 115, 500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        test::VideoSpec spec{name, 20.0};
+        spec.keyframeInterval = c.keyframeInterval;
+        spec.outputOptions = c.options;
+        const QString film = test::makeVideo(folder, spec);
+        SceneSource from = source(film);
+        from.duration = 20 * S;
+        const StopFlag go{false};
+        const KeyframeBefore keyframes = KeyframesOf(ReadKeyframeIndex(film, go));
+        // Positions as the player shows them: from the film's first timestamp,
+        // which may lie a little before the first picture.
+        const double firstPicture = test::packetTimes(film, QStringLiteral("v:0")).value(0);
+        const double first = test::mediaStart(film);
+        const auto at = [&](double s) { return sec(s + firstPicture - first); };
+
+        const QString base = folder + QFileInfo(name).completeBaseName();
+        const SceneJob scene =
+            SchnitteVerarbeiten(from, base, {{1, at(12.2), at(14.6)}}, false, keyframes);
+        ASSERT_EQ(run(scene).end, JobOutcome::End::Succeeded);
+        const QString clip = scene.plan.stages().first()->outputFile;
+        const QList<double> frames = test::packetTimes(clip, QStringLiteral("v:0"));
+        const QList<double> sound = test::packetTimes(clip, QStringLiteral("a:0"));
+        ASSERT_FALSE(frames.isEmpty());
+        ASSERT_FALSE(sound.isEmpty());
+        EXPECT_NEAR(frames.size(), c.sceneFrames, 1);
+        EXPECT_NEAR(frames.first(), sound.first(), 0.05); // the sound begins with the picture
+
+        const SceneJob removal = JoinSwapFiles(
+            SceneCommand::Removal, from, folder,
+            FillNoCutList({{1, at(2), at(4)}, {2, at(12), at(13)}}, 20 * S), listFile(), keyframes);
+        const JobOutcome done = run(removal);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded);
+        const int kept = static_cast<int>(test::packetTimes(removal.result, "v:0").size());
+        EXPECT_NEAR(kept, c.removalFrames, 2);
+        EXPECT_LE(kept, 500);
+        EXPECT_LE(test::mediaDuration(removal.result), 20.1);
+        const QList<TNoCut> bothScenes{{at(2), at(4)}, {at(12), at(13)}};
+        EXPECT_EQ(removal.staying, c.scenesStay ? bothScenes : QList<TNoCut>{});
+        EXPECT_EQ(SceneJobReport(removal, done, 1000).text.contains("Nicht genau entfernt"),
+                  c.scenesStay);
+    }
 }
 
 TEST_F(SceneJobs, OddNamesPassThroughEveryStage) {

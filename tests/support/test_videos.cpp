@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace snipel::test {
@@ -53,7 +54,8 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
          << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     if (spec.keyframeInterval > 0)
         args << QStringLiteral("-g") << QString::number(spec.keyframeInterval)
-             << QStringLiteral("-keyint_min") << QString::number(spec.keyframeInterval);
+             << QStringLiteral("-keyint_min") << QString::number(spec.keyframeInterval)
+             << QStringLiteral("-sc_threshold") << QStringLiteral("0");
     if (spec.audio)
         args << QStringLiteral("-c:a") << QStringLiteral("aac");
     args << QStringLiteral("-shortest") << spec.outputOptions << out;
@@ -66,16 +68,47 @@ QString makeVideo(const QString& folder, const VideoSpec& spec) {
     return out;
 }
 
-double mediaDuration(const QString& path) {
+namespace {
+
+// One number of the container as ffprobe reads it; -1 when it cannot.
+double formatEntry(const QString& path, const QString& entry) {
     QProcess p;
     p.start(toolPath(QStringLiteral("ffprobe")),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-             QStringLiteral("format=duration"), QStringLiteral("-of"),
+             QStringLiteral("format=") + entry, QStringLiteral("-of"),
              QStringLiteral("default=nw=1:nk=1"), path});
     p.waitForFinished(30000);
     bool ok = false;
     const double d = QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble(&ok);
     return ok ? d : -1;
+}
+
+} // namespace
+
+double mediaDuration(const QString& path) {
+    return formatEntry(path, QStringLiteral("duration"));
+}
+
+double mediaStart(const QString& path) {
+    return formatEntry(path, QStringLiteral("start_time"));
+}
+
+QList<double> packetTimes(const QString& path, const QString& stream) {
+    QProcess p;
+    p.start(toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             stream, QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(30000);
+    QList<double> times;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const double t = line.split(',').first().trimmed().toDouble(&ok);
+        if (ok)
+            times.append(t);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 QByteArray fileChecksum(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Short test videos made with the real ffmpeg (testsrc2 picture, sine tone).
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,12 @@ QString makeVideo(const QString& folder, const VideoSpec& spec);
 
 // The container's duration in seconds as ffprobe reads it; -1 when it cannot.
 double mediaDuration(const QString& path);
+
+// The timestamps of a stream's packets ("v:0", "a:0"), in order.
+QList<double> packetTimes(const QString& path, const QString& stream);
+
+// The container's first timestamp, where players count 0; -1 when unknown.
+double mediaStart(const QString& path);
 
 // A file's SHA-256, to show it was left untouched.
 QByteArray fileChecksum(const QString& path);

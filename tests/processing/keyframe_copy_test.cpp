@@ -1,0 +1,101 @@
+// "schnell" copies from keyframes: where each copy begins, which ranges join
+// so that no frame comes twice, what stays of a removed scene, and the
+// command that begins exactly at the keyframe.
+#include "processing/keyframe_copy.h"
+
+#include "base/media_time.h"
+
+#include <gtest/gtest.h>
+
+using namespace snipel;
+
+namespace {
+
+constexpr qint64 S = UnitsPerSecond;
+
+KeyframeBefore every(qint64 interval) {
+    return [interval](qint64 t) { return t / interval * interval; };
+}
+
+TEST(CopyFromKeyframes, BeginsAtKeyframesAndNeverCopiesAFrameTwice) {
+    struct Case {
+        const char* what;
+        qint64 interval;
+        QList<TNoCut> ranges;
+        QList<TNoCut> copied;
+        QList<TNoCut> staying;
+    };
+    const Case cases[] = {
+        {"starts on keyframes",
+         1 * S,
+         {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
+         {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
+         {}},
+        {"a start between keyframes: the removed scene keeps its end",
+         2 * S,
+         {{0, 2 * S}, {5 * S, 20 * S}},
+         {{0, 2 * S}, {4 * S, 20 * S}},
+         {{4 * S, 5 * S}}},
+        {"the keyframe lies in the part before: the two join",
+         10 * S,
+         {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
+         {{0, 20 * S}},
+         {{2 * S, 4 * S}, {12 * S, 13 * S}}},
+        {"the first part after a removed beginning",
+         10 * S,
+         {{12 * S, 20 * S}},
+         {{10 * S, 20 * S}},
+         {{10 * S, 12 * S}}},
+        {"scenes of a new film inside one stretch between keyframes",
+         10 * S,
+         {{12 * S, 13 * S}, {15 * S, 16 * S}},
+         {{10 * S, 16 * S}},
+         {{10 * S, 12 * S}, {13 * S, 15 * S}}},
+    };
+    for (const Case& c : cases) {
+        const KeyframeCopy copy = CopyFromKeyframes(c.ranges, every(c.interval));
+        EXPECT_EQ(copy.ranges, c.copied) << c.what;
+        EXPECT_EQ(copy.staying, c.staying) << c.what;
+    }
+}
+
+TEST(KeyframesOf, CountsFromTheFilmsFirstTimestamp) {
+    // A recording whose clock starts at 10 h, a keyframe every 2 s.
+    KeyframeIndex index;
+    index.setStartTime(36000.0);
+    for (int i = 0; i < 100; ++i)
+        index.add({36000.0 + i * 0.5, i % 4 == 0});
+    index.finish();
+    const KeyframeBefore before = KeyframesOf(index);
+    EXPECT_EQ(before(5 * S), 4 * S);
+    EXPECT_EQ(before(4 * S), 4 * S);
+    // A hair before the keyframe's own time (as a player may report it): not
+    // a whole stretch back.
+    EXPECT_EQ(before(4 * S - 10), 4 * S - 10);
+    EXPECT_EQ(before(0), 0);
+    // Nothing known: the position itself.
+    EXPECT_EQ(KeyframesOf(KeyframeIndex{})(7 * S), 7 * S);
+}
+
+TEST(KeyframeCopyCommand, EntersBeforeAndReadsOnToJustBeforeTheKeyframe) {
+    struct Case {
+        qint64 from, stop;
+        const char* display;
+    };
+    const Case cases[] = {
+        {0, 3 * S, R"(-y -i "in.ts" -t 3.000 -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {2 * S, 5 * S,
+         R"(-y -i "in.ts" -ss 1.999 -t 3.001 -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {12 * S, 14'600'0000,
+         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -t 2.601 -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {12 * S, 0,
+         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -c copy -avoid_negative_ts make_zero "out.ts")"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildKeyframeCopyCommand(QStringLiteral("in.ts"), QStringLiteral("out.ts"),
+                                           c.from, c.stop)
+                      .display,
+                  QString::fromUtf8(c.display));
+}
+
+} // namespace
