@@ -49,20 +49,25 @@ bool SceneCommands::fixedFolderMissing(const QString& message) {
     return true;
 }
 
+bool SceneCommands::askFolder() {
+    // No folder known yet: the chooser starts where the film lies.
+    const QString start = FspeicherortDef_.isEmpty() ? FolderOf(loadedVideo()) : FspeicherortDef_;
+    const QString chosen = dialogs_.existingFolder(QStringLiteral("Verzeichnis wählen"), start);
+    if (chosen.isEmpty())
+        return false;
+    FspeicherortDef_ = chosen;
+    return true;
+}
+
 bool SceneCommands::chooseJoinFolder(const QString& fallback) {
     const bool fixed = settings_.speicherortfestForScenes();
     FspeicherortDef_ = settings_.speicherortDefOr(fallback);
-    if (fixed) {
+    // A new user has no folder yet: asked like one who chose to be asked.
+    if (fixed && !FspeicherortDef_.isEmpty()) {
         if (fixedFolderMissing(QStringLiteral(" existiert nicht")))
             return false;
-    } else {
-        // No folder known yet: the chooser starts where the film lies.
-        const QString start =
-            FspeicherortDef_.isEmpty() ? FolderOf(loadedVideo()) : FspeicherortDef_;
-        const QString chosen = dialogs_.existingFolder(QStringLiteral("Verzeichnis wählen"), start);
-        if (chosen.isEmpty())
-            return false;
-        FspeicherortDef_ = chosen;
+    } else if (!askFolder()) {
+        return false;
     }
     FspeicherortDef_ = WithSlash(FspeicherortDef_);
     return true;
@@ -113,6 +118,8 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
     QString base = PathWithoutExtension(video);
     FspeicherortDef_ = settings_.speicherortDefOr(FspeicherortDef_);
     if (settings_.speicherortfestForScenes()) {
+        if (FspeicherortDef_.isEmpty() && !askFolder()) // a new user: no folder yet
+            return nullptr;
         if (fixedFolderMissing(
                 QStringLiteral(" existiert nicht\rbitte in Einstellungen eintragen")))
             return nullptr;

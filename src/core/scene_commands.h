@@ -43,6 +43,8 @@ private:
     void requireCutList() const;
     // The fixed folder is missing: says so with `message` after its name.
     bool fixedFolderMissing(const QString& message);
+    // Asks for the output folder, into FspeicherortDef; false when cancelled.
+    bool askFolder();
     // The folder of a removal or a new film, into FspeicherortDef; false
     // when there is none (missing, or the user cancelled).
     bool chooseJoinFolder(const QString& fallback);

@@ -178,6 +178,33 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
     EXPECT_EQ(QDir(films).entryList(QDir::Files), QStringList{QStringLiteral("Ferien.mp4")});
 }
 
+TEST_F(CoreCommands, ANewUserWithoutAFolderIsAskedForOne) {
+    // Nothing stored: the folder is fixed by default, but none is known yet.
+    const struct {
+        Command command;
+        QString firstResult;
+    } cases[] = {{Videos, "Ferien-cut1.mp4"},
+                 {Removal, "Ferien-nocut-swap1.mp4"},
+                 {NewFilm, "Ferien-swap1.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstResult.toStdString());
+        core.reset(); // one program at a time
+        core = std::make_unique<Core>(dialogs);
+        dialogs = {};
+        ASSERT_TRUE(open());
+        core->editor().LoadCutList(); // as the window does for the title
+        if (core->editor().FCutList().isEmpty())
+            mark(1.0, 2.0);
+        dialogs.folderAnswers.push_back(chosen);
+        ScenesJob* job = c.command(core->scenes());
+        ASSERT_NE(job, nullptr) << told().join(u'|').toStdString();
+        EXPECT_EQ(job->spec().plan.stages().first()->outputFile, chosen + c.firstResult);
+        EXPECT_EQ(dialogs.folderStarts, QStringList{films});
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << told().join(u'|').toStdString();
+        core->jobs().endAll();
+    }
+}
+
 TEST_F(CoreCommands, NoCommandWritesOntoTheFilmItself) {
     // A result's name in the output folder is another name of the film.
     struct Case {
