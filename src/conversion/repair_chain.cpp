@@ -71,8 +71,8 @@ FfmpegCommand RepairReencodeCommand(const QString& input, int frameRate, const Q
 }
 
 QString RemuxTemporaryFile(const QString& output) {
-    return FirstFreeName(PathWithoutExtension(output) + QStringLiteral("_remux_tmp"),
-                         QStringLiteral(".mkv"));
+    return FreeNameThatFits(PathWithoutExtension(output) + QStringLiteral("_remux_tmp"),
+                            QStringLiteral(".mkv"), QStringLiteral("snipel_remux_tmp"));
 }
 
 JobPlan RepairChainPlan(const ConversionRequest& r) {

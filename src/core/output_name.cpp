@@ -7,6 +7,10 @@
 
 namespace snipel {
 
+namespace {
+const QString Mp4 = QStringLiteral(".mp4");
+} // namespace
+
 QString MakeOutputName(UserDialogs& dialogs, const Settings& settings, const QString& source,
                        const QString& suffix) {
     const QString folder = settings.speicherortDef();
@@ -19,8 +23,14 @@ QString MakeOutputName(UserDialogs& dialogs, const Settings& settings, const QSt
                                     PathWithoutExtension(source) + suffix);
         if (name.isEmpty())
             return {};
+        // A typed ".mp4" is the result's own extension, not part of its name.
+        if (name.endsWith(Mp4, Qt::CaseInsensitive))
+            name.chop(Mp4.size());
     }
-    return FirstFreeName(name, QStringLiteral(".mp4"));
+    // The film itself is named as it is, so the command can refuse it.
+    if (SameFile(name + Mp4, source))
+        return name + Mp4;
+    return FirstFreeName(name, Mp4);
 }
 
 } // namespace snipel

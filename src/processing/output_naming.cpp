@@ -51,10 +51,18 @@ bool WritesOnto(const QStringList& targets, const QString& source) {
                        [&](const QString& target) { return SameFile(target, source); });
 }
 
+QString FreeNameThatFits(const QString& stem, const QString& ext, const QString& shortStem) {
+    // Room for a number ("-99") the name may still get.
+    constexpr int Room = 3;
+    const bool fits = QFile::encodeName(QFileInfo(stem + ext).fileName()).size() + Room <= NameMax;
+    return FirstFreeName(fits ? stem : FolderOf(stem) + shortStem, ext);
+}
+
 QString WorkFileFor(const QString& target) {
     // The extension stays last: it tells ffmpeg the container.
-    return FirstFreeName(FolderOf(target) + u'.' + InputFileName(target) + QStringLiteral(".teil"),
-                         FileExtension(target));
+    return FreeNameThatFits(FolderOf(target) + u'.' + InputFileName(target) +
+                                QStringLiteral(".teil"),
+                            FileExtension(target), QStringLiteral(".snipel.teil"));
 }
 
 } // namespace snipel

@@ -31,9 +31,17 @@ inline const QString SelfEncodingRefused = QStringLiteral("Film kann sich nicht 
 // command must not run, or it would write over the film it reads.
 bool WritesOnto(const QStringList& targets, const QString& source);
 
+// The longest file name (in bytes) the usual file systems take.
+constexpr int NameMax = 255;
+
+// FirstFreeName of `stem` + `ext`, or of `shortStem` (in the same folder) when
+// that name would not fit on the disk: a name of our own never fails where
+// the user's name would not.
+QString FreeNameThatFits(const QString& stem, const QString& ext, const QString& shortStem);
+
 // A hidden name in the target's folder that a stage writes to before its
 // result replaces the target: an aborted or failed run leaves the target as
-// it was.
+// it was. A short one of its own when the target's name leaves no room.
 QString WorkFileFor(const QString& target);
 
 } // namespace snipel

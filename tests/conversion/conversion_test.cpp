@@ -5,6 +5,7 @@
 #include "conversion/ffmpeg_progress_thread.h"
 #include "conversion/repair_chain.h"
 #include "processing/job_centre.h"
+#include "processing/output_naming.h"
 #include "processing/progress_log.h"
 
 #include "isolated_test.h"
@@ -148,6 +149,17 @@ TEST_F(Conversion, AVideoBecomesH264AndAacWithItsProgressAndLog) {
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(3) == QByteArray("\xEF\xBB\xBF"));
+}
+
+TEST_F(Conversion, ANameAsLongAsTheResultAllowsWorks) {
+    const QString stem = test::stemOfBytes(NameMax - 14); // "-converted.mp4"
+    const QString src = test::makeVideo(folder, {stem + QStringLiteral(".mp4"), 2.0});
+    const QString out = folder + stem + QStringLiteral("-converted.mp4");
+    const JobOutcome done = run(request(src, out));
+    EXPECT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    EXPECT_NEAR(test::mediaDuration(out), 2.0, 0.15);
+    // Its remux step would write beside it, under a name that fits as well.
+    EXPECT_LE(QFile::encodeName(QFileInfo(RemuxTemporaryFile(out)).fileName()).size(), NameMax);
 }
 
 TEST_F(Conversion, ATruncatedRecordingStillGivesAFilmThatPlays) {

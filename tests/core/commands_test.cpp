@@ -232,6 +232,17 @@ TEST_F(CoreCommands, NoCommandWritesOntoTheFilmItself) {
         EXPECT_FALSE(core->jobs().working());
         QFile::remove(out + c.link);
     }
+    // The conversion: the film itself chosen in the save dialog (its
+    // overwrite question answered with yes).
+    IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 0);
+    dialogs = {};
+    dialogs.fileAnswers.push_back(film);
+    dialogs.saveAnswers.push_back(film);
+    EXPECT_EQ(core->conversion().VideoKonvertieren(false), nullptr);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("message")),
+              QStringList{QStringLiteral("Film kann sich nicht selbst codieren.")});
+    EXPECT_FALSE(core->jobs().working());
+    EXPECT_EQ(QDir(films).entryList(QDir::Files), QStringList{QStringLiteral("Ferien.mp4")});
     EXPECT_EQ(test::fileChecksum(film), before);
 }
 

@@ -39,13 +39,30 @@ TEST_F(OutputName, TheFixedFolderNumbersWithTheFirstFreeNumber) {
 }
 
 TEST_F(OutputName, AskingPresetsTheDialogAndACancelGivesNothing) {
-    const QString src = QStringLiteral("/filme/urlaub.avi");
+    const QString dir = home.root() + u'/';
+    const QString src = dir + QStringLiteral("urlaub.mp4");
+    touch(src);
     EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-mitText")), QString());
-    dialogs.saveAnswers.push_back(home.root() + QStringLiteral("/neu.mp4"));
-    // A typed extension stays: the name ends in ".mp4" twice.
-    EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-mitText")),
-              home.root() + QStringLiteral("/neu.mp4.mp4"));
-    EXPECT_EQ(dialogs.savePresets, (QStringList{"/filme/urlaub-mitText", "/filme/urlaub-mitText"}));
+    EXPECT_EQ(dialogs.savePresets, QStringList{dir + "urlaub-mitText"});
+
+    // What the user typed in the dialog, and the name the result gets.
+    const struct {
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"neu", "neu.mp4"},
+        {"neu.mp4", "neu.mp4"}, // the result's own extension is not doubled
+        {"neu.MP4", "neu.mp4"},
+        {"neu.mkv", "neu.mkv.mp4"},   // another one is part of the name
+        {"urlaub.mp4", "urlaub.mp4"}, // the film itself, for the command to refuse
+        {"urlaub", "urlaub.mp4"},
+    };
+    for (const auto& c : cases) {
+        dialogs.saveAnswers.push_back(dir + QString::fromUtf8(c.typed));
+        EXPECT_EQ(MakeOutputName(dialogs, settings, src, QStringLiteral("-mitText")),
+                  dir + QString::fromUtf8(c.result))
+            << c.typed;
+    }
 }
 
 } // namespace

@@ -223,6 +223,36 @@ TEST_F(SceneJobs, OddNamesPassThroughEveryStage) {
     }
 }
 
+TEST_F(SceneJobs, LongNamesWorkWheneverTheResultsNameFits) {
+    // Each source's name is as long as its result's name allows (255 bytes).
+    const struct {
+        SceneCommand command;
+        int stemBytes;
+        const char* suffix;
+    } cases[] = {
+        {SceneCommand::Videos, NameMax - 9, "-cut1"},
+        {SceneCommand::Removal, NameMax - 18, "-ohne-Schnitte"},
+        {SceneCommand::NewFilm, NameMax - 20, "-Schnitte-gesamt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const QString stem = test::stemOfBytes(c.stemBytes);
+        const QString dir = folder + QString::fromLatin1(c.suffix) + u'/';
+        const QString film = video(stem + QStringLiteral(".mp4"), dir);
+        const SceneJob job =
+            c.command == SceneCommand::Videos
+                ? SchnitteVerarbeiten(source(film), dir + stem, {{1, sec(1), sec(2)}}, false)
+                : JoinSwapFiles(c.command, source(film), dir, {{sec(1), sec(2)}, {sec(4), sec(5)}},
+                                listFile());
+        const JobOutcome done = run(job);
+        EXPECT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        const QString result = dir + stem + QString::fromLatin1(c.suffix) + QStringLiteral(".mp4");
+        EXPECT_EQ(QFile::encodeName(QFileInfo(result).fileName()).size(), NameMax);
+        EXPECT_GT(test::mediaDuration(result), 0.5);
+        EXPECT_EQ(filesIn(dir).size(), 2);
+    }
+}
+
 TEST_F(SceneJobs, AFailedSceneIsNamedAndTheOthersAreStillMade) {
     const QString film = video(QStringLiteral("film.mp4"));
     // A folder holds the name of scene 2: it is not replaced.

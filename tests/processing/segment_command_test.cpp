@@ -5,6 +5,7 @@
 #include "processing/segment_command.h"
 
 #include "isolated_test.h"
+#include "test_videos.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,13 @@ TEST_F(Identity, TheSameFileIsKnownByItselfNotByItsSpelling) {
     const QString work = WorkFileFor(film);
     EXPECT_EQ(work, dir + QStringLiteral(".film.teil.mp4"));
     EXPECT_FALSE(QFileInfo::exists(work));
+    // Whenever the target's name fits, so does its work file's.
+    for (int bytes = 200; bytes <= NameMax - 4; ++bytes) {
+        const QString target = dir + test::stemOfBytes(bytes) + QStringLiteral(".mp4");
+        const QString name = QFileInfo(WorkFileFor(target)).fileName();
+        EXPECT_LE(QFile::encodeName(name).size(), NameMax) << bytes;
+        EXPECT_TRUE(name.startsWith(u'.') && name.endsWith(QStringLiteral(".mp4"))) << bytes;
+    }
 }
 
 } // namespace

@@ -111,6 +111,11 @@ QList<double> packetTimes(const QString& path, const QString& stream) {
     return times;
 }
 
+QString stemOfBytes(int bytes) {
+    const int umlauts = bytes / 4; // two bytes each
+    return QString(umlauts, QChar(0xFC)) + QString(bytes - 2 * umlauts, u'a');
+}
+
 QByteArray fileChecksum(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -48,6 +48,9 @@ QByteArray fileChecksum(const QString& path);
 // The process ids of the ffmpeg programs among this process's children.
 QStringList ffmpegChildren();
 
+// A file name stem of exactly `bytes` bytes on disk, umlauts included.
+QString stemOfBytes(int bytes);
+
 // Names that no file name handling may trip over.
 inline const QString OddVideoNames[] = {
     QStringLiteral("mit Leerzeichen.mp4"),     QStringLiteral("Peter's Film.mkv"),
