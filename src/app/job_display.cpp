@@ -1,5 +1,6 @@
 #include "app/job_display.h"
 
+#include "app/elided_label.h"
 #include "app/widget_naming.h"
 #include "processing/job.h"
 #include "view/layout_scaling.h"
@@ -11,7 +12,7 @@
 namespace snipel {
 
 JobDisplay::JobDisplay(QWidget* panel) : QObject(panel) {
-    lbl_gauge = named(new QLabel(panel), "lbl_gauge");
+    lbl_gauge = named(new MiddleElidedLabel(panel), "lbl_gauge");
     lbl_gauge->setAlignment(Qt::AlignCenter);
     Gauge1 = named(new QProgressBar(panel), "Gauge1", QStringLiteral("Fortschritt"));
     Gauge1->setRange(0, 100);
@@ -25,7 +26,7 @@ JobDisplay::JobDisplay(QWidget* panel) : QObject(panel) {
 void JobDisplay::follow(Job* job) {
     Gauge1->setValue(0);
     connect(job, &Job::stageStarted, lbl_gauge, [this](int, int, const JobStage& stage) {
-        lbl_gauge->setText(QStringLiteral("Ziel: ") + stage.target);
+        lbl_gauge->setFullText(QStringLiteral("Ziel: ") + stage.target);
     });
     connect(job, &Job::progress, Gauge1, [this](int, int percent) { Gauge1->setValue(percent); });
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QRect>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -13,6 +12,7 @@ class QWidget;
 namespace snipel {
 
 class Job;
+class MiddleElidedLabel;
 
 class JobDisplay : public QObject {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
 
 private:
     QProgressBar* Gauge1 = nullptr;
-    QLabel* lbl_gauge = nullptr;
+    MiddleElidedLabel* lbl_gauge = nullptr;
     QPushButton* btn_abbruch = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "app/notice_window.h"
 
+#include "app/elided_label.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,9 +13,10 @@ namespace snipel {
 
 namespace {
 
-QLabel* noticeLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
-                    bool bold) {
-    auto* l = new QLabel(text, parent);
+template <typename Label = QLabel>
+Label* noticeLabel(QWidget* parent, const char* name, const QString& text, const QColor& colour,
+                   bool bold) {
+    auto* l = new Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setAlignment(Qt::AlignCenter);
     l->setTextFormat(Qt::PlainText); // file names are never markup
@@ -42,11 +45,11 @@ TfrmMyMessageBox::TfrmMyMessageBox(QWidget* owner)
 
     const QColor fuchsia(255, 0, 255);
     Label1 = noticeLabel(this, "Label1", QStringLiteral("konvertiere"), fuchsia, false);
-    lbl_convert_from =
-        noticeLabel(this, "lbl_convert_from", QStringLiteral("lbl_convert_from"), Qt::black, false);
+    lbl_convert_from = noticeLabel<MiddleElidedLabel>(
+        this, "lbl_convert_from", QStringLiteral("lbl_convert_from"), Qt::black, false);
     Label2 = noticeLabel(this, "Label2", QStringLiteral("nach"), fuchsia, false);
-    lbl_convert_to =
-        noticeLabel(this, "lbl_convert_to", QStringLiteral("lbl_convert_to"), Qt::black, false);
+    lbl_convert_to = noticeLabel<MiddleElidedLabel>(
+        this, "lbl_convert_to", QStringLiteral("lbl_convert_to"), Qt::black, false);
     lbl_Hinweis = noticeLabel(
         this, "lbl_Hinweis", QStringLiteral("Dies kann einige Minuten dauern..."), Qt::black, true);
     progress_ = new QProgressBar(this);
@@ -80,10 +83,8 @@ void TfrmMyMessageBox::FormCreate() {
 }
 
 void TfrmMyMessageBox::setLines(const QString& from, const QString& to) {
-    lbl_convert_from->setText(from);
-    lbl_convert_to->setText(to);
-    // A long path is shown whole on hovering.
-    lbl_convert_to->setToolTip(to);
+    lbl_convert_from->setFullText(from);
+    lbl_convert_to->setFullText(to);
 }
 
 void TfrmMyMessageBox::setHint(const QString& hint) {
@@ -91,7 +92,8 @@ void TfrmMyMessageBox::setHint(const QString& hint) {
 }
 
 void TfrmMyMessageBox::setLabelWidth(int width) {
-    for (QLabel* l : {Label1, lbl_convert_from, Label2, lbl_convert_to, lbl_Hinweis})
+    for (QLabel* l : std::initializer_list<QLabel*>{Label1, lbl_convert_from, Label2,
+                                                    lbl_convert_to, lbl_Hinweis})
         l->setFixedWidth(width);
     adjustSize();
 }
@@ -115,6 +117,13 @@ void TfrmMyMessageBox::centreOnOwner() {
         const QRect o = owner->frameGeometry();
         move(o.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TfrmMyMessageBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Esc stops the job from the moment the notice shows.
+    activateWindow();
+    btn_abbrechen->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMyMessageBox::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace snipel {
 
+class MiddleElidedLabel;
+
 class TfrmMyMessageBox : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ Q_SIGNALS:
     void abortRequested();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -36,9 +39,9 @@ private:
     void FormCreate();
 
     QLabel* Label1 = nullptr;
-    QLabel* lbl_convert_from = nullptr;
+    MiddleElidedLabel* lbl_convert_from = nullptr;
     QLabel* Label2 = nullptr;
-    QLabel* lbl_convert_to = nullptr;
+    MiddleElidedLabel* lbl_convert_to = nullptr;
     QLabel* lbl_Hinweis = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* btn_abbrechen = nullptr;

@@ -55,14 +55,19 @@ void SceneNotice::follow(ScenesJob* job) {
     }
     // What is made first, from the moment the notice shows.
     SetNoticeLabels(heading, target);
-    frmMyMessageBox->setPart(1, static_cast<int>(stages.size()));
+    // A join names its parts in the label ("2 / 3"): the bar then counts
+    // nothing of its own, so the notice shows one count.
+    const bool partsNamed =
+        spec.command == SceneCommand::Removal || spec.command == SceneCommand::NewFilm;
+    frmMyMessageBox->setPart(1, partsNamed ? 1 : static_cast<int>(stages.size()));
     frmMyMessageBox->setProgress(0);
     frmMyMessageBox->show();
-    connect(job, &Job::stageStarted, this, [this](int index, int count, const JobStage& stage) {
-        SetNoticeLabels(stage.heading, stage.target);
-        frmMyMessageBox->setPart(index + 1, count);
-        frmMyMessageBox->setProgress(0);
-    });
+    connect(job, &Job::stageStarted, this,
+            [this, partsNamed](int index, int count, const JobStage& stage) {
+                SetNoticeLabels(stage.heading, stage.target);
+                frmMyMessageBox->setPart(index + 1, partsNamed ? 1 : count);
+                frmMyMessageBox->setProgress(0);
+            });
     connect(job, &Job::progress, this,
             [this](int, int percent) { frmMyMessageBox->setProgress(percent); });
     connect(job, &Job::finished, this, [this] { frmMyMessageBox->hide(); });

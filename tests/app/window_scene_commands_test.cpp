@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -55,7 +56,8 @@ class SceneCommandsTest : public QObject {
         button("btn_neuerSchnitt");
     }
     QWidget* notice() { return control<QWidget>(*w, "frmMyMessageBox"); }
-    QString noticeLine(const char* name) { return control<QLabel>(*notice(), name)->text(); }
+    // A line of the notice, whole (a long one shows without its middle).
+    QString noticeLine(const char* name) { return control<QLabel>(*notice(), name)->toolTip(); }
     // Waits for the box that ends the command.
     bool finished(int ms = 60000) {
         return test::waitUntil([this] { return !dialogs.shown.isEmpty(); }, ms);
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(noticeLine("lbl_convert_to"), out + QStringLiteral("Ferien.mp3"));
         // Sized to the video: 0.7 of its width.
         QCOMPARE(notice()->width(), qRound(control<QWidget>(*w, "VideoWindow")->width() * 0.7));
-        QCOMPARE(noticeLine("lbl_Hinweis"),
+        QCOMPARE(control<QLabel>(*notice(), "lbl_Hinweis")->text(),
                  QStringLiteral("kann einige Minuten dauern - bitte nicht unterbrechen"));
         QVERIFY(finished());
         QCOMPARE(dialogs.shown.first().text,
@@ -186,6 +188,44 @@ private Q_SLOTS:
         QCOMPARE(filesIn(home->root()), (QStringList{"Lang-cut1.mp4", "Lang.mp4"}));
         QCOMPARE(test::ffmpegChildren().size(), 0);
         QVERIFY(!notice()->isVisible());
+    }
+
+    void theNoticeTakesEscAtOnceCountsOnceAndKeepsBothEndsOfALongPath() {
+        IniWriteInteger(settings(), SecSettings, key::VideoKonvertierungsmode, 1); // slow enough
+        const QString deep =
+            home->root() + u'/' +
+            QStringLiteral("Ein sehr langer Ordnername für Aufnahmen ").repeated(5) + u'/';
+        QDir().mkpath(deep);
+        fixedFolder(deep);
+        QVERIFY(test::openFile(*app, dialogs, longVideo));
+        app->player().pause();
+        mark(0.0, 14.0);
+        mark(15.0, 29.0);
+
+        action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        auto* target = control<QLabel>(*notice(), "lbl_convert_to");
+        const QString full = deep + QStringLiteral("Lang-cut1.mp4");
+        QCOMPARE(target->toolTip(), full);
+        QVERIFY2(target->text().contains(QChar(0x2026)), qPrintable(target->text()));
+        QVERIFY(target->text().startsWith(home->root().left(5)));
+        QVERIFY(target->text().endsWith(QStringLiteral("Lang-cut1.mp4")));
+        // Esc without a click on the notice first.
+        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        QVERIFY(QApplication::focusWidget() && notice()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(finished(10000));
+        QCOMPARE(dialogs.shown.first().text,
+                 QStringLiteral("Abgebrochen.\r\nEs wurde nichts gespeichert."));
+
+        // A removal names its parts in the label; the bar counts nothing else.
+        dialogs = {};
+        action(*w, "ac_markierteSzenenEntfernen")->trigger();
+        QCOMPARE(noticeLine("lbl_convert_to"), QStringLiteral("1 / 2"));
+        QCOMPARE(control<QProgressBar>(*notice(), "pb_fortschritt")->format(),
+                 QStringLiteral("%p%"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(finished(10000));
+        QCOMPARE(filesIn(deep), QStringList{});
     }
 
     void closingWhileScenesAreMadeEndsEverythingWithoutAWord() {
