@@ -68,7 +68,8 @@ FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& tar
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(readOnMs)});
     if (stop > from && stopMs > beginMs)
         parts << Opt(QStringList{QStringLiteral("-t"), milliseconds(stopMs - beginMs)});
-    parts << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero")) << Quoted(target);
+    parts << VideoStreams(target) << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero"))
+          << Quoted(target);
     return AssembleCommand(parts);
 }
 

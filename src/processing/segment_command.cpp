@@ -15,6 +15,23 @@ QString FfmpegSeconds(qint64 position) {
     return QString::asprintf("%.3f", SecondsFromMediaTime(position));
 }
 
+namespace {
+
+bool targetIs(const QString& target, const char* ext) {
+    return target.endsWith(QLatin1String(ext), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+CommandPart VideoStreams(const QString& target) {
+    // Every sound track (each keeps its language); subtitles where the
+    // container takes any kind of them.
+    QString maps = QStringLiteral("-map 0:v:0 -map 0:a?");
+    if (targetIs(target, ".mkv"))
+        maps += QStringLiteral(" -map 0:s?");
+    return Opt(maps);
+}
+
 FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint64 start,
                               qint64 stop, bool audioOnly, int audioMode, int bitrate,
                               int videoMode) {
@@ -27,16 +44,26 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
     if (!audioOnly) {
         switch (videoMode & 0xFF) {
         case Schnell:
-            return AssembleCommand({y, Opt(ssArg), in, Quoted(source), Opt(tArg),
-                                    Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero")),
-                                    Quoted(target)});
+            return AssembleCommand(
+                {y, Opt(ssArg), in, Quoted(source), Opt(tArg), VideoStreams(target),
+                 Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero")), Quoted(target)});
         case Genau:
+        case Hybrid: {
+            // The picture is made anew, the rest is kept as it is. WebM takes
+            // no H.264: its picture becomes VP9.
+            const bool genau = (videoMode & 0xFF) == Genau;
+            const QString picture =
+                targetIs(target, ".webm")
+                    ? (genau ? QStringLiteral("-c:v libvpx-vp9 -crf 32 -b:v 0 -row-mt 1 "
+                                              "-deadline good -cpu-used 4")
+                             : QStringLiteral("-c:v libvpx-vp9 -crf 32 -b:v 0 -row-mt 1 "
+                                              "-deadline realtime -cpu-used 8"))
+                    : (genau ? QStringLiteral("-c:v libx264 -crf 23")
+                             : QStringLiteral("-c:v libx264 -preset fast -crf 23"));
             return AssembleCommand({y, in, Quoted(source), Opt(ssArg), Opt(tArg),
-                                    Opt(QStringLiteral("-c:v libx264 -crf 23")), Quoted(target)});
-        case Hybrid:
-            return AssembleCommand({y, in, Quoted(source), Opt(ssArg), Opt(tArg),
-                                    Opt(QStringLiteral("-c:v libx264 -preset fast -crf 23")),
-                                    Quoted(target)});
+                                    VideoStreams(target), Opt(picture),
+                                    Opt(QStringLiteral("-c:a copy -c:s copy")), Quoted(target)});
+        }
         default:
             return {};
         }
@@ -72,8 +99,9 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
 }
 
 FfmpegCommand JoinCommand(const QString& listFile, const QString& target) {
+    // Every stream of the parts: they hold only what the cut kept.
     return AssembleCommand({Opt(QStringLiteral("-y -f concat -safe 0 -i")), Quoted(listFile),
-                            Opt(QStringLiteral("-c copy")), Quoted(target)});
+                            Opt(QStringLiteral("-map 0 -c copy")), Quoted(target)});
 }
 
 QStringList WithProgress(const QStringList& arguments) {

@@ -19,6 +19,10 @@ QStringList OptionArg(const QString& name, const QString& value);
 // user's locale.
 QString FfmpegSeconds(qint64 position);
 
+// The streams a video command takes into `target`: the picture, every sound
+// track and, in Matroska, the subtitles.
+CommandPart VideoStreams(const QString& target);
+
 // The range [start, stop] of `source` into `target`. `videoMode` is the stored
 // "VideoKonvertierungsmode" (only its low byte counts); `audioMode` 0 copies
 // the first sound track, 1 makes an MP3 at `bitrate` kbit/s, 2 a VBR MP3.

@@ -83,13 +83,14 @@ TEST(KeyframeCopyCommand, EntersBeforeAndReadsOnToJustBeforeTheKeyframe) {
         const char* display;
     };
     const Case cases[] = {
-        {0, 3 * S, R"(-y -i "in.ts" -t 3.000 -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {0, 3 * S,
+         R"(-y -i "in.ts" -t 3.000 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
         {2 * S, 5 * S,
-         R"(-y -i "in.ts" -ss 1.999 -t 3.001 -c copy -avoid_negative_ts make_zero "out.ts")"},
+         R"(-y -i "in.ts" -ss 1.999 -t 3.001 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
         {12 * S, 14'600'0000,
-         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -t 2.601 -c copy -avoid_negative_ts make_zero "out.ts")"},
+         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -t 2.601 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
         {12 * S, 0,
-         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -c copy -avoid_negative_ts make_zero "out.ts")"},
+         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildKeyframeCopyCommand(QStringLiteral("in.ts"), QStringLiteral("out.ts"),

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <optional>
 
@@ -203,6 +204,76 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
         EXPECT_EQ(removal.staying, c.scenesStay ? bothScenes : QList<TNoCut>{});
         EXPECT_EQ(SceneJobReport(removal, done, 1000).text.contains("Nicht genau entfernt"),
                   c.scenesStay);
+    }
+}
+
+TEST_F(SceneJobs, EverySoundTrackAndItsCodecStayInEveryMode) {
+    // A German mono and an English 5.1 track.
+    const QString plain = video(QStringLiteral("plain.mp4"));
+    const QString film = folder + QStringLiteral("zwei Sprachen.mkv");
+    QProcess make;
+    make.start(test::toolPath(QStringLiteral("ffmpeg")),
+               {QStringLiteral("-v"),
+                QStringLiteral("error"),
+                QStringLiteral("-y"),
+                QStringLiteral("-i"),
+                plain,
+                QStringLiteral("-f"),
+                QStringLiteral("lavfi"),
+                QStringLiteral("-i"),
+                QStringLiteral("sine=frequency=220:duration=8"),
+                QStringLiteral("-filter_complex"),
+                QStringLiteral("[1:a]pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0,"
+                               "aresample=44100[b]"),
+                QStringLiteral("-map"),
+                QStringLiteral("0:v"),
+                QStringLiteral("-map"),
+                QStringLiteral("0:a"),
+                QStringLiteral("-map"),
+                QStringLiteral("[b]"),
+                QStringLiteral("-c:v"),
+                QStringLiteral("copy"),
+                QStringLiteral("-c:a"),
+                QStringLiteral("aac"),
+                QStringLiteral("-metadata:s:a:0"),
+                QStringLiteral("language=deu"),
+                QStringLiteral("-metadata:s:a:1"),
+                QStringLiteral("language=eng"),
+                film});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
+    const QStringList streams{"h264,video", "aac,audio,1,deu", "aac,audio,6,eng"};
+    ASSERT_EQ(test::streamsOf(film), streams);
+    for (int mode : {Schnell, Genau, Hybrid}) {
+        SCOPED_TRACE(mode);
+        const QString dir = folder + QString::number(mode) + u'/';
+        QDir().mkpath(dir);
+        const SceneJob scene = SchnitteVerarbeiten(source(film, mode), dir + QStringLiteral("f"),
+                                                   {{1, sec(1), sec(3)}}, false);
+        ASSERT_EQ(run(scene).end, JobOutcome::End::Succeeded);
+        EXPECT_EQ(test::streamsOf(dir + QStringLiteral("f-cut1.mkv")), streams);
+        const SceneJob removal = JoinSwapFiles(SceneCommand::Removal, source(film, mode), dir,
+                                               {{0, sec(2)}, {sec(4), sec(8)}}, listFile());
+        ASSERT_EQ(run(removal).end, JobOutcome::End::Succeeded);
+        EXPECT_EQ(test::streamsOf(removal.result), streams);
+    }
+}
+
+TEST_F(SceneJobs, WebMIsMadeInEveryMode) {
+    const QString film =
+        video(QStringLiteral("netz.webm"), {},
+              {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
+               QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
+               QStringLiteral("-c:a"), QStringLiteral("libopus")});
+    for (int mode : {Schnell, Genau, Hybrid}) {
+        SCOPED_TRACE(mode);
+        const QString dir = folder + QString::number(mode) + u'/';
+        QDir().mkpath(dir);
+        const SceneJob removal = JoinSwapFiles(SceneCommand::Removal, source(film, mode), dir,
+                                               {{0, sec(2)}, {sec(4), sec(8)}}, listFile());
+        const JobOutcome done = run(removal);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_EQ(test::streamsOf(removal.result).value(0), QStringLiteral("vp9,video"));
+        EXPECT_NEAR(test::mediaDuration(removal.result), 6.0, 1.1); // "schnell": from keyframes
     }
 }
 

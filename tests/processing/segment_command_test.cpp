@@ -35,21 +35,21 @@ TEST(BuildCutCommand, ReadsAsTheTemplatesWithEmptyOptionsLeavingTwoBlanks) {
     };
     const Case cases[] = {
         {"schnell, worked example", 60 * S, 905'000'000, false, 1, 0,
-         R"(-y -ss 60.000 -i "/v/film.mp4" -t 30.500 -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
+         R"(-y -ss 60.000 -i "/v/film.mp4" -t 30.500 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
         {"genau, worked example", 60 * S, 905'000'000, false, 1, 1,
-         R"(-y -i "/v/film.mp4" -ss 60.000 -t 30.500 -c:v libx264 -crf 23 "/out/film-cut1.mp4")"},
+         R"(-y -i "/v/film.mp4" -ss 60.000 -t 30.500 -map 0:v:0 -map 0:a? -c:v libx264 -crf 23 -c:a copy -c:s copy "/out/film-cut1.mp4")"},
         {"hybrid", 60 * S, 905'000'000, false, 1, 2,
-         R"(-y -i "/v/film.mp4" -ss 60.000 -t 30.500 -c:v libx264 -preset fast -crf 23 "/out/film-cut1.mp4")"},
+         R"(-y -i "/v/film.mp4" -ss 60.000 -t 30.500 -map 0:v:0 -map 0:a? -c:v libx264 -preset fast -crf 23 -c:a copy -c:s copy "/out/film-cut1.mp4")"},
         {"start 0: no -ss, two blanks", 0, 10 * S, false, 1, 0,
-         R"(-y  -i "/v/film.mp4" -t 10.000 -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
+         R"(-y  -i "/v/film.mp4" -t 10.000 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
         {"stop not after start: to the end", 5 * S, 5 * S, false, 1, 0,
-         R"(-y -ss 5.000 -i "/v/film.mp4"  -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
+         R"(-y -ss 5.000 -i "/v/film.mp4"  -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
         {"genau to the end from 0", 0, 0, false, 1, 1,
-         R"(-y -i "/v/film.mp4"   -c:v libx264 -crf 23 "/out/film-cut1.mp4")"},
+         R"(-y -i "/v/film.mp4"   -map 0:v:0 -map 0:a? -c:v libx264 -crf 23 -c:a copy -c:s copy "/out/film-cut1.mp4")"},
         {"start of 100 ns still seeks", 1, 10 * S, false, 1, 0,
-         R"(-y -ss 0.000 -i "/v/film.mp4" -t 10.000 -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
+         R"(-y -ss 0.000 -i "/v/film.mp4" -t 10.000 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
         {"only the low byte of the mode counts", 0, S, false, 1, 0x101,
-         R"(-y -i "/v/film.mp4"  -t 1.000 -c:v libx264 -crf 23 "/out/film-cut1.mp4")"},
+         R"(-y -i "/v/film.mp4"  -t 1.000 -map 0:v:0 -map 0:a? -c:v libx264 -crf 23 -c:a copy -c:s copy "/out/film-cut1.mp4")"},
         {"mode 5: nothing", 0, S, false, 1, 5, ""},
         {"audio copy", 2 * S, 4 * S, true, 0, 0,
          R"(-y -ss 2.000 -i "/v/film.mp4" -t 2.000 -map 0:a:0 -vn -c:a copy -avoid_negative_ts make_zero "/out/film-cut1.mp4")"},
@@ -78,8 +78,9 @@ TEST(BuildCutCommand, APathStaysOneArgumentWhateverItHolds) {
     const FfmpegCommand cmd =
         BuildCutCommand(odd, odd + QStringLiteral(".out.mp4"), 60 * S, 70 * S, false, 1, 192, 0);
     EXPECT_EQ(cmd.arguments,
-              (QStringList{"-y", "-ss", "60.000", "-i", odd, "-t", "10.000", "-c", "copy",
-                           "-avoid_negative_ts", "make_zero", odd + QStringLiteral(".out.mp4")}));
+              (QStringList{"-y", "-ss", "60.000", "-i", odd, "-t", "10.000", "-map", "0:v:0",
+                           "-map", "0:a?", "-c", "copy", "-avoid_negative_ts", "make_zero",
+                           odd + QStringLiteral(".out.mp4")}));
 }
 
 TEST(BuildCutCommand, SecondsKeepTheirPointUnderAGermanLocale) {
@@ -94,8 +95,9 @@ TEST(BuildCutCommand, SecondsKeepTheirPointUnderAGermanLocale) {
 }
 
 TEST(JoinCommand, ReadsAsItsTemplate) {
-    EXPECT_EQ(JoinCommand(QStringLiteral("/s/filelist.txt"), QStringLiteral("/o/a b.mp4")).display,
-              QStringLiteral(R"(-y -f concat -safe 0 -i "/s/filelist.txt" -c copy "/o/a b.mp4")"));
+    EXPECT_EQ(
+        JoinCommand(QStringLiteral("/s/filelist.txt"), QStringLiteral("/o/a b.mp4")).display,
+        QStringLiteral(R"(-y -f concat -safe 0 -i "/s/filelist.txt" -map 0 -c copy "/o/a b.mp4")"));
 }
 
 TEST(JoinList, QuotesEachPathTheWayTheConcatReaderTakesIt) {

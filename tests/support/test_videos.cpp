@@ -111,6 +111,16 @@ QList<double> packetTimes(const QString& path, const QString& stream) {
     return times;
 }
 
+QStringList streamsOf(const QString& path) {
+    QProcess p;
+    p.start(toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=codec_name,codec_type,channels:stream_tags=language"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString stemOfBytes(int bytes) {
     const int umlauts = bytes / 4; // two bytes each
     return QString(umlauts, QChar(0xFC)) + QString(bytes - 2 * umlauts, u'a');

@@ -48,6 +48,10 @@ QByteArray fileChecksum(const QString& path);
 // The process ids of the ffmpeg programs among this process's children.
 QStringList ffmpegChildren();
 
+// The streams of a file as ffprobe names them, one line each:
+// "h264,video", "aac,audio,6,eng" (codec, kind, channels, language).
+QStringList streamsOf(const QString& path);
+
 // A file name stem of exactly `bytes` bytes on disk, umlauts included.
 QString stemOfBytes(int bytes);
 
