@@ -19,7 +19,7 @@ JobPlan TFFmpegProgressThread::prepare(const StopFlag& stop) {
     // The copy of the "MPG" variant uses no frame rate.
     if (!r.preferMpg) {
         if (ffprobe_.isEmpty()) {
-            r.frameRate = 60;
+            r.frameRate = 0; // not known: the film keeps its own
         } else {
             try {
                 r.frameRate = ProbeFrameRate(ffprobe_, r.input, &stop);

@@ -11,10 +11,12 @@ const QString Tolerant = QStringLiteral(
     "ignore_err");
 
 QString h264Aac(int frameRate) {
+    // Without a known rate the film keeps its own.
+    const QString rate = frameRate > 0 ? QStringLiteral(" -r %1").arg(frameRate) : QString();
     return QStringLiteral("-map 0:v:0 -map 0:a:0? -sn -dn -c:v libx264 -preset veryfast -crf 16 "
-                          "-pix_fmt yuv420p -profile:v high -level 4.1 -vsync cfr -r %1 -c:a aac "
+                          "-pix_fmt yuv420p -profile:v high -level 4.1 -vsync cfr%1 -c:a aac "
                           "-b:a 192k -ar 48000 -ac 2")
-        .arg(frameRate);
+        .arg(rate);
 }
 
 // A stage writing `target` through a work file when the target is the result.
@@ -60,9 +62,10 @@ FfmpegCommand FastReencodeCommand(const QString& input, const QString& output) {
 }
 
 FfmpegCommand RemuxCommand(const QString& input, const QString& output) {
-    return AssembleCommand({Opt(Tolerant + QStringLiteral(" -copyts -start_at_zero -i")),
-                            Quoted(input), Opt(QStringLiteral("-c copy -map 0 -dn")),
-                            Quoted(output)});
+    // ffmpeg's own timestamps: a clock that jumps (two recordings joined)
+    // must not become hours of nothing.
+    return AssembleCommand({Opt(Tolerant + QStringLiteral(" -i")), Quoted(input),
+                            Opt(QStringLiteral("-c copy -map 0 -dn")), Quoted(output)});
 }
 
 FfmpegCommand RepairReencodeCommand(const QString& input, int frameRate, const QString& output) {

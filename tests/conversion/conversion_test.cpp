@@ -42,10 +42,8 @@ TEST(RepairChain, CommandsReadAsTheTemplatesAndRunInTheirOrder) {
                                        "+genpts+igndts+discardcorrupt -err_detect ignore_err ");
     const QStringList displays{
         pre + R"(-i "/v/a.ts" )" + enc + R"("/o/a-converted.mp4")",
-        pre + tol +
-            R"(-copyts -start_at_zero -i "/v/a.ts" -c copy -map 0 -dn "/o/a-converted.mp4")",
-        pre + tol +
-            R"(-copyts -start_at_zero -i "/v/a.ts" -c copy -map 0 -dn "/o/a-converted_remux_tmp.mkv")",
+        pre + tol + R"(-i "/v/a.ts" -c copy -map 0 -dn "/o/a-converted.mp4")",
+        pre + tol + R"(-i "/v/a.ts" -c copy -map 0 -dn "/o/a-converted_remux_tmp.mkv")",
         pre + R"(-i "/o/a-converted_remux_tmp.mkv" )" + enc + R"("/o/a-converted.mp4")",
         pre + tol + R"(-start_at_zero -i "/v/a.ts" )" + enc + R"("/o/a-converted.mp4")",
     };
@@ -179,6 +177,38 @@ TEST_F(Conversion, ATruncatedRecordingStillGivesAFilmThatPlays) {
     const double length = test::mediaDuration(out);
     EXPECT_GT(length, 1.5);
     EXPECT_LT(length, 4.5);
+}
+
+TEST_F(Conversion, AJumpingClockAndAnUnknownFrameRateKeepTheFilmAsItIs) {
+    // Two recordings joined: the second one's clock stands at 10 h.
+    QByteArray joined;
+    for (const char* offset : {"0", "36000"}) {
+        test::VideoSpec spec{QStringLiteral("teil%1.ts").arg(QLatin1String(offset)), 3.0};
+        spec.outputOptions = {QStringLiteral("-output_ts_offset"), QString::fromLatin1(offset)};
+        QFile part(test::makeVideo(folder, spec));
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+        joined += part.readAll();
+    }
+    const QString src = folder + QStringLiteral("zusammen.ts");
+    QFile f(src);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(joined);
+    f.close();
+
+    ConversionRequest mpg = request(src, folder + QStringLiteral("mpg.mp4"));
+    mpg.preferMpg = true;
+    ASSERT_EQ(run(mpg).end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::mediaDuration(mpg.output), 6.0, 0.3);
+
+    // Without ffprobe the rate is not known: 25 frames a second stay 25.
+    const QString ffmpeg = folder + QStringLiteral("ohne-ffprobe/ffmpeg");
+    QDir().mkpath(folder + QStringLiteral("ohne-ffprobe"));
+    ASSERT_TRUE(QFile::link(test::toolPath(QStringLiteral("ffmpeg")), ffmpeg));
+    const QString plain = test::makeVideo(folder, {QStringLiteral("plain.mp4"), 2.0});
+    const ConversionRequest unprobed =
+        request(plain, folder + QStringLiteral("plain-c.mp4"), ffmpeg);
+    ASSERT_EQ(run(unprobed).end, JobOutcome::End::Succeeded);
+    EXPECT_NEAR(test::packetTimes(unprobed.output, QStringLiteral("v:0")).size(), 50, 1);
 }
 
 TEST_F(Conversion, TheChainTriesTheNextCommandOnlyAfterAFailure) {
