@@ -205,6 +205,29 @@ TEST_F(CoreCommands, ANewUserWithoutAFolderIsAskedForOne) {
     }
 }
 
+TEST_F(CoreCommands, WithoutFfmpegTheCutListIsThereBeforeTheStartBoxes) {
+    ASSERT_TRUE(open());
+    mark(1.0, 2.0);
+    mark(3.0, 4.0);
+    core.reset();
+    IniWriteString(SettingsDir, SecDirectories, key::FFmpegPath, home.root() + "/kein-ffmpeg/");
+    core = std::make_unique<Core>(dialogs);
+    // While the box about ffmpeg shows, the film given at the start opens.
+    qsizetype cuts = -1;
+    dialogs.whileShown = [&] {
+        dialogs.whileShown = nullptr;
+        if (open()) {
+            core->editor().LoadCutList();
+            cuts = core->editor().FCutList().size();
+        }
+    };
+    core->tellStartupFindings();
+    EXPECT_TRUE(dialogs.texts(QStringLiteral("information"))
+                    .value(0)
+                    .contains(QStringLiteral("wurde nicht gefunden!")));
+    EXPECT_EQ(cuts, 2); // the cut editing works without ffmpeg
+}
+
 TEST_F(CoreCommands, NoCommandWritesOntoTheFilmItself) {
     // A result's name in the output folder is another name of the film.
     struct Case {

@@ -119,6 +119,9 @@ TEST_F(Centre, TheLogSaysWhyAProgramCouldNotStart) {
     }));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    // Its stage and its end are told after the job was handed over, for the
+    // displays that connect meanwhile.
+    EXPECT_EQ(events, (QStringList{"started", "stage 1/1 eins", "finished"}));
     EXPECT_EQ(logged(),
               (QStringList{QStringLiteral("CMD: \"") + folder + QStringLiteral("ffmpeg\""),
                            "FEHLER: nicht gestartet: CreateProcess: 2/0x2 -No such file "

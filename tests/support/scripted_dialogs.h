@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 
 namespace snipel::test {
 
@@ -29,8 +30,13 @@ public:
     bool openUrlResult = true;
     int openDialogs = 0; // how often the open dialog was shown
 
+    // Runs while a box is shown, as the events a real box lets through.
+    std::function<void()> whileShown;
+
     void information(const QString& text) override {
         shown.append({QStringLiteral("information"), text});
+        if (whileShown)
+            whileShown();
     }
     void message(const QString& text) override { shown.append({QStringLiteral("message"), text}); }
     void warning(const QString& text) override { shown.append({QStringLiteral("warning"), text}); }
