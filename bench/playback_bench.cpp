@@ -8,7 +8,8 @@
 // children while playing 10 s, "+1s" to the new frame on the screen, and the
 // time a screen reader takes to walk the window while playing and idle.
 // Needs mpv for the comparison, XTest for clicks, and an accessibility bus
-// (dbus-run-session) for the walk; what is missing is said and passed over.
+// (dbus-run-session) for the walk. A figure that cannot be taken is named
+// "not measured" with the reason, and the program ends with 1.
 #include "x_input.h"
 
 #include "config/settings.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocalSocket>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -42,7 +45,7 @@ const QColor Marker(32, 208, 32); // the first second of the video
 
 double median(std::vector<double> v) {
     if (v.empty())
-        return 0;
+        return 0; // never printed: an empty measurement is "not measured"
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
@@ -178,6 +181,12 @@ long peakMemoryKiB(const QString& program, const QStringList& args,
     return peak;
 }
 
+// What was measured, or why nothing was.
+struct Measured {
+    std::vector<double> values;
+    QString why;
+};
+
 // What the accessibility helper prints, one line each.
 QStringList a11y(const QStringList& args) {
     QProcess p;
@@ -187,13 +196,32 @@ QStringList a11y(const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Median seconds of three walks over the running program's window.
-double walkSeconds() {
-    std::vector<double> times;
+// Three walks over the running program's window, in seconds.
+Measured walkSeconds() {
+    Measured m;
     for (const QString& line : a11y({QStringLiteral("walk"), QStringLiteral("snipel"), "3"}))
-        times.push_back(line.section(u' ', 2, 2).toDouble());
-    return median(times);
+        m.values.push_back(line.section(u' ', 2, 2).toDouble());
+    if (m.values.empty())
+        m.why = QStringLiteral("the accessibility walk found no window of snipel");
+    return m;
 }
+
+// Prints the figures, or why there are none; remembers a failure for the
+// exit code: a figure that could not be taken must never read as 0.
+class Report {
+public:
+    void figure(const char* what, const QString& text) {
+        std::printf("%s: %s\n", what, qPrintable(text));
+    }
+    void notMeasured(const char* what, const QString& why) {
+        std::printf("%s: not measured: %s\n", what, qPrintable(why));
+        failed_ = true;
+    }
+    int exitCode() const { return failed_ ? 1 : 0; }
+
+private:
+    bool failed_ = false;
+};
 
 // Milliseconds from `act` until the picture in `area` changes.
 double msUntilChange(const QRect& area, const std::function<void()>& act) {
@@ -215,16 +243,18 @@ QRect probeArea(const QRect& video) {
     return QRect(video.center() - QPoint(120, 80), QSize(240, 160));
 }
 
-std::vector<double> snipelSteps(const QString& snipel, const QProcessEnvironment& env,
-                                const QString& video, int steps) {
+Measured snipelSteps(const QString& snipel, const QProcessEnvironment& env, const QString& video,
+                     int steps) {
     Run run(snipel, {video}, env);
     QRect area;
     if (!run.firstFrame(&area))
-        return {};
+        return {{}, QStringLiteral("the film's first frame never showed")};
     const QStringList at = a11y({QStringLiteral("find"), QStringLiteral("snipel"),
                                  QStringLiteral("Wiedergabe/Pause"), QStringLiteral("+1s")});
     if (at.size() != 2)
-        return {};
+        return {{},
+                QStringLiteral("the accessibility walk did not find \"Wiedergabe/Pause\" "
+                               "and \"+1s\" (is the cut panel shown?)")};
     const auto point = [](const QString& line) {
         return QPoint(line.section(u' ', 0, 0).toInt(), line.section(u' ', 1, 1).toInt());
     };
@@ -236,10 +266,10 @@ std::vector<double> snipelSteps(const QString& snipel, const QProcessEnvironment
         out.push_back(msUntilChange(probeArea(area), [&] { bench::clickAt(plus.x(), plus.y()); }));
         waitMs(150);
     }
-    return out;
+    return {out, {}};
 }
 
-std::vector<double> mpvSteps(const QString& mpv, const QString& video, int steps) {
+Measured mpvSteps(const QString& mpv, const QString& video, int steps) {
     QTemporaryDir dir;
     const QString socket = dir.path() + QStringLiteral("/mpv.sock");
     Run run(mpv,
@@ -250,7 +280,7 @@ std::vector<double> mpvSteps(const QString& mpv, const QString& video, int steps
             QProcessEnvironment::systemEnvironment());
     QRect area;
     if (!run.firstFrame(&area))
-        return {};
+        return {{}, QStringLiteral("mpv's first frame never showed")};
     QLocalSocket s;
     for (int i = 0; i < 100 && s.state() != QLocalSocket::ConnectedState; ++i) {
         s.connectToServer(socket);
@@ -267,7 +297,7 @@ std::vector<double> mpvSteps(const QString& mpv, const QString& video, int steps
         }));
         waitMs(150);
     }
-    return out;
+    return {out, {}};
 }
 
 QString makeVideo(const QString& folder) {
@@ -297,6 +327,20 @@ QString makeVideo(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Without a runtime folder of the session, one of its own: Qt would make
+    // /tmp/runtime-<user>, which other programs then find.
+    char runtime[] = "/tmp/playback-bench-run-XXXXXX";
+    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
+    if (ownRuntime)
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    struct RemoveRuntime {
+        bool own;
+        const char* path;
+        ~RemoveRuntime() {
+            if (own)
+                QDir(QString::fromLocal8Bit(path)).removeRecursively();
+        }
+    } removeRuntime{ownRuntime, runtime};
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -306,11 +350,14 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     const QString video = argc > 1 ? QString::fromLocal8Bit(argv[1]) : makeVideo(tmp.path());
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     std::printf("video: %s\n", qPrintable(video));
-    if (mpv.isEmpty())
-        std::printf("mpv not found (apt-get install mpv): no comparison figures\n");
+    Report report;
+    const QString noMpv = QStringLiteral("mpv, the player to compare with, is not installed "
+                                         "(apt-get install mpv)");
 
-    // Snipel as a new user starts it: its own home, ffmpeg found, cut panel shown.
+    // Snipel as a new user starts it, with what the figures need: its own
+    // home, ffmpeg found, the cut panel (with "+1s") shown.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString home = tmp.path() + QStringLiteral("/home");
     const QString settings = home + QStringLiteral("/.config/Nibnib/");
@@ -318,7 +365,10 @@ int main(int argc, char** argv) {
     QDir().mkpath(tmp.path() + QStringLiteral("/run"));
     QFile::setPermissions(tmp.path() + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Settings({QString(), settings}).setSchnittsteuerungZeigen(true);
+    Settings configured({QString(), settings});
+    configured.setSchnittsteuerungZeigen(true);
+    if (!ffmpeg.isEmpty())
+        configured.setFFmpegPath(QFileInfo(ffmpeg).absolutePath() + u'/');
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
@@ -331,55 +381,83 @@ int main(int argc, char** argv) {
 
     // SNIPEL_BENCH_ONLY: "first-frame" or "steps", to time one thing alone.
     const QByteArray only = qgetenv("SNIPEL_BENCH_ONLY");
-    // Start to first frame, alternating runs.
-    std::vector<double> ours, theirs;
-    const int starts = only == "steps" ? 0
-                       : qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
-                           ? qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS")
-                           : 15;
-    for (int i = 0; i < starts; ++i) {
-        if (const auto s = Run(snipel, {video}, env).firstFrame())
-            ours.push_back(*s);
-        if (!mpv.isEmpty())
-            if (const auto s = Run(mpv, mpvArgs, env).firstFrame())
-                theirs.push_back(*s);
+    if (only != "steps") { // start to first frame, alternating runs
+        const int starts = qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS") > 0
+                               ? qEnvironmentVariableIntValue("SNIPEL_BENCH_STARTS")
+                               : 15;
+        std::vector<double> ours, theirs;
+        for (int i = 0; i < starts; ++i) {
+            if (const auto s = Run(snipel, {video}, env).firstFrame())
+                ours.push_back(*s);
+            if (!mpv.isEmpty())
+                if (const auto s = Run(mpv, mpvArgs, env).firstFrame())
+                    theirs.push_back(*s);
+        }
+        const char* what = "start to first frame on the screen";
+        if (ours.empty())
+            report.notMeasured(what, QStringLiteral("snipel's first frame never showed"));
+        else if (theirs.empty())
+            report.notMeasured(what, mpv.isEmpty() ? noMpv
+                                                   : QStringLiteral("mpv's first frame never "
+                                                                    "showed"));
+        else
+            report.figure(what, QString::asprintf("snipel %.3f s, mpv %.3f s (%.2fx), median of "
+                                                  "%zu and %zu starts",
+                                                  median(ours), median(theirs),
+                                                  ratio(median(ours), median(theirs)), ours.size(),
+                                                  theirs.size()));
     }
-    std::printf("start to first frame on the screen (median of %d): snipel %.3f s, mpv %.3f s "
-                "(%.2fx)\n",
-                starts, median(ours), median(theirs), ratio(median(ours), median(theirs)));
-
     if (only == "first-frame")
-        return 0;
+        return report.exitCode();
+
     if (only != "steps") {
+        const char* what = "peak memory playing 10 s, with children";
         const long memOurs = peakMemoryKiB(snipel, {video}, env);
         const long memMpv = mpv.isEmpty() ? 0 : peakMemoryKiB(mpv, mpvArgs, env);
-        std::printf("peak memory playing 10 s, with children: snipel %.1f MB, mpv %.1f MB "
-                    "(%.2fx)\n",
-                    memOurs / 1024.0, memMpv / 1024.0, ratio(memOurs, memMpv));
+        if (memOurs <= 0)
+            report.notMeasured(what, QStringLiteral("snipel's memory could not be read"));
+        else if (memMpv <= 0)
+            report.notMeasured(what, mpv.isEmpty() ? noMpv
+                                                   : QStringLiteral("mpv's memory could not "
+                                                                    "be read"));
+        else
+            report.figure(what,
+                          QString::asprintf("snipel %.1f MB, mpv %.1f MB (%.2fx)", memOurs / 1024.0,
+                                            memMpv / 1024.0, ratio(memOurs, memMpv)));
     }
 
     // What follows asks the program's accessibility interface.
+    const char* stepsWhat = "\"+1s\" clicked to the new frame on the screen";
+    const char* walkWhat = "screen reader's walk over the window";
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        std::printf("no session bus (run under dbus-run-session): no steps, no walk\n");
-        return 0;
+        const QString why = QStringLiteral("no session bus (run under dbus-run-session)");
+        report.notMeasured(stepsWhat, why);
+        if (only != "steps")
+            report.notMeasured(walkWhat, why);
+        return report.exitCode();
     }
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
 
     const int steps = 30;
-    const std::vector<double> stepOurs = snipelSteps(snipel, env, video, steps);
-    const std::vector<double> stepMpv =
-        mpv.isEmpty() ? std::vector<double>{} : mpvSteps(mpv, video, steps);
+    const Measured stepOurs = snipelSteps(snipel, env, video, steps);
+    const Measured stepMpv = mpv.isEmpty() ? Measured{{}, noMpv} : mpvSteps(mpv, video, steps);
     if (qEnvironmentVariableIsSet("SNIPEL_BENCH_DETAIL"))
-        for (size_t i = 0; i < stepOurs.size() && i < stepMpv.size(); ++i)
-            std::printf("  step %2zu: snipel %6.1f ms, mpv %6.1f ms\n", i + 1, stepOurs[i],
-                        stepMpv[i]);
-    std::printf("\"+1s\" clicked to the new frame on the screen (median of %d): snipel %.1f ms, "
-                "mpv exact seek %.1f ms\n",
-                steps, median(stepOurs), median(stepMpv));
-
+        for (size_t i = 0; i < stepOurs.values.size() && i < stepMpv.values.size(); ++i)
+            std::printf("  step %2zu: snipel %6.1f ms, mpv %6.1f ms\n", i + 1, stepOurs.values[i],
+                        stepMpv.values[i]);
+    if (stepOurs.values.empty())
+        report.notMeasured(stepsWhat, stepOurs.why);
+    else if (stepMpv.values.empty())
+        report.notMeasured(stepsWhat, stepMpv.why);
+    else
+        report.figure(stepsWhat,
+                      QString::asprintf("snipel %.1f ms, mpv exact seek %.1f ms, "
+                                        "median of %d",
+                                        median(stepOurs.values), median(stepMpv.values), steps));
     if (only == "steps")
-        return 0;
-    double idle = 0, playing = 0;
+        return report.exitCode();
+
+    Measured idle, playing;
     {
         Run run(snipel, {}, env);
         waitMs(3000);
@@ -391,7 +469,14 @@ int main(int argc, char** argv) {
         waitMs(2000);
         playing = walkSeconds();
     }
-    std::printf("screen reader's walk over the window: playing %.3f s, idle %.3f s (%.2fx)\n",
-                playing, idle, ratio(playing, idle));
-    return 0;
+    if (playing.values.empty())
+        report.notMeasured(walkWhat, QStringLiteral("playing: ") + playing.why);
+    else if (idle.values.empty())
+        report.notMeasured(walkWhat, QStringLiteral("idle: ") + idle.why);
+    else
+        report.figure(walkWhat,
+                      QString::asprintf("playing %.3f s, idle %.3f s (%.2fx)",
+                                        median(playing.values), median(idle.values),
+                                        ratio(median(playing.values), median(idle.values))));
+    return report.exitCode();
 }
