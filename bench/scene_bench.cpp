@@ -34,6 +34,7 @@ using namespace snipel;
 namespace {
 
 const QString Ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+const QString Ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
 
 qint64 sec(double s) {
     return MediaTimeFromSeconds(s);
@@ -79,6 +80,25 @@ QString makeFilm(const QString& folder) {
     return film;
 }
 
+// What a run that failed took: no time at all, never shown as a figure.
+constexpr double Failed = -1;
+
+// One row of figures, or why there are none; false when there are none.
+bool printRow(const char* name, const char* mode, const QList<double>& ours,
+              const QList<double>& shell, double (*median)(QList<double>)) {
+    const auto failed = [](const QList<double>& v) { return v.isEmpty() || v.contains(Failed); };
+    if (failed(ours) || failed(shell)) {
+        std::printf("%-34s %-7s not measured: %s run failed\n", name, mode,
+                    failed(ours) ? "the program's" : "the shell's");
+        std::fflush(stdout);
+        return false;
+    }
+    std::printf("%-34s %-7s %10.2f %10.2f %6.2fx\n", name, mode, median(ours), median(shell),
+                median(ours) / median(shell));
+    std::fflush(stdout);
+    return true;
+}
+
 // The conversion as the window starts it, to its end.
 double runConversion(const ConversionRequest& request, const QString& log) {
     QEventLoop loop;
@@ -94,10 +114,7 @@ double runConversion(const ConversionRequest& request, const QString& log) {
     });
     centre.start(job);
     loop.exec();
-    const double s = t.elapsed() / 1000.0;
-    if (!ok)
-        std::printf("  (the program's conversion failed)\n");
-    return s;
+    return ok ? t.elapsed() / 1000.0 : Failed;
 }
 
 double runProgramPlan(const SceneJob& job) {
@@ -112,10 +129,7 @@ double runProgramPlan(const SceneJob& job) {
     t.start();
     runner.run(job.plan);
     loop.exec();
-    const double s = t.elapsed() / 1000.0;
-    if (!ok)
-        std::printf("  (the program's run failed)\n");
-    return s;
+    return ok ? t.elapsed() / 1000.0 : Failed;
 }
 
 // The same ffmpeg commands (their display form, as a user would type them), in a shell script.
@@ -147,10 +161,7 @@ double runShellScript(const SceneJob& job, const QString& folder) {
     t.start();
     p.start(QStringLiteral("/bin/sh"), {path});
     p.waitForFinished(-1);
-    const double s = t.elapsed() / 1000.0;
-    if (p.exitCode() != 0)
-        std::printf("  (the shell run failed)\n");
-    return s;
+    return p.exitCode() == 0 ? t.elapsed() / 1000.0 : Failed;
 }
 
 double runCp(const QString& film, const QString& folder) {
@@ -209,11 +220,12 @@ int main(int argc, char** argv) {
         cps.append(runCp(film, folder));
     std::printf("cp of the film: %.2f s\n\n", median(cps));
     std::printf("%-34s %-7s %10s %10s %7s\n", "command", "mode", "snipel s", "shell s", "ratio");
+    bool measured = true;
 
     for (int mode : modes) {
         const char* modeName = mode == 0 ? "schnell" : mode == 1 ? "genau" : "hybrid";
         const auto plan = [&](const QString& dir, int which) -> SceneJob {
-            const SceneSource src{Ffmpeg, film, duration, mode};
+            const SceneSource src{Ffmpeg, film, duration, mode, Ffprobe};
             const QString list = dir + QStringLiteral("/filelist.txt");
             switch (which) {
             case 0:
@@ -247,9 +259,7 @@ int main(int argc, char** argv) {
                     a.append(runProgramPlan(plan(ours, which)));
                 }
             }
-            std::printf("%-34s %-7s %10.2f %10.2f %6.2fx\n", names[which], modeName, median(a),
-                        median(b), median(a) / median(b));
-            std::fflush(stdout);
+            measured = printRow(names[which], modeName, a, b, median) && measured;
         }
     }
 
@@ -268,7 +278,8 @@ int main(int argc, char** argv) {
                                                25,
                                                0,
                                                mpg,
-                                               TConvertProfile::cpAutoRepair_DS};
+                                               TConvertProfile::cpAutoRepair_DS,
+                                               Ffprobe};
             ConversionRequest bareRequest = ourRequest;
             bareRequest.output = bare + QStringLiteral("/film-converted.mp4");
             // The chain's first stage; its shell line is the stage's own
@@ -289,12 +300,11 @@ int main(int argc, char** argv) {
                 program();
             }
         }
-        std::printf("%-34s %-7s %10.2f %10.2f %6.2fx\n",
-                    mpg ? "Video konvertieren MPG" : "Video konvertieren", "", median(a), median(b),
-                    median(a) / median(b));
-        std::fflush(stdout);
+        measured =
+            printRow(mpg ? "Video konvertieren MPG" : "Video konvertieren", "", a, b, median) &&
+            measured;
     }
     clean(ours);
     clean(bare);
-    return 0;
+    return measured ? 0 : 1;
 }

@@ -48,7 +48,7 @@ bool JobRunner::run(JobPlan plan) {
     parser_ = {};
     busy_ = true;
     walk_ = {Frame{&plan_.root}};
-    step(std::nullopt);
+    step(Ended::Nothing);
     return true;
 }
 
@@ -60,16 +60,17 @@ void JobRunner::abort(int graceMs) {
         process_->stop(graceMs);
 }
 
-void JobRunner::step(std::optional<bool> ended) {
+void JobRunner::step(Ended ended) {
     for (;;) {
         Frame& f = walk_.back();
-        if (ended) {
-            (*ended ? f.anySucceeded : f.anyFailed) = true;
-            const bool groupEnds = (f.group->policy == GroupPolicy::StopOnError && !*ended) ||
-                                   (f.group->policy == GroupPolicy::StopOnSuccess && *ended);
+        if (ended != Ended::Nothing) {
+            const bool ok = ended == Ended::Succeeded;
+            (ok ? f.anySucceeded : f.anyFailed) = true;
+            const bool groupEnds = (f.group->policy == GroupPolicy::StopOnError && !ok) ||
+                                   (f.group->policy == GroupPolicy::StopOnSuccess && ok);
             if (groupEnds)
                 f.next = f.group->nodes.size();
-            ended.reset();
+            ended = Ended::Nothing;
         }
         if (f.next < f.group->nodes.size()) {
             const PlanNode& node = f.group->nodes[f.next++];
@@ -92,7 +93,7 @@ void JobRunner::step(std::optional<bool> ended) {
                 finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
             return;
         }
-        ended = ok;
+        ended = ok ? Ended::Succeeded : Ended::Failed;
     }
 }
 
@@ -263,7 +264,7 @@ void JobRunner::conclude(const ProcessResult& result, bool passed, bool missing,
         finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
         return;
     }
-    step(ok);
+    step(ok ? Ended::Succeeded : Ended::Failed);
 }
 
 void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing,

@@ -82,7 +82,8 @@ private:
     };
     // Goes on after `ended` (the result of the member that just ended, none
     // at the start) to the next stage to run, or to the plan's end.
-    void step(std::optional<bool> ended);
+    enum class Ended { Nothing, Succeeded, Failed };
+    void step(Ended ended);
     void startStage(const JobStage& stage);
     void takeLine(const QString& line);
     void stageFinished(const ProcessResult& result);

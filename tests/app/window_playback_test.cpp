@@ -152,7 +152,6 @@ private Q_SLOTS:
 
     void aFileThatCannotBePlayedEndsTheActivationWithAClearMessage() {
         auto app = window();
-        TFormPlayWin* w = app->window.get();
         const TitleSession& title = app->session();
         QVERIFY(open(*app, clip));
         const QString broken = videos + QStringLiteral("/kaputt.mp4");
@@ -247,7 +246,6 @@ private Q_SLOTS:
 
     void stepsLandOnTheAskedFrameInTransportStreams() {
         auto app = window(true);
-        TFormPlayWin* w = app->window.get();
         QVERIFY(open(*app, tsClip));
         app->player().pause();
         app->player().seek(0);
