@@ -139,20 +139,30 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
     });
 }
 
+std::optional<UsableScenes> SceneCommands::joinableScenes(const SceneSource& source,
+                                                          const QString& noCuts) {
+    const QList<TCutItem>& cuts = session_.editor().FCutList();
+    if (cuts.isEmpty()) {
+        dialogs_.message(noCuts);
+        return std::nullopt;
+    }
+    // A join takes scenes by their times alone, numbered or not.
+    UsableScenes usable = UsableScenesOf(cuts, source.duration, /*numbered=*/false);
+    if (usable.scenes.isEmpty()) {
+        dialogs_.message(NoUsableScenes(usable.skipped));
+        return std::nullopt;
+    }
+    return usable;
+}
+
 ScenesJob* SceneCommands::removeScenes() {
     requireCutList();
     const SceneSource source = sceneSource();
-    const QList<TCutItem>& cuts = session_.editor().FCutList();
-    if (cuts.isEmpty()) {
-        dialogs_.message(QStringLiteral("Keine markierten Szenen vorhanden!"));
+    const std::optional<UsableScenes> usable =
+        joinableScenes(source, QStringLiteral("Keine markierten Szenen vorhanden!"));
+    if (!usable)
         return nullptr;
-    }
-    const UsableScenes usable = UsableScenesOf(cuts, source.duration, /*numbered=*/false);
-    if (usable.scenes.isEmpty()) {
-        dialogs_.message(NoUsableScenes(usable.skipped));
-        return nullptr;
-    }
-    const QList<TNoCut> kept = FillNoCutList(usable.scenes, source.duration);
+    const QList<TNoCut> kept = FillNoCutList(usable->scenes, source.duration);
     if (kept.isEmpty()) {
         dialogs_.message(QStringLiteral("Keine Filmbereiche zum Speichern vorhanden!"));
         return nullptr;
@@ -161,7 +171,7 @@ ScenesJob* SceneCommands::removeScenes() {
         return nullptr;
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
         SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list, kf);
-        job.skipped = usable.skipped;
+        job.skipped = usable->skipped;
         return job;
     });
 }
@@ -169,24 +179,18 @@ ScenesJob* SceneCommands::removeScenes() {
 ScenesJob* SceneCommands::joinScenes() {
     requireCutList();
     const SceneSource source = sceneSource();
-    const QList<TCutItem>& cuts = session_.editor().FCutList();
-    if (cuts.isEmpty()) {
-        dialogs_.message(QStringLiteral("Keine Schnitte vorhanden!"));
+    const std::optional<UsableScenes> usable =
+        joinableScenes(source, QStringLiteral("Keine Schnitte vorhanden!"));
+    if (!usable)
         return nullptr;
-    }
-    const UsableScenes usable = UsableScenesOf(cuts, source.duration, /*numbered=*/false);
-    if (usable.scenes.isEmpty()) {
-        dialogs_.message(NoUsableScenes(usable.skipped));
-        return nullptr;
-    }
     if (!chooseJoinFolder(settingsFolderPicked_))
         return nullptr;
     QList<TNoCut> scenes;
-    for (const TCutItem& c : SortedByStart(usable.scenes))
+    for (const TCutItem& c : SortedByStart(usable->scenes))
         scenes.append({c.CutStart, c.CutStop});
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
         SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list, kf);
-        job.skipped = usable.skipped;
+        job.skipped = usable->skipped;
         return job;
     });
 }

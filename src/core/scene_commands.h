@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <optional>
 
 namespace snipel {
 
@@ -43,6 +44,9 @@ private:
     void requireCutList() const;
     // The fixed folder is missing: says so with `message` after its name.
     bool fixedFolderMissing(const QString& message);
+    // The scenes a removal or a new film takes; none when there is none
+    // (`noCuts` or the skipped scenes were said).
+    std::optional<UsableScenes> joinableScenes(const SceneSource& source, const QString& noCuts);
     // Asks for the output folder, into FspeicherortDef; false when cancelled.
     bool askFolder();
     // The folder of a removal or a new film, into FspeicherortDef; false
