@@ -2,7 +2,10 @@
 
 #include "app/elided_label.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -85,6 +88,28 @@ void TfrmMyMessageBox::FormCreate() {
 void TfrmMyMessageBox::setLines(const QString& from, const QString& to) {
     lbl_convert_from->setFullText(from);
     lbl_convert_to->setFullText(to);
+    fitLines();
+}
+
+void TfrmMyMessageBox::fitLines() {
+    // The notice grows to show its lines whole, up to its owner's width; only
+    // what is longer still loses its middle.
+    const QFontMetrics fm = lbl_convert_from->fontMetrics();
+    const int needed = std::max(fm.horizontalAdvance(lbl_convert_from->fullText()),
+                                fm.horizontalAdvance(lbl_convert_to->fullText())) +
+                       12;
+    const int room = parentWidget() ? parentWidget()->width() - 20 : needed;
+    const int width = std::max(labelWidth_, std::min(needed, room));
+    if (width == Label1->width())
+        return;
+    for (QLabel* l : std::initializer_list<QLabel*>{Label1, lbl_convert_from, Label2,
+                                                    lbl_convert_to, lbl_Hinweis})
+        l->setFixedWidth(width);
+    lbl_convert_from->setFullText(lbl_convert_from->fullText());
+    lbl_convert_to->setFullText(lbl_convert_to->fullText());
+    adjustSize();
+    if (isVisible())
+        centreOnOwner();
 }
 
 void TfrmMyMessageBox::setHint(const QString& hint) {
@@ -92,10 +117,8 @@ void TfrmMyMessageBox::setHint(const QString& hint) {
 }
 
 void TfrmMyMessageBox::setLabelWidth(int width) {
-    for (QLabel* l : std::initializer_list<QLabel*>{Label1, lbl_convert_from, Label2,
-                                                    lbl_convert_to, lbl_Hinweis})
-        l->setFixedWidth(width);
-    adjustSize();
+    labelWidth_ = width;
+    fitLines();
 }
 
 void TfrmMyMessageBox::setProgress(int percent) {

@@ -18,7 +18,7 @@ public:
 
     void setLines(const QString& from, const QString& to);
     void setHint(const QString& hint);
-    // Labels get the width given; the window is as wide as they need.
+    // Labels get at least the width given; the window is as wide as they need.
     void setLabelWidth(int width);
     // 0..100; below 0: no progress known.
     void setProgress(int percent);
@@ -37,6 +37,7 @@ protected:
 
 private:
     void FormCreate();
+    void fitLines();
 
     QLabel* Label1 = nullptr;
     MiddleElidedLabel* lbl_convert_from = nullptr;
@@ -45,6 +46,7 @@ private:
     QLabel* lbl_Hinweis = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* btn_abbrechen = nullptr;
+    int labelWidth_ = 0;
 };
 
 } // namespace snipel

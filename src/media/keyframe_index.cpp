@@ -11,6 +11,7 @@ constexpr double ReorderSlack = 2.0;
 
 void KeyframeIndex::clear() {
     keyframes_.clear();
+    decoded_.clear();
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
     startTime_ = 0;
@@ -24,8 +25,17 @@ void KeyframeIndex::add(const VideoPacket& packet) {
     if (!packet.key)
         return;
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
+    if (at != keyframes_.end() && *at == pts)
+        return;
+    decoded_.insert(decoded_.begin() + (at - keyframes_.begin()), packet.dts.value_or(pts));
+    keyframes_.insert(at, pts);
+}
+
+std::optional<double> KeyframeIndex::decodeTimeOf(double pts) const {
+    const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
     if (at == keyframes_.end() || *at != pts)
-        keyframes_.insert(at, pts);
+        return std::nullopt;
+    return decoded_[at - keyframes_.begin()];
 }
 
 std::optional<double> KeyframeIndex::keyframeAtOrBefore(double t) const {

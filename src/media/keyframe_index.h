@@ -9,10 +9,12 @@
 namespace snipel {
 
 // One packet of the video stream: its time in the file's own timestamps
-// (none when it carries no timestamp) and whether it starts a keyframe.
+// (none when it carries no timestamp), whether it starts a keyframe, and
+// when it is decoded (before it is shown when later pictures refer to it).
 struct VideoPacket {
     std::optional<double> pts;
     bool key = false;
+    std::optional<double> dts;
 };
 
 class KeyframeIndex {
@@ -33,9 +35,13 @@ public:
     // The time of the first keyframe at or after `t`; none while the packets
     // up to it have not been read, or when none follows.
     std::optional<double> keyframeAtOrAfter(double t) const;
+    // When the keyframe shown at `pts` is decoded (its own time when its
+    // packet told none); none when no keyframe is shown at `pts`.
+    std::optional<double> decodeTimeOf(double pts) const;
 
 private:
     std::vector<double> keyframes_; // ascending
+    std::vector<double> decoded_;   // each keyframe's decode time
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
     double startTime_ = 0;

@@ -64,6 +64,8 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
                 if (pkt->pts != AV_NOPTS_VALUE)
                     p.pts = pkt->pts * av_q2d(tb);
                 p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+                if (pkt->dts != AV_NOPTS_VALUE)
+                    p.dts = pkt->dts * av_q2d(tb);
                 batch.push_back(p);
             }
             av_packet_unref(pkt);

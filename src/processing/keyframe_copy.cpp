@@ -15,7 +15,6 @@ constexpr double Slack = 0.0005;
 // How far before a copy's start the file is entered: more than a seek into a
 // transport stream may overshoot.
 constexpr qint64 EnterBeforeMs = 5000;
-
 QString milliseconds(qint64 ms) {
     return QString::asprintf("%lld.%03lld", ms / 1000, ms % 1000);
 }
@@ -23,50 +22,58 @@ QString milliseconds(qint64 ms) {
 } // namespace
 
 KeyframeBefore KeyframesOf(const KeyframeIndex& index) {
-    return [index](qint64 position) {
+    return [index](qint64 position) -> Keyframe {
         const double start = index.startTime();
         const std::optional<double> k =
             index.keyframeAtOrBefore(SecondsFromMediaTime(position) + start + Slack);
         if (!k)
-            return position;
-        return std::min(position, std::max<qint64>(0, MediaTimeFromSeconds(*k - start)));
+            return {position, position};
+        const qint64 at = std::min(position, std::max<qint64>(0, MediaTimeFromSeconds(*k - start)));
+        // The first keyframe may be decoded before the film's start (MP4).
+        const double decoded = index.decodeTimeOf(*k).value_or(*k) - start;
+        return {at, std::min(MediaTimeFromSeconds(decoded), at)};
     };
 }
 
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore) {
     KeyframeCopy copy;
     for (const TNoCut& r : ranges) {
-        const qint64 from = std::min(r.start, std::max<qint64>(0, keyframeBefore(r.start)));
-        if (!copy.ranges.isEmpty() && from < copy.ranges.last().stop) {
-            TNoCut& before = copy.ranges.last();
+        Keyframe k = keyframeBefore(r.start);
+        k.at = std::clamp<qint64>(k.at, 0, r.start);
+        k.decoded = std::min(k.decoded, k.at);
+        if (!copy.ranges.isEmpty() && k.at < copy.ranges.last().stop) {
+            CopyRange& before = copy.ranges.last();
             if (r.start > before.stop)
                 copy.staying.append({before.stop, r.start});
             before.stop = std::max(before.stop, r.stop);
             continue;
         }
-        if (from < r.start)
-            copy.staying.append({from, r.start});
-        copy.ranges.append({from, r.stop});
+        if (k.at < r.start)
+            copy.staying.append({k.at, r.start});
+        copy.ranges.append({k.at, r.stop, k.decoded});
     }
     return copy;
 }
 
-FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target, qint64 from,
-                                       qint64 stop) {
-    // Whole milliseconds, ending a millisecond before the keyframe: the
-    // keyframe is the first packet at or after that time.
-    const qint64 fromMs = std::max<qint64>(0, from / (UnitsPerSecond / 1000));
+FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target,
+                                       const CopyRange& range) {
+    // ffmpeg keeps a copied packet by when it is decoded: reading from one
+    // whole millisecond before the keyframe's decoding makes it the first
+    // packet kept, and reading on for the range's length ends where the
+    // pictures up to its stop are decoded.
+    constexpr qint64 PerMs = UnitsPerSecond / 1000;
+    const qint64 fromMs = range.decoded / PerMs;
     const qint64 enterMs = std::max<qint64>(0, fromMs - EnterBeforeMs);
     const qint64 readOnMs = fromMs > 0 ? fromMs - enterMs - 1 : 0;
     const qint64 beginMs = enterMs + readOnMs;
-    const qint64 stopMs = stop / (UnitsPerSecond / 1000);
+    const qint64 stopMs = (range.stop - (range.start - range.decoded)) / PerMs;
     QList<CommandPart> parts{Opt(QStringLiteral("-y"))};
     if (enterMs > 0)
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(enterMs)});
     parts << Opt(QStringLiteral("-i")) << Quoted(source);
     if (readOnMs > 0)
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(readOnMs)});
-    if (stop > from && stopMs > beginMs)
+    if (range.stop > range.start && stopMs > beginMs)
         parts << Opt(QStringList{QStringLiteral("-t"), milliseconds(stopMs - beginMs)});
     parts << VideoStreams(target) << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero"))
           << Quoted(target);

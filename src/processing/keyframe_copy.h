@@ -14,16 +14,33 @@
 
 namespace snipel {
 
-// The keyframe at or before a position (both media time from the film's
-// start); the position itself when none is known.
-using KeyframeBefore = std::function<qint64(qint64)>;
+// A keyframe, in media time from the film's start: when it is shown, and
+// when it is decoded (earlier where later pictures refer to earlier ones).
+struct Keyframe {
+    qint64 at = 0;
+    qint64 decoded = 0;
+};
+
+// The keyframe at or before a position; the position itself (both times)
+// when none is known.
+using KeyframeBefore = std::function<Keyframe(qint64)>;
 
 // The lookup over a read index.
 KeyframeBefore KeyframesOf(const KeyframeIndex& index);
 
+// A range copied from a keyframe: shown from `start` (the keyframe) to
+// `stop`, read from the keyframe's decode time (before the film's start
+// where the first keyframe is decoded before it is shown).
+struct CopyRange {
+    qint64 start = 0;
+    qint64 stop = 0;
+    qint64 decoded = 0;
+    bool operator==(const CopyRange&) const = default;
+};
+
 struct KeyframeCopy {
     // What is copied, in order and disjoint: each range from a keyframe.
-    QList<TNoCut> ranges;
+    QList<CopyRange> ranges;
     // What stays of the gaps between the ranges given (the scenes a removal
     // takes out) because a copy had to begin earlier.
     QList<TNoCut> staying;
@@ -33,12 +50,12 @@ struct KeyframeCopy {
 // begin inside the range before it joins that range instead.
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore);
 
-// The copy of [from, stop] of `source` into `target`, `from` a keyframe
-// (stop not after from: to the end). The file is entered shortly before and
-// read on to just before `from`, which is exact in every container, also
-// where a seek lands anywhere (MPEG-TS): the first frame written is the
-// keyframe, and the sound begins with it.
-FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target, qint64 from,
-                                       qint64 stop);
+// The copy of `range` of `source` into `target` (stop not after start: to
+// the end). The file is entered shortly before and read on to just before
+// the keyframe is decoded, which is exact in every container, also where a
+// seek lands anywhere (MPEG-TS): the first frame written is the keyframe,
+// the sound begins with its decoding.
+FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target,
+                                       const CopyRange& range);
 
 } // namespace snipel

@@ -27,17 +27,18 @@ bool copiesPicture(const SceneSource& s, bool sound) {
 }
 
 // A stage that cuts [start, stop] of the video into `target`, through a work
-// file when `viaWorkFile`; `fromKeyframe`: start is a keyframe to copy from.
+// file when `viaWorkFile`; `copy`: the picture is copied from that keyframe.
 JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qint64 stop,
-                  bool sound, bool viaWorkFile, const QString& label, bool fromKeyframe = false) {
+                  bool sound, bool viaWorkFile, const QString& label,
+                  const CopyRange* copy = nullptr) {
     JobStage stage;
     stage.target = target;
     stage.program = s.ffmpeg;
     stage.outputFile = target;
     stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
     const QString written = viaWorkFile ? stage.workFile : target;
-    const FfmpegCommand c = fromKeyframe && copiesPicture(s, sound)
-                                ? BuildKeyframeCopyCommand(s.video, written, start, stop)
+    const FfmpegCommand c = copy && copiesPicture(s, sound)
+                                ? BuildKeyframeCopyCommand(s.video, written, *copy)
                                 : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
                                                   Mp3Bitrate, s.videoMode);
     stage.arguments = c.isEmpty() ? QStringList() : WithProgress(c.arguments);
@@ -82,12 +83,17 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                           [&targets](const QString& name) { return targets.contains(name); });
         targets.append(target);
         job.keyframesUntil = std::max(job.keyframesUntil, scene.CutStart);
-        const bool fromKeyframe = job.needsKeyframes && keyframes;
         // Without a stop of its own the scene still runs to the film's end.
-        const qint64 start = fromKeyframe ? keyframes(scene.CutStart) : scene.CutStart;
         const qint64 stop = scene.CutStop > scene.CutStart ? scene.CutStop : 0;
-        JobStage stage = cutStage(source, target, start, stop, soundExtract, true,
-                                  QStringLiteral("Schnitt ") + nr, fromKeyframe);
+        std::optional<CopyRange> copy;
+        if (job.needsKeyframes && keyframes) {
+            const Keyframe k = keyframes(scene.CutStart);
+            copy = CopyRange{std::min(k.at, scene.CutStart), stop,
+                             std::min({k.decoded, k.at, scene.CutStart})};
+        }
+        JobStage stage =
+            cutStage(source, target, copy ? copy->start : scene.CutStart, stop, soundExtract, true,
+                     QStringLiteral("Schnitt ") + nr, copy ? &*copy : nullptr);
         stage.heading =
             soundExtract
                 ? QStringLiteral("Schnitt ") + nr + QStringLiteral(" Audio wird extrahiert")
@@ -107,12 +113,15 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     for (const TNoCut& r : asked)
         job.keyframesUntil = std::max(job.keyframesUntil, r.start);
     const bool fromKeyframes = job.needsKeyframes && keyframes;
-    QList<TNoCut> ranges = asked;
+    QList<CopyRange> ranges;
     if (fromKeyframes) {
         KeyframeCopy copy = CopyFromKeyframes(asked, keyframes);
         ranges = copy.ranges;
         if (command == SceneCommand::Removal)
             job.staying = copy.staying;
+    } else {
+        for (const TNoCut& r : asked)
+            ranges.append({r.start, r.stop, r.start});
     }
     const QString name = InputFileName(source.video);
     const QString ext = FileExtension(source.video);
@@ -125,11 +134,12 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     QStringList segments;
     double total = 0;
     for (int i = 1; i <= count; ++i) {
-        const TNoCut& r = ranges.at(i - 1);
+        const CopyRange& r = ranges.at(i - 1);
         // A file of that name that is not ours stays: the segment takes the next free name.
         const QString segment = FirstFreeName(job.folder + name + swap + QString::number(i), ext);
         JobStage stage = cutStage(source, segment, r.start, r.stop, false, false,
-                                  QStringLiteral("Teil %1 / %2").arg(i).arg(count), fromKeyframes);
+                                  QStringLiteral("Teil %1 / %2").arg(i).arg(count),
+                                  fromKeyframes ? &r : nullptr);
         total += stage.durationSec;
         stage.heading = heading;
         stage.target = QStringLiteral("%1 / %2").arg(i).arg(count);

@@ -203,6 +203,9 @@ private Q_SLOTS:
         mark(15.0, 29.0);
 
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        // What is made fits the notice whole; the long path keeps both ends.
+        auto* heading = control<QLabel>(*notice(), "lbl_convert_from");
+        QCOMPARE(heading->text(), heading->toolTip());
         auto* target = control<QLabel>(*notice(), "lbl_convert_to");
         const QString full = deep + QStringLiteral("Lang-cut1.mp4");
         QCOMPARE(target->toolTip(), full);

@@ -13,8 +13,18 @@ namespace {
 
 constexpr qint64 S = UnitsPerSecond;
 
+// A keyframe every `interval`, each decoded 0.12 s before it is shown (as
+// with three reordered pictures at 25 per second).
+constexpr qint64 Reorder = 1'200'000;
 KeyframeBefore every(qint64 interval) {
-    return [interval](qint64 t) { return t / interval * interval; };
+    return [interval](qint64 t) {
+        const qint64 at = t / interval * interval;
+        return Keyframe{at, at - Reorder};
+    };
+}
+
+CopyRange from(qint64 start, qint64 stop) {
+    return {start, stop, start - Reorder};
 }
 
 TEST(CopyFromKeyframes, BeginsAtKeyframesAndNeverCopiesAFrameTwice) {
@@ -22,34 +32,39 @@ TEST(CopyFromKeyframes, BeginsAtKeyframesAndNeverCopiesAFrameTwice) {
         const char* what;
         qint64 interval;
         QList<TNoCut> ranges;
-        QList<TNoCut> copied;
+        QList<CopyRange> copied;
         QList<TNoCut> staying;
     };
     const Case cases[] = {
         {"starts on keyframes",
          1 * S,
          {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
-         {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
+         {from(0, 2 * S), from(4 * S, 12 * S), from(13 * S, 20 * S)},
          {}},
         {"a start between keyframes: the removed scene keeps its end",
          2 * S,
          {{0, 2 * S}, {5 * S, 20 * S}},
-         {{0, 2 * S}, {4 * S, 20 * S}},
+         {from(0, 2 * S), from(4 * S, 20 * S)},
          {{4 * S, 5 * S}}},
         {"the keyframe lies in the part before: the two join",
          10 * S,
          {{0, 2 * S}, {4 * S, 12 * S}, {13 * S, 20 * S}},
-         {{0, 20 * S}},
+         {from(0, 20 * S)},
          {{2 * S, 4 * S}, {12 * S, 13 * S}}},
+        {"a keyframe just after the part before: each copy ends where its pictures end",
+         1 * S,
+         {{0, 28 * S / 10}, {3 * S, 10 * S}},
+         {from(0, 28 * S / 10), from(3 * S, 10 * S)},
+         {}},
         {"the first part after a removed beginning",
          10 * S,
          {{12 * S, 20 * S}},
-         {{10 * S, 20 * S}},
+         {from(10 * S, 20 * S)},
          {{10 * S, 12 * S}}},
         {"scenes of a new film inside one stretch between keyframes",
          10 * S,
          {{12 * S, 13 * S}, {15 * S, 16 * S}},
-         {{10 * S, 16 * S}},
+         {from(10 * S, 16 * S)},
          {{10 * S, 12 * S}, {13 * S, 15 * S}}},
     };
     for (const Case& c : cases) {
@@ -67,36 +82,51 @@ TEST(KeyframesOf, CountsFromTheFilmsFirstTimestamp) {
         index.add({36000.0 + i * 0.5, i % 4 == 0});
     index.finish();
     const KeyframeBefore before = KeyframesOf(index);
-    EXPECT_EQ(before(5 * S), 4 * S);
-    EXPECT_EQ(before(4 * S), 4 * S);
+    EXPECT_EQ(before(5 * S).at, 4 * S);
+    EXPECT_EQ(before(4 * S).at, 4 * S);
     // A hair before the keyframe's own time (as a player may report it): not
     // a whole stretch back.
-    EXPECT_EQ(before(4 * S - 10), 4 * S - 10);
-    EXPECT_EQ(before(0), 0);
+    EXPECT_EQ(before(4 * S - 10).at, 4 * S - 10);
+    EXPECT_EQ(before(0).at, 0);
     // Nothing known: the position itself.
-    EXPECT_EQ(KeyframesOf(KeyframeIndex{})(7 * S), 7 * S);
+    EXPECT_EQ(KeyframesOf(KeyframeIndex{})(7 * S).at, 7 * S);
+    EXPECT_EQ(KeyframesOf(KeyframeIndex{})(7 * S).decoded, 7 * S);
+    // When the keyframe is decoded, as its packet tells.
+    KeyframeIndex reordered;
+    reordered.setStartTime(36000.0);
+    for (int i = 0; i < 40; ++i)
+        reordered.add({36000.0 + i * 0.5, i % 4 == 0, 36000.0 + i * 0.5 - 0.12});
+    reordered.finish();
+    EXPECT_EQ(KeyframesOf(reordered)(11 * S).at, 10 * S);
+    EXPECT_EQ(KeyframesOf(reordered)(11 * S).decoded, 9'880'0000);
+    // The first keyframe is decoded before the film's start.
+    EXPECT_EQ(KeyframesOf(reordered)(1 * S).decoded, -Reorder);
 }
 
-TEST(KeyframeCopyCommand, EntersBeforeAndReadsOnToJustBeforeTheKeyframe) {
+TEST(KeyframeCopyCommand, EntersBeforeAndReadsOnToJustBeforeTheKeyframeIsDecoded) {
     struct Case {
-        qint64 from, stop;
+        CopyRange range;
         const char* display;
     };
     const Case cases[] = {
-        {0, 3 * S,
+        {{0, 3 * S, 0},
          R"(-y -i "in.ts" -t 3.000 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
-        {2 * S, 5 * S,
+        // Decoded before the film's start: read from the start on to where
+        // the pictures up to 3 s are decoded.
+        {{0, 3 * S, -800'000},
+         R"(-y -i "in.ts" -t 2.920 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {{2 * S, 5 * S, 2 * S},
          R"(-y -i "in.ts" -ss 1.999 -t 3.001 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
-        {12 * S, 14'600'0000,
-         R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -t 2.601 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
-        {12 * S, 0,
+        {{12 * S, 14'600'0000, 11'880'0000},
+         R"(-y -ss 6.880 -i "in.ts" -ss 4.999 -t 2.601 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
+        {{12 * S, 0, 12 * S},
          R"(-y -ss 7.000 -i "in.ts" -ss 4.999 -map 0:v:0 -map 0:a? -c copy -avoid_negative_ts make_zero "out.ts")"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BuildKeyframeCopyCommand(QStringLiteral("in.ts"), QStringLiteral("out.ts"),
-                                           c.from, c.stop)
-                      .display,
-                  QString::fromUtf8(c.display));
+        EXPECT_EQ(
+            BuildKeyframeCopyCommand(QStringLiteral("in.ts"), QStringLiteral("out.ts"), c.range)
+                .display,
+            QString::fromUtf8(c.display));
 }
 
 } // namespace

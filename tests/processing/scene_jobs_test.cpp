@@ -167,7 +167,9 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
         const QString name = QString::fromUtf8(c.name);
         test::VideoSpec spec{name, 20.0};
         spec.keyframeInterval = c.keyframeInterval;
-        spec.outputOptions = c.options;
+        // Reordered pictures, as recordings have: each keyframe is decoded
+        // before it is shown.
+        spec.outputOptions = c.options + QStringList{QStringLiteral("-bf"), QStringLiteral("3")};
         const QString film = test::makeVideo(folder, spec);
         SceneSource from = source(film);
         from.duration = 20 * S;
@@ -189,7 +191,10 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
         ASSERT_FALSE(frames.isEmpty());
         ASSERT_FALSE(sound.isEmpty());
         EXPECT_NEAR(frames.size(), c.sceneFrames, 1);
-        EXPECT_NEAR(frames.first(), sound.first(), 0.05); // the sound begins with the picture
+        // The sound begins with the keyframe's decoding: at most the
+        // reorder delay (two pictures here) before the picture.
+        EXPECT_GE(frames.first() - sound.first(), -0.03);
+        EXPECT_LE(frames.first() - sound.first(), 0.11);
 
         const SceneJob removal = JoinSwapFiles(
             SceneCommand::Removal, from, folder,
