@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a later layer, when a widget
 # is used outside app/, or when the layers that run processes and ffmpeg
-# (process, media, processing, conversion) reach for the player or the GUI.
+# (process, media, processing, conversion, overlay) reach for the player or the GUI.
 # The layers, first to last: a folder may include its own headers and those
 # of the folders before it. Tests follow the folder of what they test.
 set -uo pipefail
@@ -31,7 +31,7 @@ while IFS= read -r file; do
             status=1
         fi
     done < <(grep -n -o '^#include "[a-z_]*/' "$file")
-    if [[ $file == src/* && $folder =~ ^(process|media|processing|conversion)$ ]] &&
+    if [[ $file == src/* && $folder =~ ^(process|media|processing|conversion|overlay)$ ]] &&
         grep -n -E '^#include [<"](mpv/|player/|Qt(Gui|Widgets)/|Q(GuiApplication|Window|Screen|OpenGL[A-Za-z]*|Image|Pixmap|Painter|Color)>)' "$file"; then
         echo "$file: $folder/ runs without the player and the GUI"
         status=1

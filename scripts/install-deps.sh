@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
   libmpv-dev libavformat-dev libgl1-mesa-dri fonts-dejavu-core xdg-utils
+  # the text overlay: fonts found by name, a family with the metrics of Arial and Times
+  libfontconfig-dev fonts-liberation2
   ffmpeg
   # tests: GoogleTest, a headless X server with a window manager, the German locale
   libgtest-dev xvfb xauth openbox locales

@@ -11,8 +11,10 @@
 namespace snipel {
 namespace {
 
-int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool question,
-           bool defaultYes) {
+// A box with the buttons given (none: "OK"); the index of the one clicked,
+// the last one for Esc.
+int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+           const QStringList& buttons = {}, int defaultIndex = 0) {
     // Texts break their lines with CR, CR LF or LF alike.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
@@ -22,39 +24,50 @@ int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, bool qu
     f.setBold(true);
     f.setPointSize(12);
     box.setFont(f);
-    if (!question) {
+    if (buttons.isEmpty()) {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();
-        return QMessageBox::Ok;
+        return 0;
     }
-    QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-    box.setDefaultButton(defaultYes ? yes : no);
-    box.setEscapeButton(no);
+    QList<QPushButton*> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made.append(box.addButton(buttons.at(i), i == 0 ? QMessageBox::YesRole
+                                                 : i == buttons.size() - 1
+                                                     ? QMessageBox::NoRole
+                                                     : QMessageBox::ActionRole));
+    box.setDefaultButton(made.value(defaultIndex, made.first()));
+    box.setEscapeButton(made.last());
     box.exec();
-    return box.clickedButton() == yes ? QMessageBox::Yes : QMessageBox::No;
+    const int chosen =
+        static_cast<int>(made.indexOf(static_cast<QPushButton*>(box.clickedButton())));
+    return chosen < 0 ? static_cast<int>(made.size()) - 1 : chosen;
 }
 
 } // namespace
 
 void QtUserDialogs::information(const QString& text) {
-    runBox(owner_, QMessageBox::Information, text, false, false);
+    runBox(owner_, QMessageBox::Information, text);
 }
 
 void QtUserDialogs::message(const QString& text) {
-    runBox(owner_, QMessageBox::NoIcon, text, false, false);
+    runBox(owner_, QMessageBox::NoIcon, text);
 }
 
 void QtUserDialogs::warning(const QString& text) {
-    runBox(owner_, QMessageBox::Warning, text, false, false);
+    runBox(owner_, QMessageBox::Warning, text);
 }
 
 void QtUserDialogs::error(const QString& text) {
-    runBox(owner_, QMessageBox::Critical, text, false, false);
+    runBox(owner_, QMessageBox::Critical, text);
 }
 
 bool QtUserDialogs::confirm(const QString& text, bool defaultYes) {
-    return runBox(owner_, QMessageBox::Question, text, true, defaultYes) == QMessageBox::Yes;
+    return runBox(owner_, QMessageBox::Question, text,
+                  {QStringLiteral("Ja"), QStringLiteral("Nein")}, defaultYes ? 0 : 1) == 0;
+}
+
+int QtUserDialogs::choose(const QString& text, const QStringList& buttons, int defaultIndex) {
+    return runBox(owner_, QMessageBox::Question, text, buttons, defaultIndex);
 }
 
 QString QtUserDialogs::openFileName(const QString& caption, const QString& folder,

@@ -18,6 +18,7 @@ public:
     void warning(const QString& text) override;
     void error(const QString& text) override;
     bool confirm(const QString& text, bool defaultYes) override;
+    int choose(const QString& text, const QStringList& buttons, int defaultIndex) override;
     QString openFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& path) override;

@@ -29,7 +29,8 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       jobs_(settings_.SettingsDir() + ProgressLogName,
             settings_.SettingsDir() + QStringLiteral("arbeitsdateien.txt")),
       session_(player_, store_, settings_), scenes_(settings_, session_, jobs_, dialogs_),
-      conversion_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
+      conversion_(settings_, session_, jobs_, dialogs_),
+      overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.

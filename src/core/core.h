@@ -5,6 +5,7 @@
 // then the window over it; tests build it alone and drive its commands.
 #include "config/settings.h"
 #include "core/conversion_command.h"
+#include "core/overlay_command.h"
 #include "core/program_commands.h"
 #include "core/scene_commands.h"
 #include "core/user_dialogs.h"
@@ -53,6 +54,7 @@ public:
     CutEditor& editor() { return session_.editor(); }
     SceneCommands& scenes() { return scenes_; }
     ConversionCommand& conversion() { return conversion_; }
+    OverlayCommand& overlay() { return overlay_; }
     ProgramCommands& program() { return program_; }
 
 private:
@@ -69,6 +71,7 @@ private:
     TitleSession session_;
     SceneCommands scenes_;
     ConversionCommand conversion_;
+    OverlayCommand overlay_;
     ProgramCommands program_;
     const bool VideoCut_;
 };

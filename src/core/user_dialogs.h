@@ -3,6 +3,7 @@
 // commands can run headless with scripted answers. The real dialogs stand
 // over the main window.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 namespace snipel {
@@ -21,6 +22,9 @@ public:
     virtual void error(const QString& text) = 0;
     // Question with "Ja" and "Nein"; true for "Ja".
     virtual bool confirm(const QString& text, bool defaultYes) = 0;
+    // Question with the buttons given (the last one also answers Esc); the
+    // index of the one chosen.
+    virtual int choose(const QString& text, const QStringList& buttons, int defaultIndex) = 0;
     // Open dialog; the chosen path, or empty on cancel.
     virtual QString openFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;

@@ -15,13 +15,14 @@ namespace snipel::test {
 class ScriptedDialogs final : public UserDialogs {
 public:
     struct Shown {
-        QString kind; // "information", "message", "error", "confirm"
+        QString kind; // "information", "message", "error", "confirm", "choose"
         QString text;
     };
 
     QList<Shown> shown;
     QList<QUrl> openedUrls;
     std::deque<bool> confirmAnswers;   // next answers to confirm(); default "Nein"
+    std::deque<int> chooseAnswers;     // next answers to choose(); default the last button
     std::deque<QString> fileAnswers;   // next answers to openFileName(); default cancel
     std::deque<QString> folderAnswers; // next answers to existingFolder(); default cancel
     std::deque<QString> saveAnswers;   // next answers to saveFileName(); default cancel
@@ -44,6 +45,10 @@ public:
     bool confirm(const QString& text, bool) override {
         shown.append({QStringLiteral("confirm"), text});
         return pop(confirmAnswers, false);
+    }
+    int choose(const QString& text, const QStringList& buttons, int) override {
+        shown.append({QStringLiteral("choose"), text});
+        return pop(chooseAnswers, static_cast<int>(buttons.size()) - 1);
     }
     QString openFileName(const QString&, const QString&, const QString&) override {
         ++openDialogs;

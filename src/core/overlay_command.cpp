@@ -1,0 +1,94 @@
+#include "core/overlay_command.h"
+
+#include "config/paths.h"
+#include "core/conversion_command.h"
+#include "core/output_name.h"
+#include "overlay/overlay_options.h"
+#include "overlay/rich_text.h"
+#include "processing/output_naming.h"
+#include "processing/progress_log.h"
+
+#include <QFile>
+
+namespace snipel {
+
+OverlayCommand::OverlayCommand(Settings& settings, TitleSession& session, JobCentre& jobs,
+                               UserDialogs& dialogs, QObject* parent)
+    : QObject(parent), settings_(settings), session_(session), jobs_(jobs), dialogs_(dialogs) {}
+
+QString OverlayCommand::storedText() const {
+    QFile file(settings_.SettingsDir() + VideotextFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ReadRtf(file.readAll()).text;
+}
+
+OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {
+    prozessabbruch_ = false;
+    if (!session_.graphActive())
+        return nullptr;
+    if (jobs_.running(JobKind::Overlay)) {
+        // One job at a time shows in the one gauge.
+        dialogs_.information(QStringLiteral("Es läuft bereits eine Texteinblendung."));
+        return nullptr;
+    }
+    // The question offers the options; after them it asks again.
+    for (;;) {
+        QStringList buttons{QStringLiteral("Ja"), QStringLiteral("Nein")};
+        if (editOptions_)
+            buttons.insert(1, OverlayOptionsButton);
+        const int chosen = dialogs_.choose(OverlayQuestion, buttons, 0);
+        if (chosen == 0)
+            break;
+        if (editOptions_ && chosen == 1) {
+            editOptions_();
+            continue;
+        }
+        return nullptr;
+    }
+    const QString text = storedText();
+    if (NormalizeOverlayText(text).trimmed().isEmpty()) {
+        dialogs_.information(
+            QStringLiteral("Es ist noch kein Text zum Einblenden eingegeben (Text-Optionen)."));
+        return nullptr;
+    }
+    const OverlayChoices choices = ReadOverlayChoices(settings_);
+    const QString source = session_.FVideoFileName();
+    const QString target = MakeOutputName(dialogs_, settings_, source, QStringLiteral("-mitText"));
+    if (target.isEmpty()) // the save dialog was cancelled: nothing starts
+        return nullptr;
+    if (WritesOnto({target}, source)) {
+        dialogs_.message(SelfEncodingRefused);
+        return nullptr;
+    }
+    for (const QString& word : choices.fallbacks)
+        LogLine(jobs_.logFile(), word);
+
+    OverlayRequest request;
+    request.ffmpeg = settings_.FFmpegExe();
+    request.ffprobe = settings_.FFprobeExe();
+    request.input = source;
+    request.target = target;
+    request.text = text;
+    request.textFolder = paths::privateRuntimeDir();
+    request.fontName = choices.fontName;
+    request.look = choices.look;
+    auto* job = new OverlayJob(request);
+    connect(job, &Job::finished, this, [this](const JobOutcome& outcome) {
+        Q_EMIT ended(
+            ConversionEndText(outcome, prozessabbruch_, zeitstart_.elapsed(), jobs_.logFile()));
+    });
+    running_ = job;
+    zeitstart_.start();
+    Q_EMIT statusText(QStringLiteral("Video wird mit Text neu compiliert..."));
+    jobs_.start(job);
+    return job;
+}
+
+void OverlayCommand::abort() {
+    prozessabbruch_ = true;
+    if (running_)
+        jobs_.abort(running_);
+}
+
+} // namespace snipel
