@@ -7,6 +7,8 @@
 #include "base/media_time.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
+#include "overlay/overlay_options.h"
+#include "overlay/rich_text.h"
 #include "processing/segment_command.h"
 
 #include "isolated_test.h"
@@ -482,6 +484,114 @@ TEST(ConversionEnd, SaysHowAndHowLong) {
         EXPECT_EQ(ConversionEndText(o, c.aborted, c.ms, QStringLiteral("/n/ffmpeg_progress.log")),
                   c.text);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The overlay text as the options dialog stores it.
+void storeOverlayText(const QString& settingsDir, const QString& text) {
+    QFile f(settingsDir + VideotextFileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(WriteRtf({text, QStringLiteral("Arial"), 18, 0xFFFFFF}));
+}
+
+TEST_F(CoreCommands, TheOverlayAsksOffersItsOptionsAndStartsOnlyWhenEverythingIsThere) {
+    OverlayCommand& overlay = core->overlay();
+    int optionsShown = 0;
+    overlay.setOptionsEditor([&] {
+        ++optionsShown;
+        storeOverlayText(SettingsDir, QStringLiteral("Grüße 100%"));
+    });
+    const QString question = OverlayQuestion;
+    // Nothing loaded: nothing is asked.
+    EXPECT_EQ(overlay.ac_TexteinblendungExecute(), nullptr);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    ASSERT_TRUE(open());
+    const QByteArray before = test::fileChecksum(film);
+    struct Case {
+        const char* what;
+        std::deque<int> answers; // 0 "Ja", 1 "Text-Optionen...", 2 "Nein"
+        std::deque<QString> save;
+        QStringList told;
+        int options;
+    };
+    const Case cases[] = {
+        {"no", {2}, {}, {"choose:" + question}, 0},
+        {"yes without a text: said so",
+         {0},
+         {},
+         {"choose:" + question,
+          "information:Es ist noch kein Text zum Einblenden eingegeben (Text-Optionen)."},
+         0},
+        {"the options, then no", {1, 2}, {}, {"choose:" + question, "choose:" + question}, 1},
+        {"yes, the save dialog cancelled: nothing starts", {0}, {}, {"choose:" + question}, 0},
+        {"yes, the film itself chosen",
+         {0},
+         {film},
+         {"choose:" + question, "message:Film kann sich nicht selbst codieren."},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs = {};
+        optionsShown = 0;
+        dialogs.chooseAnswers = c.answers;
+        dialogs.saveAnswers = c.save;
+        EXPECT_EQ(overlay.ac_TexteinblendungExecute(), nullptr);
+        EXPECT_EQ(told(), c.told);
+        EXPECT_EQ(optionsShown, c.options);
+        EXPECT_FALSE(core->jobs().working());
+    }
+    EXPECT_EQ(QDir(films).entryList(QDir::Files), QStringList{QStringLiteral("Ferien.mp4")});
+    EXPECT_EQ(test::fileChecksum(film), before);
+}
+
+TEST_F(CoreCommands, TheOverlayRunsAsAJobAndSaysHowItEnded) {
+    ASSERT_TRUE(open());
+    storeOverlayText(SettingsDir, QStringLiteral("Hallo"));
+    IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
+    IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
+    // A damaged settings file: the first colour, and a word in the log.
+    IniWriteInteger(SettingsDir, SecVTOptions, key::FontColor, 500);
+    OverlayCommand& overlay = core->overlay();
+    QSignalSpy status(&overlay, &OverlayCommand::statusText);
+    QSignalSpy ended(&overlay, &OverlayCommand::ended);
+
+    dialogs.chooseAnswers = {0};
+    OverlayJob* job = overlay.ac_TexteinblendungExecute();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(status.value(0).value(0).toString(),
+              QStringLiteral("Video wird mit Text neu compiliert..."));
+    EXPECT_TRUE(core->jobs().running(JobKind::Overlay));
+    // A second one while it runs: said, not started beside it.
+    dialogs = {};
+    EXPECT_EQ(overlay.ac_TexteinblendungExecute(), nullptr);
+    EXPECT_EQ(dialogs.texts(QStringLiteral("information")),
+              QStringList{QStringLiteral("Es läuft bereits eine Texteinblendung.")});
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_TRUE(ended.first().first().toString().startsWith(QStringLiteral("Prozess beendet.")))
+        << ended.first().first().toString().toStdString();
+    EXPECT_NEAR(test::mediaDuration(out + QStringLiteral("Ferien-mitText.mp4")), 4.0, 0.15);
+    QFile log(SettingsDir + QStringLiteral("ffmpeg_progress.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("fontcolor=500 liegt außerhalb der Liste")));
+    EXPECT_TRUE(logged.contains(QStringLiteral(":fontcolor=aliceblue:")));
+
+    // Aborted: nothing is left of it.
+    dialogs = {};
+    dialogs.chooseAnswers = {0};
+    ended.clear();
+    ASSERT_NE(overlay.ac_TexteinblendungExecute(), nullptr);
+    overlay.abort();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(
+        ended.first().first().toString().startsWith(QStringLiteral("Prozess abgebrochen nach:")));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Ferien-mitText.mp4")});
 }
 
 } // namespace

@@ -39,8 +39,17 @@ void TFormPlayWin::ac_videokonvertierenMPGExecute() {
     ActionList1Update();
 }
 
+void TFormPlayWin::ac_TexteinblendungExecute() {
+    core_.overlay().ac_TexteinblendungExecute();
+    ActionList1Update(); // the action's check follows the job, not the click
+}
+
 void TFormPlayWin::btn_abbruchClick() {
-    core_.conversion().abort(); // ends our ffmpeg only; ThreadFinished follows
+    // Ends our ffmpeg only; ThreadFinished follows.
+    if (core_.jobs().running(JobKind::Overlay))
+        core_.overlay().abort();
+    else
+        core_.conversion().abort();
     ac_videokonvertieren->setChecked(false);
     ac_Texteinblendung->setChecked(false);
     ShowProgressControls(false);

@@ -9,6 +9,7 @@
 #include "app/job_display.h"
 #include "app/scene_notice.h"
 #include "app/status_bar.h"
+#include "app/text_options_dialog.h"
 #include "app/track_bar.h"
 #include "app/transport.h"
 #include "app/widget_naming.h"
@@ -82,6 +83,8 @@ void TFormPlayWin::createControls() {
 
     notice_ = new SceneNotice(this, core_.jobs(), core_.settings(),
                               [this] { return VideoWindow->width(); });
+    textOptions_ = new Tfrm_textoptionen(core_.settings(), core_.dialogs(), this);
+    core_.overlay().setOptionsEditor([this] { textOptions_->exec(); });
 
     tmr1xClick = named(new QTimer(this), "tmr1xClick");
     tmr1xClick->setInterval(250);
@@ -152,6 +155,11 @@ void TFormPlayWin::connectModels() {
     connect(&conversion, &ConversionCommand::statusText, this,
             [this](const QString& text) { statusBarPanels->setPanelText(2, text); });
     connect(&conversion, &ConversionCommand::ended, this,
+            [this](const QString& text) { runCommand([this, text] { ThreadFinished(text); }); });
+    OverlayCommand& overlay = core_.overlay();
+    connect(&overlay, &OverlayCommand::statusText, this,
+            [this](const QString& text) { statusBarPanels->setPanelText(2, text); });
+    connect(&overlay, &OverlayCommand::ended, this,
             [this](const QString& text) { runCommand([this, text] { ThreadFinished(text); }); });
 }
 

@@ -106,7 +106,8 @@ void TFormPlayWin::createActions() {
                        ac_AudioFromWholeVideo,
                        ac_AudioausganzemFilmextrahieren,
                        ac_videokonvertieren,
-                       ac_videokonvertierenMPG}) {
+                       ac_videokonvertierenMPG,
+                       ac_Texteinblendung}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -138,6 +139,7 @@ void TFormPlayWin::createActions() {
     bind(ac_AudioFromWholeVideo, &TFormPlayWin::ac_AudioFromWholeVideoExecute);
     bind(ac_videokonvertieren, &TFormPlayWin::ac_videokonvertierenExecute);
     bind(ac_videokonvertierenMPG, &TFormPlayWin::ac_videokonvertierenMPGExecute);
+    bind(ac_Texteinblendung, &TFormPlayWin::ac_TexteinblendungExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }

@@ -25,6 +25,7 @@ class JobDisplay;
 class MpvVideoWindow;
 class SceneNotice;
 class StatusBar;
+class Tfrm_textoptionen;
 class Transport;
 
 class TFormPlayWin : public QMainWindow {
@@ -103,6 +104,9 @@ private Q_SLOTS:
     void ac_videokonvertierenExecute();
     void ac_videokonvertierenMPGExecute();
     void btn_abbruchClick();
+
+    // Text overlay
+    void ac_TexteinblendungExecute();
     void ThreadFinished(const QString& text);
 
 private:
@@ -124,6 +128,8 @@ private:
     void connectModels();
     // A job the centre starts gets its display.
     void followJob(Job* job);
+    // A conversion or an overlay runs: its progress stands in the cut panel's place.
+    bool wholeFilmJobRunning() const;
     // Runs the handler as a command whenever the sender's signal fires.
     template <typename Sender, typename Signal>
     void connectCommand(Sender* sender, Signal signal, void (TFormPlayWin::*handler)()) {
@@ -176,6 +182,7 @@ private:
     CutPanel* pnl_bottom = nullptr;
     JobDisplay* jobDisplay_ = nullptr;
     SceneNotice* notice_ = nullptr;
+    Tfrm_textoptionen* textOptions_ = nullptr;
     StatusBar* statusBarPanels = nullptr;
     FrameKeeper* frames_ = nullptr;
     QMenu* PopupMenu = nullptr;

@@ -72,7 +72,7 @@ void TFormPlayWin::showTitleActivated(int level) {
     ShowCutPanel();
     Steuerelementezeigen(true);
     pnl_bottom->controls()->setEnabled(core_.session().FVideoLoaded());
-    ShowProgressControls(core_.jobs().running(JobKind::Conversion));
+    ShowProgressControls(wholeFilmJobRunning());
     // The picture's size may come a moment after the file has opened.
     fitWhenVideoSizeKnown_ = core_.player().nativeVideoSize().isEmpty();
     FitFormToVideo();
@@ -98,7 +98,7 @@ void TFormPlayWin::showVideoEnded(int level) {
 
 void TFormPlayWin::showNoVideo() {
     Steuerelementezeigen(false);
-    ShowProgressControls(core_.jobs().running(JobKind::Conversion));
+    ShowProgressControls(wholeFilmJobRunning());
     transport_->playButton()->setVisible(graphActive());
     ActionList1Update();
 }

@@ -33,6 +33,10 @@ RunningJobs runningJobs(const JobCentre& jobs) {
 
 } // namespace
 
+bool TFormPlayWin::wholeFilmJobRunning() const {
+    return runningJobs(core_.jobs()).wholeFilm();
+}
+
 void TFormPlayWin::applyChrome() {
     const Chrome c = ChromeFor(view_, ac_SchnittsteuerungZeigen->isChecked(),
                                runningJobs(core_.jobs()).wholeFilm());
@@ -222,7 +226,7 @@ void TFormPlayWin::FitFormToVideo() {
     const QSize video = core_.player().nativeVideoSize();
     if (video.width() <= 0 || video.height() <= 0)
         return;
-    ShowProgressControls(core_.jobs().running(JobKind::Conversion));
+    ShowProgressControls(wholeFilmJobRunning());
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -266,7 +270,7 @@ void TFormPlayWin::FormResize() {
     statusBarPanels->setPanelWidth(0, 150);
     statusBarPanels->setPanelWidth(1, 50);
     statusBarPanels->setPanelWidth(3, 180);
-    ShowProgressControls(runningJobs(core_.jobs()).wholeFilm());
+    ShowProgressControls(wholeFilmJobRunning());
     // The progress display takes the place of the cut number group.
     if (pnl_bottom->isVisible())
         jobDisplay_->place(pnl_bottom->numberGroupRect(), pnl_bottom->stepRowRect(),
