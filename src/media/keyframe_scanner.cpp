@@ -99,6 +99,13 @@ void KeyframeScanner::stop() {
         thread_.join(); // the demuxer is interrupted at its next read
 }
 
+void KeyframeScanner::forget() {
+    stop();
+    ++reading_; // batches still on their way belong to the old file
+    index_.clear();
+    file_.clear();
+}
+
 void KeyframeScanner::start(const QString& file) {
     stop();
     index_.clear();

@@ -25,6 +25,8 @@ public:
     // Starts reading `file` (ends any earlier reading).
     void start(const QString& file);
     void stop();
+    // Ends the reading and forgets what it read: another file is coming.
+    void forget();
     // The file being read or read last.
     const QString& file() const { return file_; }
     // Filled on the thread this object lives on, batch by batch.

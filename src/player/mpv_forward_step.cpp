@@ -30,7 +30,7 @@ bool MpvPlayer::startForwardStep(qint64 target) {
                                                  frameDuration_, keyframe, !soundAhead_);
     if (plan.frames == 0)
         return false;
-    step_ = {true, step_.serial + 1, plan.landing, false};
+    step_ = {true, step_.serial + 1, plan.landing, false, false};
     passing_.store(true, std::memory_order_release);
     pendingSeek_ = target;
     newestSeekQueued_ = false;
@@ -42,14 +42,21 @@ bool MpvPlayer::startForwardStep(qint64 target) {
     }
     setPace(true);
     // Each "frame-step" adds a frame; mpv plays them and pauses after the last.
-    for (int i = 0; i < plan.frames; ++i)
+    for (int i = 1; i < plan.frames; ++i)
         mpv_.command({"frame-step"});
-    stepPoll_.start();
+    const quint64 serial = step_.serial;
+    mpv_.command({"frame-step"}, [this, serial](bool) {
+        if (!step_.active || step_.serial != serial)
+            return;
+        step_.queued = true;
+        stepPoll_.start();
+        checkForwardStep();
+    });
     return true;
 }
 
 void MpvPlayer::checkForwardStep() {
-    if (!step_.active || step_.checking)
+    if (!step_.active || !step_.queued || step_.checking)
         return;
     step_.checking = true;
     const quint64 serial = step_.serial;
@@ -120,6 +127,9 @@ void MpvPlayer::setPace(bool fast) {
     // (which would first have to fill its buffer at a hundred times the rate).
     mpv_.set("speed", fast ? StepSpeed : 1.0);
     mpv_.set("video-sync", fast ? QStringLiteral("desync") : QStringLiteral("audio"));
+    // Every frame stepped over is one the count relies on: none may be
+    // dropped, also when the machine is busy.
+    mpv_.set("framedrop", fast ? QStringLiteral("no") : QStringLiteral("vo"));
 }
 
 void MpvPlayer::resetSpeedAndSound() {

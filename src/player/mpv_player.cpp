@@ -244,7 +244,9 @@ void MpvPlayer::startLoading(const QString& path) {
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
-    keyframes_.stop();
+    // Until the new file's are read, no keyframes are known: the last file's
+    // must not plan its steps.
+    keyframes_.forget();
     forwardStepsWork_ = true;
     frameDuration_ = 0;
     startTime_ = 0;
@@ -294,7 +296,9 @@ void MpvPlayer::clear() {
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
-    keyframes_.stop();
+    // Until the new file's are read, no keyframes are known: the last file's
+    // must not plan its steps.
+    keyframes_.forget();
     mpv_.command({"stop"});
     loaded_ = false;
     position_ = 0;

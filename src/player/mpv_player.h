@@ -74,6 +74,8 @@ public:
     void confirmStepShown();
     // Tests and benchmarks watch these.
     bool keyframesKnown() const { return keyframes_.index().complete(); }
+    // The film's frame time has arrived from mpv: forward steps are possible.
+    bool frameTimeKnown() const { return frameDuration_ > 0; }
     int forwardStepsTaken() const { return forwardStepsTaken_; }
     // The video's own size; empty when unknown.
     QSize nativeVideoSize() const { return videoSize_; }
@@ -137,6 +139,10 @@ private:
         quint64 serial = 0;
         double landing = 0; // seconds
         bool checking = false;
+        // Every frame is asked for: mpv pauses between the first ones when it
+        // shows a frame before it has read the next request (a busy machine),
+        // so only a pause after the last request is the landing.
+        bool queued = false;
     } step_;
     QTimer stepPoll_;
     std::atomic<bool> passing_{false}; // step_.active, for the render thread

@@ -106,6 +106,7 @@ private Q_SLOTS:
         mark(4.0, 6.0);
         fixedFolder(QString(), false); // results beside the source
         const QByteArray before = test::fileChecksum(video);
+        test::seekTo(*app, 0);
         app->player().play();
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
         // The notice says what is made; no second command starts meanwhile.
@@ -121,7 +122,9 @@ private Q_SLOTS:
             QStringLiteral("fertig\rSchnitte wurden gespeichert\rDauer: 0:")));
         QVERIFY(!notice()->isVisible());
         QVERIFY(action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
-        QCOMPARE(app->player().state(), PlayState::Playing); // the film played on
+        // The film played on (on a busy machine, maybe to its end).
+        QVERIFY(app->player().state() == PlayState::Playing ||
+                app->player().position() > app->player().duration() - S);
         QCOMPARE(filesIn(films), (QStringList{"Ferien-cut1.mp4", "Ferien-cut2.mp4", "Ferien.mp4"}));
         QCOMPARE(test::fileChecksum(video), before);
     }

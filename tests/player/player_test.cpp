@@ -46,7 +46,8 @@ class PlayerTest : public QObject {
         auto p = std::make_unique<MpvPlayer>(MpvPlayer::Output::Null, keyframes);
         [&] { QVERIFY(load(*p, file)); }();
         p->pause();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(p->keyframesKnown(), 10000); }();
+        // What a step is planned with: the keyframes and the frame time.
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(p->keyframesKnown() && p->frameTimeKnown(), 10000); }();
         return p;
     }
     // Seeks and waits for the landing; the position in milliseconds.
@@ -184,6 +185,8 @@ private Q_SLOTS:
         QVERIFY(p->position() < 7000 * Ms);
         // Opening the next file leaves nothing of a step behind.
         p->pause();
+        // From a known place: however far it played, back is a seek.
+        QCOMPARE(seekTo(*p, 4000), 4000);
         QCOMPARE(seekTo(*p, 5000), 5000);
         QCOMPARE(seekTo(*p, 6000), 6000);
         QCOMPARE(p->forwardStepsTaken(), 4);
