@@ -314,6 +314,54 @@ TEST_F(OverlayOptions, EveryPathReachesTheFilterAsItIs) {
     }
 }
 
+// One picture of 160x120 black with the overlay drawn; gray bytes.
+QByteArray drawnOnBlack(const DrawTextSpec& s) {
+    QProcess p;
+    p.start(test::toolPath(QStringLiteral("ffmpeg")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("color=size=160x120:duration=0.1"), QStringLiteral("-vf"),
+             BuildDrawTextFilter(s), QStringLiteral("-frames:v"), QStringLiteral("1"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+TEST_F(OverlayOptions, EachPositionPutsTheBoxThereAndTransparencyShowsThePictureThrough) {
+    DrawTextSpec s;
+    s.fontFile = FindFontFile(QStringLiteral("Arial"));
+    s.textFile = WriteDrawTextFile(QStringLiteral("ab"), home.root());
+    s.fontColour = QStringLiteral("white");
+    s.boxColour = QStringLiteral("white");
+    s.alphaSuffix = QStringLiteral("@1.0");
+    s.textbox = QStringLiteral("1");
+    s.borderWidth = QStringLiteral("2");
+    s.fontSize = 10;
+    // The picture in three by three cells: the one the box stands in.
+    const int cells[] = {0, 1, 2, 4, 6, 7, 8};
+    for (int pos = 0; pos < 7; ++pos) {
+        s.place = OverlayPosition(pos);
+        const QByteArray frame = drawnOnBlack(s);
+        ASSERT_EQ(frame.size(), 160 * 120) << pos;
+        int bright[9] = {};
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (static_cast<unsigned char>(frame.at(y * 160 + x)) > 200)
+                    ++bright[(y * 3 / 120) * 3 + x * 3 / 160];
+        for (int cell = 0; cell < 9; ++cell)
+            EXPECT_EQ(bright[cell] > 0, cell == cells[pos])
+                << "position " << pos << " cell " << cell;
+    }
+    // Half transparent: the black shows through the white box by half.
+    s.place = OverlayPosition(3);
+    s.alphaSuffix = QStringLiteral("@0.5");
+    s.textFile = WriteDrawTextFile(QStringLiteral(" "), home.root());
+    const QByteArray frame = drawnOnBlack(s);
+    ASSERT_EQ(frame.size(), 160 * 120);
+    EXPECT_NEAR(static_cast<unsigned char>(frame.at(60 * 160 + 80)), 128, 24);
+}
+
 class OverlayRender : public test::IsolatedTest {
 protected:
     // Renders `video` with a white box at the bottom right from 1 s to 2 s.
