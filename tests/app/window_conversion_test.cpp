@@ -14,11 +14,14 @@
 #include "wait.h"
 #include "window_driver.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -117,6 +120,46 @@ private Q_SLOTS:
         action(*w, "ac_videokonvertieren")->trigger();
         QVERIFY(ended());
         QCOMPARE(filesIn(out), (QStringList{"Ferien-converted-1.mp4", "Ferien-converted.mp4"}));
+    }
+
+    void theOverlayRunsLikeAConversionAndXStopsIt() {
+        QVERIFY(test::openFile(*app, dialogs, longOne));
+        // The text, typed in the options the question offers.
+        dialogs.chooseAnswers = {1, 0}; // "Text-Optionen...", then "Ja"
+        QTimer::singleShot(0, w, [this] {
+            auto* options = control<QDialog>(*w, "frm_textoptionen");
+            auto* text = control<QTextEdit>(*options, "mem_videotext");
+            text->setFocus();
+            QTest::keyClicks(text, QStringLiteral("Hallo 100%"));
+            control<QPushButton>(*options, "btn_ok")->click();
+        });
+        action(*w, "ac_Texteinblendung")->trigger();
+        QCOMPARE(status(), QStringLiteral("Video wird mit Text neu compiliert..."));
+        QVERIFY(gauge()->isVisible());
+        QVERIFY(action(*w, "ac_Texteinblendung")->isChecked());
+        QVERIFY(!action(*w, "ac_videokonvertieren")->isEnabled());
+        QVERIFY(test::waitUntil(
+            [this] { return control<QLabel>(*w, "lbl_gauge")->text().startsWith("Ziel: "); },
+            10000));
+        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        control<QPushButton>(*w, "btn_abbruch")->click();
+        QVERIFY(ended());
+        QVERIFY2(status().startsWith(QStringLiteral("Prozess abgebrochen nach: [")),
+                 qPrintable(status()));
+        QCOMPARE(filesIn(out), QStringList{});
+        QVERIFY(control<QWidget>(*w, "btn_schnittstart")->isVisible());
+        QVERIFY(action(*w, "ac_videokonvertieren")->isEnabled());
+
+        // Again, on the short film, to its end.
+        QVERIFY(test::openFile(*app, dialogs, clip));
+        dialogs.chooseAnswers = {0};
+        action(*w, "ac_Texteinblendung")->trigger();
+        QVERIFY(ended());
+        QVERIFY2(status().startsWith(QStringLiteral("Prozess beendet.  Dauer: [")),
+                 qPrintable(status()));
+        QVERIFY(!gauge()->isVisible());
+        QVERIFY(!action(*w, "ac_Texteinblendung")->isChecked());
+        QCOMPARE(filesIn(out), QStringList{QStringLiteral("Ferien-mitText.mp4")});
     }
 
     void cancelledDialogsStartNothing() {
