@@ -73,6 +73,12 @@ OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {
     request.textFolder = paths::privateRuntimeDir();
     request.fontName = choices.fontName;
     request.look = choices.look;
+    return RunTextOverlay(request);
+}
+
+OverlayJob* OverlayCommand::RunTextOverlay(const OverlayRequest& request) {
+    // The text file, the font and the duration come in the job's prepare
+    // step, off the UI thread; a failure there ends the job with its reason.
     auto* job = new OverlayJob(request);
     connect(job, &Job::finished, this, [this](const JobOutcome& outcome) {
         Q_EMIT ended(

@@ -35,6 +35,8 @@ public:
     // The job started, or nothing when the user said no, cancelled, or the
     // command refused (saying why).
     OverlayJob* ac_TexteinblendungExecute();
+    // Hands the overlay to the job centre and follows it to its end.
+    OverlayJob* RunTextOverlay(const OverlayRequest& request);
     void abort();
     bool prozessabbruch() const { return prozessabbruch_; }
 
