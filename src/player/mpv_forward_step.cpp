@@ -127,9 +127,6 @@ void MpvPlayer::setPace(bool fast) {
     // (which would first have to fill its buffer at a hundred times the rate).
     mpv_.set("speed", fast ? StepSpeed : 1.0);
     mpv_.set("video-sync", fast ? QStringLiteral("desync") : QStringLiteral("audio"));
-    // Every frame stepped over is one the count relies on: none may be
-    // dropped, also when the machine is busy.
-    mpv_.set("framedrop", fast ? QStringLiteral("no") : QStringLiteral("vo"));
 }
 
 void MpvPlayer::resetSpeedAndSound() {
