@@ -5,21 +5,13 @@
 #include "config/settings.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "core/user_dialogs.h"
+#include "core/whole_film_command.h"
 #include "playback/title_session.h"
 #include "processing/job_centre.h"
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
-
 namespace snipel {
 
-// The status line when a conversion has ended: aborted, failed (naming the
-// log), or done, each with the time it took as "[hh:mm:ss]".
-QString ConversionEndText(const JobOutcome& outcome, bool aborted, qint64 elapsedMs,
-                          const QString& logFile);
-
-class ConversionCommand : public QObject {
+class ConversionCommand : public WholeFilmCommand {
     Q_OBJECT
 public:
     ConversionCommand(Settings& settings, TitleSession& session, JobCentre& jobs,
@@ -28,24 +20,11 @@ public:
     // The job started, or nothing when the user cancelled or the command
     // refused (saying why).
     TFFmpegProgressThread* VideoKonvertieren(bool PrefereMPG);
-    // Ends the running conversion; its half-made file goes.
-    void abort();
-    bool prozessabbruch() const { return prozessabbruch_; }
-
-Q_SIGNALS:
-    // The status line's text.
-    void statusText(const QString& text);
-    // The conversion has ended; `text` says how.
-    void ended(const QString& text);
 
 private:
     Settings& settings_;
     TitleSession& session_;
-    JobCentre& jobs_;
     UserDialogs& dialogs_;
-    QPointer<TFFmpegProgressThread> running_;
-    bool prozessabbruch_ = false;
-    QElapsedTimer zeitstart_;
 };
 
 } // namespace snipel

@@ -1,7 +1,6 @@
 #include "core/overlay_command.h"
 
 #include "config/paths.h"
-#include "core/conversion_command.h"
 #include "core/output_name.h"
 #include "overlay/overlay_options.h"
 #include "overlay/rich_text.h"
@@ -14,7 +13,7 @@ namespace snipel {
 
 OverlayCommand::OverlayCommand(Settings& settings, TitleSession& session, JobCentre& jobs,
                                UserDialogs& dialogs, QObject* parent)
-    : QObject(parent), settings_(settings), session_(session), jobs_(jobs), dialogs_(dialogs) {}
+    : WholeFilmCommand(jobs, parent), settings_(settings), session_(session), dialogs_(dialogs) {}
 
 QString OverlayCommand::storedText() const {
     QFile file(settings_.SettingsDir() + VideotextFileName);
@@ -24,7 +23,6 @@ QString OverlayCommand::storedText() const {
 }
 
 OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {
-    prozessabbruch_ = false;
     if (!session_.graphActive())
         return nullptr;
     if (jobs_.running(JobKind::Overlay)) {
@@ -32,6 +30,7 @@ OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {
         dialogs_.information(QStringLiteral("Es läuft bereits eine Texteinblendung."));
         return nullptr;
     }
+    beginCommand();
     // The question offers the options; after them it asks again.
     for (;;) {
         QStringList buttons{QStringLiteral("Ja"), QStringLiteral("Nein")};
@@ -80,21 +79,8 @@ OverlayJob* OverlayCommand::RunTextOverlay(const OverlayRequest& request) {
     // The text file, the font and the duration come in the job's prepare
     // step, off the UI thread; a failure there ends the job with its reason.
     auto* job = new OverlayJob(request);
-    connect(job, &Job::finished, this, [this](const JobOutcome& outcome) {
-        Q_EMIT ended(
-            ConversionEndText(outcome, prozessabbruch_, zeitstart_.elapsed(), jobs_.logFile()));
-    });
-    running_ = job;
-    zeitstart_.start();
-    Q_EMIT statusText(QStringLiteral("Video wird mit Text neu compiliert..."));
-    jobs_.start(job);
+    startJob(job, QStringLiteral("Video wird mit Text neu compiliert..."));
     return job;
-}
-
-void OverlayCommand::abort() {
-    prozessabbruch_ = true;
-    if (running_)
-        jobs_.abort(running_);
 }
 
 } // namespace snipel

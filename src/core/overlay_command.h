@@ -5,13 +5,10 @@
 // the status line what happens and how it ended.
 #include "config/settings.h"
 #include "core/user_dialogs.h"
+#include "core/whole_film_command.h"
 #include "overlay/overlay_job.h"
 #include "playback/title_session.h"
 #include "processing/job_centre.h"
-
-#include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -22,7 +19,7 @@ inline const QString OverlayQuestion =
                    "Minuten\r\rAktion starten?");
 inline const QString OverlayOptionsButton = QStringLiteral("Text-Optionen...");
 
-class OverlayCommand : public QObject {
+class OverlayCommand : public WholeFilmCommand {
     Q_OBJECT
 public:
     OverlayCommand(Settings& settings, TitleSession& session, JobCentre& jobs, UserDialogs& dialogs,
@@ -37,25 +34,15 @@ public:
     OverlayJob* ac_TexteinblendungExecute();
     // Hands the overlay to the job centre and follows it to its end.
     OverlayJob* RunTextOverlay(const OverlayRequest& request);
-    void abort();
-    bool prozessabbruch() const { return prozessabbruch_; }
 
     // The overlay text as "videotext.txt" holds it; empty when there is none.
     QString storedText() const;
 
-Q_SIGNALS:
-    void statusText(const QString& text);
-    void ended(const QString& text);
-
 private:
     Settings& settings_;
     TitleSession& session_;
-    JobCentre& jobs_;
     UserDialogs& dialogs_;
     std::function<void()> editOptions_;
-    QPointer<OverlayJob> running_;
-    bool prozessabbruch_ = false;
-    QElapsedTimer zeitstart_;
 };
 
 } // namespace snipel

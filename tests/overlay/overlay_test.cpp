@@ -273,47 +273,6 @@ int brightIn(const QByteArray& frame, bool bottom, bool right) {
     return n;
 }
 
-TEST_F(OverlayOptions, EveryPathReachesTheFilterAsItIs) {
-    // Font and text in folders whose names ffmpeg's filter syntax would read.
-    const QString font = FindFontFile(QStringLiteral("Arial"));
-    const QString names[] = {
-        QStringLiteral("a'b"),  QStringLiteral("c:d,e"),   QStringLiteral("[f];g=h"),
-        QStringLiteral("i\\j"), QStringLiteral("k l'':m"),
-    };
-    for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
-        const QString dir = home.root() + u'/' + name + u'/';
-        ASSERT_TRUE(QDir().mkpath(dir));
-        const QString fontCopy = dir + QStringLiteral("schrift'[1].ttf");
-        QFile::remove(fontCopy);
-        ASSERT_TRUE(QFile::copy(font, fontCopy));
-        DrawTextSpec s;
-        s.fontFile = fontCopy;
-        s.textFile = WriteDrawTextFile(QStringLiteral("Hallo 100%"), dir);
-        s.fontColour = QStringLiteral("white");
-        s.boxColour = QStringLiteral("white");
-        s.alphaSuffix = QStringLiteral("@1.0");
-        s.textbox = QStringLiteral("1");
-        s.borderWidth = QStringLiteral("4");
-        s.fontSize = 20;
-        s.place = OverlayPosition(0);
-        const QString out = dir + QStringLiteral("bild.png");
-        QProcess p;
-        p.start(test::toolPath(QStringLiteral("ffmpeg")),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                 QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("color=size=160x120:duration=0.1"), QStringLiteral("-vf"),
-                 BuildDrawTextFilter(s), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-f"),
-                 QStringLiteral("rawvideo"), QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const QByteArray frame = p.readAllStandardOutput();
-        EXPECT_GT(brightIn(frame, false, false), 100); // the box, top left
-        EXPECT_EQ(brightIn(frame, true, true), 0);
-    }
-}
-
 // One picture of 160x120 black with the overlay drawn; gray bytes.
 QByteArray drawnOnBlack(const DrawTextSpec& s) {
     QProcess p;
@@ -328,16 +287,45 @@ QByteArray drawnOnBlack(const DrawTextSpec& s) {
     return p.readAllStandardOutput();
 }
 
-TEST_F(OverlayOptions, EachPositionPutsTheBoxThereAndTransparencyShowsThePictureThrough) {
+// White text in a white box at the top left.
+DrawTextSpec whiteBox(const QString& fontFile, const QString& textFile, int border, int size) {
     DrawTextSpec s;
-    s.fontFile = FindFontFile(QStringLiteral("Arial"));
-    s.textFile = WriteDrawTextFile(QStringLiteral("ab"), home.root());
+    s.fontFile = fontFile;
+    s.textFile = textFile;
     s.fontColour = QStringLiteral("white");
     s.boxColour = QStringLiteral("white");
     s.alphaSuffix = QStringLiteral("@1.0");
     s.textbox = QStringLiteral("1");
-    s.borderWidth = QStringLiteral("2");
-    s.fontSize = 10;
+    s.borderWidth = QString::number(border);
+    s.fontSize = size;
+    s.place = OverlayPosition(0);
+    return s;
+}
+
+TEST_F(OverlayOptions, EveryPathReachesTheFilterAsItIs) {
+    // Font and text in folders whose names ffmpeg's filter syntax would read.
+    const QString font = FindFontFile(QStringLiteral("Arial"));
+    const QString names[] = {
+        QStringLiteral("a'b"),  QStringLiteral("c:d,e"),   QStringLiteral("[f];g=h"),
+        QStringLiteral("i\\j"), QStringLiteral("k l'':m"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString dir = home.root() + u'/' + name + u'/';
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString fontCopy = dir + QStringLiteral("schrift'[1].ttf");
+        QFile::remove(fontCopy);
+        ASSERT_TRUE(QFile::copy(font, fontCopy));
+        const QByteArray frame = drawnOnBlack(
+            whiteBox(fontCopy, WriteDrawTextFile(QStringLiteral("Hallo 100%"), dir), 4, 20));
+        EXPECT_GT(brightIn(frame, false, false), 100); // the box, top left
+        EXPECT_EQ(brightIn(frame, true, true), 0);
+    }
+}
+
+TEST_F(OverlayOptions, EachPositionPutsTheBoxThereAndTransparencyShowsThePictureThrough) {
+    DrawTextSpec s = whiteBox(FindFontFile(QStringLiteral("Arial")),
+                              WriteDrawTextFile(QStringLiteral("ab"), home.root()), 2, 10);
     // The picture in three by three cells: the one the box stands in.
     const int cells[] = {0, 1, 2, 4, 6, 7, 8};
     for (int pos = 0; pos < 7; ++pos) {
