@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,10 +28,13 @@ namespace snipel {
 
 namespace {
 
+QColor colourOf(quint32 rgb) {
+    return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
 QColor colourAt(int index) {
     const QList<OverlayColour>& colours = OverlayColours();
-    const quint32 rgb = colours.value(std::clamp<int>(index, 0, colours.size() - 1)).rgb;
-    return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return colourOf(colours.value(std::clamp<int>(index, 0, colours.size() - 1)).rgb);
 }
 
 int secondsOf(const QTime& t) {
@@ -196,14 +198,11 @@ void Tfrm_textoptionen::FormShow() {
     const QSignalBlocker boxes(cb_boxfarbe);
     if (QAbstractButton* b = rg_textpos->button(settings_.textpos()))
         b->setChecked(true);
-    QFile file(settings_.SettingsDir() + VideotextFileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const RichText stored = ReadRtf(file.readAll());
-        mem_videotext->setPlainText(stored.text);
-        if (stored.colour) {
-            const quint32 rgb = *stored.colour;
-            textColour_ = QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-        }
+    if (const std::optional<RichText> stored =
+            ReadRtfFile(settings_.SettingsDir() + VideotextFileName)) {
+        mem_videotext->setPlainText(stored->text);
+        if (stored->colour)
+            textColour_ = colourOf(*stored->colour);
         paintText(textColour_);
     }
     ed_textgroesse->setText(settings_.textgroesse());
@@ -253,13 +252,15 @@ void Tfrm_textoptionen::paintText(const QColor& colour) {
     mem_videotext->setTextColor(colour); // also what is typed next
 }
 
-void Tfrm_textoptionen::cb_fontsClick() {
+int Tfrm_textoptionen::previewSize() const {
     bool ok = false;
-    int size = ed_textgroesse->text().trimmed().toInt(&ok);
-    if (!ok || size <= 0)
-        size = 12;
+    const int size = ed_textgroesse->text().trimmed().toInt(&ok);
+    return ok && size > 0 ? std::min(size, 200) : 12;
+}
+
+void Tfrm_textoptionen::cb_fontsClick() {
     QFont preview(cb_fonts->currentText());
-    preview.setPointSize(std::min(size, 200));
+    preview.setPointSize(previewSize());
     QTextCursor all(mem_videotext->document());
     all.select(QTextCursor::Document);
     QTextCharFormat f;
@@ -299,10 +300,7 @@ void Tfrm_textoptionen::btn_okClick() {
     settings_.setFontname(cb_fonts->currentIndex());
     const QString abstand = ed_abstand->text();
     settings_.setAbstand(abstand.trimmed().isEmpty() ? QStringLiteral("0") : abstand);
-    bool ok = false;
-    const int size = ed_textgroesse->text().trimmed().toInt(&ok);
-    const RichText content{mem_videotext->toPlainText(), cb_fonts->currentText(),
-                           ok && size > 0 ? size : 12,
+    const RichText content{mem_videotext->toPlainText(), cb_fonts->currentText(), previewSize(),
                            static_cast<quint32>(textColour_.rgb() & 0xFFFFFF)};
     if (!WriteWholeFile(settings_.SettingsDir() + VideotextFileName, WriteRtf(content))) {
         dialogs_.error(QStringLiteral("Der Text konnte nicht gespeichert werden: ") +

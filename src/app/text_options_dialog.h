@@ -41,6 +41,8 @@ private:
     // Lets through only digits, backspace, Enter and "$", "%", "'", ",".
     bool ed_textgroesseKeyPress(const QString& typed) const;
     void paintText(const QColor& colour);
+    // The size typed, in points; 12 when it is no number.
+    int previewSize() const;
 
     Settings& settings_;
     UserDialogs& dialogs_;

@@ -7,7 +7,6 @@
 #include "processing/output_naming.h"
 #include "processing/progress_log.h"
 
-#include <QFile>
 
 namespace snipel {
 
@@ -16,10 +15,8 @@ OverlayCommand::OverlayCommand(Settings& settings, TitleSession& session, JobCen
     : WholeFilmCommand(jobs, parent), settings_(settings), session_(session), dialogs_(dialogs) {}
 
 QString OverlayCommand::storedText() const {
-    QFile file(settings_.SettingsDir() + VideotextFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ReadRtf(file.readAll()).text;
+    const std::optional<RichText> stored = ReadRtfFile(settings_.SettingsDir() + VideotextFileName);
+    return stored ? stored->text : QString();
 }
 
 OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {

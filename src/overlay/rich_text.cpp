@@ -1,5 +1,6 @@
 #include "overlay/rich_text.h"
 
+#include <QFile>
 #include <QList>
 #include <QMap>
 #include <QStringDecoder>
@@ -240,6 +241,13 @@ QByteArray WriteRtf(const RichText& content) {
     }
     out += "\\par\n}\n";
     return out;
+}
+
+std::optional<RichText> ReadRtfFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadRtf(f.readAll());
 }
 
 RichText ReadRtf(const QByteArray& data) {

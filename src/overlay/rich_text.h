@@ -24,4 +24,7 @@ QByteArray WriteRtf(const RichText& content);
 // text (or Latin-1 where it is no UTF-8).
 RichText ReadRtf(const QByteArray& data);
 
+// `file` read with ReadRtf; none when it cannot be read (there is none yet).
+std::optional<RichText> ReadRtfFile(const QString& file);
+
 } // namespace snipel

@@ -86,11 +86,8 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         // Without a stop of its own the scene still runs to the film's end.
         const qint64 stop = scene.CutStop > scene.CutStart ? scene.CutStop : 0;
         std::optional<CopyRange> copy;
-        if (job.needsKeyframes && keyframes) {
-            const Keyframe k = keyframes(scene.CutStart);
-            copy = CopyRange{std::min(k.at, scene.CutStart), stop,
-                             std::min({k.decoded, k.at, scene.CutStart})};
-        }
+        if (job.needsKeyframes && keyframes)
+            copy = CopyFromKeyframes({{scene.CutStart, stop}}, keyframes).ranges.first();
         JobStage stage =
             cutStage(source, target, copy ? copy->start : scene.CutStart, stop, soundExtract, true,
                      QStringLiteral("Schnitt ") + nr, copy ? &*copy : nullptr);
