@@ -45,10 +45,6 @@ bool Settings::fitVideoForm() const {
     return IniReadBool(SettingsDir(), SecSettings, key::FitVideoForm, false);
 }
 
-bool Settings::fitVideoFormInDialog() const {
-    return IniReadBool(SettingsDir(), SecSettings, key::FitVideoForm, true);
-}
-
 void Settings::setFitVideoForm(bool fit) {
     IniWriteBool(SettingsDir(), SecSettings, key::FitVideoForm, fit);
     Q_EMIT changed(SettingKey::FitVideoForm);
@@ -91,6 +87,12 @@ void Settings::setProcessId(qint64 pid) {
 }
 
 // "directories"
+
+QString Settings::ffmpegpath() const {
+    return IniReadString(SettingsDir(), SecDirectories, key::FFmpegPath,
+                         DefaultFFmpegDir(ProgramDir()))
+        .trimmed();
+}
 
 void Settings::setFFmpegPath(const QString& folder) {
     IniWriteString(SettingsDir(), SecDirectories, key::FFmpegPath, folder);

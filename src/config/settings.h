@@ -54,8 +54,7 @@ public:
     void setBoundsRect(const QString& bounds);
     bool SchnittsteuerungZeigen() const; // default false
     void setSchnittsteuerungZeigen(bool shown);
-    bool fitVideoForm() const;         // default false, as the main window reads it
-    bool fitVideoFormInDialog() const; // default true, as the settings dialog fills its box
+    bool fitVideoForm() const; // default false
     void setFitVideoForm(bool fit);
     int VideoKonvertierungsmode() const; // default 0, "schnell"
     void setVideoKonvertierungsmode(int mode);
@@ -69,6 +68,9 @@ public:
     void setProcessId(qint64 pid);
 
     // "directories"
+    // The ffmpeg folder as the settings name it, trimmed; the default folder
+    // when they name none.
+    QString ffmpegpath() const;
     void setFFmpegPath(const QString& folder);
     // The fixed output folder: the user's home folder when none is set, or
     // `fallback` for the commands that fall back to another folder.

@@ -28,13 +28,23 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       settings_(std::move(locations)), player_(outputForThisPlatform(), keyframes_),
       jobs_(settings_.SettingsDir() + ProgressLogName,
             settings_.SettingsDir() + QStringLiteral("arbeitsdateien.txt")),
-      session_(player_, store_, settings_), scenes_(settings_, session_, jobs_, dialogs_),
+      picture_(player_, settings_), session_(player_, picture_, store_, settings_),
+      scenes_(settings_, session_, jobs_, dialogs_),
       conversion_(settings_, session_, jobs_, dialogs_),
       overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.
     cutListOpen_ = OpenCutListDatabase();
+    connect(&settings_, &Settings::changed, this, [this](SettingKey key) {
+        if (key != SettingKey::FFmpegPath)
+            return;
+        const bool found = IsRunnableFile(settings_.FFmpegExe());
+        if (found != VideoCut_) {
+            VideoCut_ = found;
+            Q_EMIT videoCutChanged();
+        }
+    });
 }
 
 Core::~Core() {

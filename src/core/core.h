@@ -36,7 +36,8 @@ public:
     // file set aside, a player that could not start, a missing ffmpeg, a cut
     // list that cannot be used.
     void tellStartupFindings();
-    // ffmpeg was found at start: the cutting commands are offered.
+    // ffmpeg is where the settings say: the cutting commands are offered.
+    // Found at start, and again whenever its folder is set.
     bool VideoCut() const { return VideoCut_; }
 
     // Runs a command; an error that escapes it ends the command and shows its
@@ -50,12 +51,17 @@ public:
     MpvPlayer& player() { return player_; }
     KeyframeScanner& keyframes() { return keyframes_; }
     JobCentre& jobs() { return jobs_; }
+    // Brightness, contrast, hue and saturation, and the picture's place.
+    PictureAdjustment& picture() { return picture_; }
     TitleSession& session() { return session_; }
     CutEditor& editor() { return session_.editor(); }
     SceneCommands& scenes() { return scenes_; }
     ConversionCommand& conversion() { return conversion_; }
     OverlayCommand& overlay() { return overlay_; }
     ProgramCommands& program() { return program_; }
+
+Q_SIGNALS:
+    void videoCutChanged();
 
 private:
     bool OpenCutListDatabase();
@@ -68,12 +74,13 @@ private:
     KeyframeScanner keyframes_;
     MpvPlayer player_;
     JobCentre jobs_;
+    PictureAdjustment picture_;
     TitleSession session_;
     SceneCommands scenes_;
     ConversionCommand conversion_;
     OverlayCommand overlay_;
     ProgramCommands program_;
-    const bool VideoCut_;
+    bool VideoCut_;
 };
 
 } // namespace snipel

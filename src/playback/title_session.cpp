@@ -18,8 +18,9 @@ constexpr int LowestStoredLevel = 10;
 constexpr int FirstLevel = 3000;
 } // namespace
 
-TitleSession::TitleSession(MpvPlayer& player, CutStore& store, Settings& settings, QObject* parent)
-    : QObject(parent), player_(player), store_(store), settings_(settings) {
+TitleSession::TitleSession(MpvPlayer& player, PictureAdjustment& picture, CutStore& store,
+                           Settings& settings, QObject* parent)
+    : QObject(parent), player_(player), picture_(picture), store_(store), settings_(settings) {
     connect(&player_, &MpvPlayer::loaded, this, &TitleSession::loaded);
     connect(&player_, &MpvPlayer::loadFailed, this, &TitleSession::failed);
 }
@@ -91,6 +92,7 @@ void TitleSession::loaded() {
     if (!activating_)
         return;
     activating_ = false;
+    picture_.LoadProcAmpSettings();
     setVideoLoaded(true);
     if (player_.position() != 0) // a freshly opened file stands at 0 already
         player_.seek(0);

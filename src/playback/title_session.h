@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "cutlist/cut_editor.h"
 #include "cutlist/cut_store.h"
+#include "playback/picture_adjustment.h"
 #include "player/mpv_player.h"
 
 #include <QObject>
@@ -21,7 +22,8 @@ namespace snipel {
 class TitleSession : public QObject {
     Q_OBJECT
 public:
-    TitleSession(MpvPlayer& player, CutStore& store, Settings& settings, QObject* parent = nullptr);
+    TitleSession(MpvPlayer& player, PictureAdjustment& picture, CutStore& store, Settings& settings,
+                 QObject* parent = nullptr);
 
     // The title key: the path exactly as it was obtained (dialog, last seen,
     // command line, hand-off). Cuts, positions and volume are stored under it.
@@ -56,7 +58,8 @@ public:
     // the video in the player and opens the file. Then titleActivated (the
     // file is loaded, at its stored volume; playback starts right after) or
     // activationFailed follows (the entry remembered before comes back),
-    // with activationSettled in both cases (before activationFailed).
+    // with activationSettled in both cases (before activationFailed). The
+    // stored picture values are applied before titleActivated.
     void ActionAfterLoadedTitle();
     // input_file from `path`; titleNamed tells the file name to show.
     void SetTitleNames(const QString& path);
@@ -92,6 +95,7 @@ private:
     void setVideoLoaded(bool loaded);
 
     MpvPlayer& player_;
+    PictureAdjustment& picture_;
     CutStore& store_;
     CutEditor editor_{store_};
     Settings& settings_;

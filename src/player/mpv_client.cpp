@@ -72,29 +72,45 @@ void MpvClient::get(const char* name, mpv_format format, ValueCallback reply) {
         replies_.erase(tag);
 }
 
-void MpvClient::set(const char* name, const QVariant& value) {
+void MpvClient::set(const char* name, const QVariant& value, std::function<void(bool)> done) {
     if (!mpv_)
         return;
+    uint64_t tag = 0;
+    if (done) {
+        tag = nextTag_++;
+        commands_[tag] = std::move(done);
+    }
     int status = 0;
     switch (value.typeId()) {
     case QMetaType::Bool: {
         int flag = value.toBool() ? 1 : 0;
-        status = mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_FLAG, &flag);
+        status = mpv_set_property_async(mpv_, tag, name, MPV_FORMAT_FLAG, &flag);
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        int64_t n = value.toLongLong();
+        status = mpv_set_property_async(mpv_, tag, name, MPV_FORMAT_INT64, &n);
         break;
     }
     case QMetaType::Double: {
         double d = value.toDouble();
-        status = mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_DOUBLE, &d);
+        status = mpv_set_property_async(mpv_, tag, name, MPV_FORMAT_DOUBLE, &d);
         break;
     }
     default: {
         const QByteArray text = value.toString().toUtf8();
         const char* s = text.constData();
-        status = mpv_set_property_async(mpv_, 0, name, MPV_FORMAT_STRING, &s);
+        status = mpv_set_property_async(mpv_, tag, name, MPV_FORMAT_STRING, &s);
         break;
     }
     }
     mpvdetail::check(status, name);
+    if (status < 0 && tag) {
+        const auto failed = std::move(commands_[tag]);
+        commands_.erase(tag);
+        failed(false);
+    }
 }
 
 void MpvClient::command(const QList<QByteArray>& arguments, std::function<void(bool)> done) {
@@ -146,7 +162,8 @@ void MpvClient::handle(const mpv_event& ev) {
         reply(ev.error >= 0 ? valueOf(p->format, p->data) : QVariant());
         break;
     }
-    case MPV_EVENT_COMMAND_REPLY: {
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY: {
         const auto it = commands_.find(ev.reply_userdata);
         if (it == commands_.end())
             break;

@@ -39,8 +39,9 @@ public:
     void observe(const char* name, mpv_format format, ValueCallback changed);
     // `reply` gets the property's value, after the events that came before.
     void get(const char* name, mpv_format format, ValueCallback reply);
-    // Sets the property: a bool as a flag, a double, or a string.
-    void set(const char* name, const QVariant& value);
+    // Sets the property: a bool as a flag, an integer, a double, or a
+    // string; `done` is told whether mpv took it.
+    void set(const char* name, const QVariant& value, std::function<void(bool ok)> done = {});
     // Runs the command; `done` is told whether mpv carried it out.
     void command(const QList<QByteArray>& arguments, std::function<void(bool ok)> done = {});
     // `handler` gets every event of this kind (other than replies and
@@ -55,6 +56,7 @@ private:
     uint64_t nextTag_ = 1;
     std::unordered_map<uint64_t, ValueCallback> observers_;
     std::unordered_map<uint64_t, ValueCallback> replies_;
+    // Commands and settings waiting for their reply.
     std::unordered_map<uint64_t, std::function<void(bool)>> commands_;
     std::unordered_map<int, EventHandler> handlers_;
 };

@@ -7,12 +7,14 @@
 // service is shared with whoever else needs a film's keyframes.
 #include "media/keyframe_scanner.h"
 #include "player/mpv_client.h"
+#include "player/picture.h"
 
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 
 namespace snipel {
@@ -80,6 +82,20 @@ public:
     // The video's own size; empty when unknown.
     QSize nativeVideoSize() const { return videoSize_; }
 
+    // The picture values, their ranges and the picture's place, in the
+    // renderer's units (picture.h): known while a file is open. Setting
+    // returns at once; the values reach mpv on its thread. They stay for
+    // the next file until set again.
+    bool GetProcAmpRange(ProcAmpFlag property, ProcAmpRange& range) const;
+    bool GetProcAmp(TProcAmpVals& values) const;
+    // Sets the properties named in `flags`, each as near as mpv can show it.
+    void SetProcAmp(int flags, const TProcAmpVals& values);
+    bool GetOutputRect(OutputRect& rect) const;
+    void SetOutputRect(const OutputRect& rect);
+    // Draws the paused picture again with the values set so far, without
+    // moving the film: pictureRedrawWanted follows once mpv has them.
+    void RefreshPausedPicture();
+
 Q_SIGNALS:
     void loaded();
     void loadFailed(const QString& text);
@@ -91,6 +107,8 @@ Q_SIGNALS:
     // A forward step has ended on its frame; a picture connected here draws
     // it and calls confirmStepShown(). Without one, seekSettled follows at once.
     void forwardStepLanded();
+    // The paused picture is to be drawn again (new picture values).
+    void pictureRedrawWanted();
 
 private:
     void startLoading(const QString& path);
@@ -158,6 +176,14 @@ private:
     bool expectPaused_ = false;
     double frameDuration_ = 0;
     double startTime_ = 0; // the file's first timestamp; mpv counts from 0
+    // The picture values as mpv holds them (its -100..100 per property, in
+    // the order of ProcAmpProperties), and the picture's place.
+    std::array<int, 4> equalizer_{};
+    OutputRect outputRect_;
+    // Picture settings not yet answered by mpv; a redraw waits for them.
+    int pictureSetsPending_ = 0;
+    bool redrawWanted_ = false;
+    void setPictureProperty(const char* name, const QVariant& value);
     KeyframeScanner& keyframes_;
     // The scan starts a moment after opening, not while the first frame is made.
     QTimer scanDelay_;

@@ -168,6 +168,8 @@ MpvVideoWindow::MpvVideoWindow(MpvPlayer& player)
         QMetaObject::invokeMethod(
             r, [r] { r->draw(true); }, Qt::QueuedConnection);
     });
+    // New picture values while paused: the same frame, drawn with them.
+    connect(&player_, &MpvPlayer::pictureRedrawWanted, this, &MpvVideoWindow::requestDraw);
     // Loading the GL driver takes a while: it starts now, on the render
     // thread, as the rest of the main window is being built.
     MpvRenderer* r = renderer_.get();

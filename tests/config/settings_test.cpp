@@ -25,7 +25,6 @@ TEST_F(TypedSettings, AnEmptyFileGivesEveryKeysDefault) {
     const QString home = this->home.home() + u'/';
     EXPECT_FALSE(settings.SchnittsteuerungZeigen());
     EXPECT_FALSE(settings.fitVideoForm());
-    EXPECT_TRUE(settings.fitVideoFormInDialog());
     EXPECT_EQ(settings.VideoKonvertierungsmode(), 0);
     EXPECT_EQ(settings.AudioKonvertierungsmode(), 0);
     EXPECT_EQ(settings.zuletztgesehen(), home);

@@ -43,7 +43,8 @@ protected:
     CutStore store;
     KeyframeScanner keyframes;
     MpvPlayer player{MpvPlayer::Output::Null, keyframes};
-    TitleSession session{player, store, settings};
+    PictureAdjustment picture{player, settings};
+    TitleSession session{player, picture, store, settings};
     QString videos;
 };
 

@@ -130,6 +130,15 @@ void TFormPlayWin::connectModels() {
     connect(&player, &MpvPlayer::durationChanged, this,
             [this] { transport_->showDuration(core_.session().Dauer()); });
 
+    // Once the dialog exists it shows every title's picture values.
+    connect(&core_.picture(), &PictureAdjustment::loaded, this, [this](const TProcAmpVals& V) {
+        if (!settingsDialog_)
+            return;
+        ReadStreamProperties();
+        ShowProcAmpInSettings(V);
+    });
+    connect(&core_, &Core::videoCutChanged, this, &TFormPlayWin::showVideoCut);
+
     TitleSession& session = core_.session();
     connect(&session, &TitleSession::activationStarted, this, &TFormPlayWin::showActivationStarted);
     connect(&session, &TitleSession::titleNamed, this,

@@ -57,8 +57,7 @@ void TFormPlayWin::FormCreate() {
         pnl_bottom->setVisible(false);
     ac_SchnittsteuerungZeigen->setChecked(core_.settings().SchnittsteuerungZeigen() &&
                                           core_.VideoCut());
-    ac_SchnittsteuerungZeigen->setVisible(core_.VideoCut());
-    ac_ffmpegversion->setVisible(core_.VideoCut());
+    showVideoCut();
     Steuerelementezeigen(ac_SchnittsteuerungZeigen->isChecked());
     ShowProgressControls(false);
     ac_standardansichtExecute();

@@ -107,7 +107,8 @@ void TFormPlayWin::createActions() {
                        ac_AudioausganzemFilmextrahieren,
                        ac_videokonvertieren,
                        ac_videokonvertierenMPG,
-                       ac_Texteinblendung}) {
+                       ac_Texteinblendung,
+                       ac_Einstellungen}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -140,6 +141,7 @@ void TFormPlayWin::createActions() {
     bind(ac_videokonvertieren, &TFormPlayWin::ac_videokonvertierenExecute);
     bind(ac_videokonvertierenMPG, &TFormPlayWin::ac_videokonvertierenMPGExecute);
     bind(ac_Texteinblendung, &TFormPlayWin::ac_TexteinblendungExecute);
+    bind(ac_Einstellungen, &TFormPlayWin::ac_EinstellungenExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }

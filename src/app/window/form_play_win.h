@@ -25,7 +25,9 @@ class JobDisplay;
 class MpvVideoWindow;
 class SceneNotice;
 class StatusBar;
+class Tfrm_Einstellungen;
 class Tfrm_textoptionen;
+struct TProcAmpVals;
 class Transport;
 
 class TFormPlayWin : public QMainWindow {
@@ -105,6 +107,9 @@ private Q_SLOTS:
     void ac_videokonvertierenMPGExecute();
     void btn_abbruchClick();
 
+    // Settings
+    void ac_EinstellungenExecute();
+
     // Text overlay
     void ac_TexteinblendungExecute();
     void ThreadFinished(const QString& text);
@@ -149,6 +154,15 @@ private:
     void showNoVideo();
     bool graphActive() const;
 
+    // The settings dialog, made when first needed; it shows the picture
+    // values from then on.
+    Tfrm_Einstellungen* frm_Einstellungen();
+    // The renderer's picture ranges and values onto the dialog's sliders.
+    void ReadStreamProperties();
+    void ShowProcAmpInSettings(const TProcAmpVals& V);
+    // ffmpeg found or lost: the commands that need it are offered or not.
+    void showVideoCut();
+
     // Views and command states
     void applyChrome();
     void switchFullscreen();
@@ -183,6 +197,7 @@ private:
     JobDisplay* jobDisplay_ = nullptr;
     SceneNotice* notice_ = nullptr;
     Tfrm_textoptionen* textOptions_ = nullptr;
+    Tfrm_Einstellungen* settingsDialog_ = nullptr;
     StatusBar* statusBarPanels = nullptr;
     FrameKeeper* frames_ = nullptr;
     QMenu* PopupMenu = nullptr;
