@@ -186,6 +186,7 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     all->addLayout(folders);
     all->addLayout(modes);
     all->addLayout(buttons);
+    all->setSizeConstraint(QLayout::SetFixedSize);
 
     FormCreate();
 

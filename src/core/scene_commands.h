@@ -35,6 +35,7 @@ public:
     // The folder last picked in the settings dialog during this run: where a
     // new film goes when no fixed folder is set.
     void setSettingsFolderPicked(const QString& folder) { settingsFolderPicked_ = folder; }
+    const QString& settingsFolderPicked() const { return settingsFolderPicked_; }
     // The join list's file.
     QString joinListFile() const;
 

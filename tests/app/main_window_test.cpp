@@ -118,10 +118,10 @@ private Q_SLOTS:
                               "zur Position bei Programmende [Ctrl+E]"}));
         QVERIFY(action(*w, "ac_SchnittsteuerungZeigen")->isVisible());
         QVERIFY(action(*w, "ac_ffmpegversion")->isVisible());
-        // Commands whose behaviour does not exist yet cannot be chosen.
+        // Commands that need no video can be chosen; the scene commands wait for one.
         QVERIFY(action(*w, "ac_open")->isEnabled());
         QVERIFY(!action(*w, "ac_markierteSzenenEntfernen")->isEnabled());
-        QVERIFY(!action(*w, "ac_Einstellungen")->isEnabled());
+        QVERIFY(action(*w, "ac_Einstellungen")->isEnabled());
         QVERIFY(action(*w, "ac_hilfe")->isEnabled());
 
         w->show();

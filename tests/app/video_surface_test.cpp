@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QDialog>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -57,6 +59,66 @@ private Q_SLOTS:
             return top.lightness() > 200 && bottom.lightness() < 50;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(look(), qPrintable(top.name() + u' ' + bottom.name()), 5000);
+    }
+
+    // Brightness and the picture's place, set in "Einstellungen" while
+    // paused, change the picture on screen at once, on the same frame; closing
+    // the dialog without OK puts it back.
+    void thePictureSettingsChangeTheDrawnPicture() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X display");
+        test::IsolatedHome home;
+        test::useRealFFmpeg(home.settingsDir());
+        test::VideoSpec spec{QStringLiteral("grau.mp4"), 3.0, false};
+        spec.source = QStringLiteral("color=c=0x808080");
+        const QString video = test::makeVideo(home.root(), spec);
+        test::ScriptedDialogs dialogs;
+        test::Program app(dialogs);
+        TFormPlayWin& w = *app;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(test::openFile(app, dialogs, video));
+        app.player().pause();
+        QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface()->framesDrawn() > 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.player().state(), PlayState::Paused, 5000);
+
+        // The lightness of the picture at a part of its width, near its top
+        // (the dialog stands low on the screen).
+        const auto lightness = [&](double across) {
+            const QImage frame = w.screen()->grabWindow(w.videoSurface()->winId()).toImage();
+            return frame.pixelColor(static_cast<int>(frame.width() * across), frame.height() / 8)
+                .lightness();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(lightness(0.5) - 128) < 20,
+                                  qPrintable(QString::number(lightness(0.5))), 5000);
+        QTest::qWait(200); // the frame paused on is reported
+        const qint64 at = app.player().position();
+        bool acted = false;
+        QTimer::singleShot(0, &w, [&] {
+            auto* d = w.findChild<QDialog*>(QStringLiteral("frm_Einstellungen"));
+            QVERIFY(d);
+            auto* brightness = test::control<QSlider>(*d, "tb_Brightness");
+            brightness->setFocus();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(brightness, Qt::Key_PageUp); // +0.3
+            QTRY_VERIFY2_WITH_TIMEOUT(lightness(0.5) > 190,
+                                      qPrintable(QString::number(lightness(0.5))), 5000);
+            auto* positionX = test::control<QSlider>(*d, "tb_PositionX");
+            positionX->setFocus();
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(positionX, Qt::Key_PageUp); // 50 %
+            QTRY_VERIFY2_WITH_TIMEOUT(lightness(0.25) < 20 && lightness(0.75) > 190,
+                                      qPrintable(QString::number(lightness(0.25))), 5000);
+            QCOMPARE(app.player().position(), at);
+            QCOMPARE(app.player().state(), PlayState::Paused);
+            QTest::keyClick(d, Qt::Key_Escape);
+            acted = true;
+        });
+        test::action(w, "ac_Einstellungen")->trigger();
+        QVERIFY(acted);
+        QTRY_VERIFY2_WITH_TIMEOUT(qAbs(lightness(0.25) - 128) < 20 &&
+                                      qAbs(lightness(0.5) - 128) < 20,
+                                  qPrintable(QString::number(lightness(0.25))), 5000);
     }
 
     // With a window manager, as users have one: going in and out of the

@@ -228,6 +228,16 @@ TEST_F(CoreCommands, WithoutFfmpegTheCutListIsThereBeforeTheStartBoxes) {
                     .value(0)
                     .contains(QStringLiteral("wurde nicht gefunden!")));
     EXPECT_EQ(cuts, 2); // the cut editing works without ffmpeg
+
+    // Its folder set in the settings: the cutting is offered at once, and
+    // taken back with a folder that has none.
+    QSignalSpy changed(core.get(), &Core::videoCutChanged);
+    EXPECT_FALSE(core->VideoCut());
+    core->settings().setFFmpegPath(test::realFFmpegFolder());
+    EXPECT_TRUE(core->VideoCut());
+    core->settings().setFFmpegPath(home.root() + "/kein-ffmpeg/");
+    EXPECT_FALSE(core->VideoCut());
+    EXPECT_EQ(changed.size(), 2);
 }
 
 TEST_F(CoreCommands, NoCommandWritesOntoTheFilmItself) {
