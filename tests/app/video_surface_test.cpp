@@ -11,16 +11,39 @@
 #include "test_videos.h"
 #include "window_driver.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QDialog>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <optional>
+
 using namespace snipel;
+
+// A video of `spec` opened in a shown window, paused, its frames drawn.
+struct PausedPicture {
+    explicit PausedPicture(const test::VideoSpec& spec) {
+        test::useRealFFmpeg(home.settingsDir());
+        const QString video = test::makeVideo(home.root(), spec);
+        app.emplace(dialogs);
+        TFormPlayWin& w = **app;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w) || !w.videoSurface() ||
+            !test::openFile(*app, dialogs, video) || !dialogs.shown.isEmpty())
+            return;
+        app->player().pause();
+        opened = QTest::qWaitFor([&] { return w.videoSurface()->framesDrawn() > 2; }, 10000);
+    }
+    bool ready() const { return opened; }
+    test::IsolatedHome home;
+    test::ScriptedDialogs dialogs;
+    std::optional<test::Program> app;
+    bool opened = false;
+};
 
 class VideoSurfaceTest : public QObject {
     Q_OBJECT
@@ -28,24 +51,13 @@ private Q_SLOTS:
     void framesAreDrawnUprightInTheWindow() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs an X display");
-        test::IsolatedHome home;
-        test::useRealFFmpeg(home.settingsDir());
         // White above, black below.
         test::VideoSpec spec{QStringLiteral("oben-weiss.mp4"), 3.0, false};
         spec.source = QStringLiteral("color=c=white");
         spec.filter = QStringLiteral("drawbox=x=0:y=60:w=160:h=60:color=black:t=fill");
-        const QString video = test::makeVideo(home.root(), spec);
-
-        test::ScriptedDialogs dialogs;
-        test::Program app(dialogs);
-        TFormPlayWin& w = *app;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.videoSurface());
-        QVERIFY(test::openFile(app, dialogs, video));
-        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.value(0).text));
-        app.player().pause();
-        QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface()->framesDrawn() > 2, 10000);
+        PausedPicture shown(spec);
+        QVERIFY2(shown.ready(), qPrintable(shown.dialogs.shown.value(0).text));
+        TFormPlayWin& w = **shown.app;
 
         // What the X server shows in the picture's window. On a busy machine
         // the window may still be settling into its place: it is looked at
@@ -67,19 +79,12 @@ private Q_SLOTS:
     void thePictureSettingsChangeTheDrawnPicture() {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs an X display");
-        test::IsolatedHome home;
-        test::useRealFFmpeg(home.settingsDir());
         test::VideoSpec spec{QStringLiteral("grau.mp4"), 3.0, false};
         spec.source = QStringLiteral("color=c=0x808080");
-        const QString video = test::makeVideo(home.root(), spec);
-        test::ScriptedDialogs dialogs;
-        test::Program app(dialogs);
+        PausedPicture shown(spec);
+        QVERIFY(shown.ready());
+        test::Program& app = *shown.app;
         TFormPlayWin& w = *app;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(test::openFile(app, dialogs, video));
-        app.player().pause();
-        QTRY_VERIFY_WITH_TIMEOUT(w.videoSurface()->framesDrawn() > 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(app.player().state(), PlayState::Paused, 5000);
 
         // The lightness of the picture at a part of its width, near its top

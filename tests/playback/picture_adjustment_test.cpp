@@ -7,8 +7,7 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 
-#include "isolated_test.h"
-#include "test_videos.h"
+#include "title_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -113,20 +112,13 @@ TEST(PictureRules, EveryValueInStepsReachesMpvUnchanged) {
     EXPECT_EQ(MpvEqualizerValue(ProcAmp_Contrast, 7.0f), 100); // beyond: mpv's end
 }
 
-class PictureActivation : public test::IsolatedTest {
+class PictureActivation : public test::TitleFixture {
 protected:
     void SetUp() override {
-        IsolatedTest::SetUp();
-        test::useRealFFmpeg(SettingsDir);
-        ASSERT_TRUE(store_.open(SettingsDir + CutListFileName));
-        clip = test::makeVideo(home.root(), {QStringLiteral("bild.mp4"), 2.0, false});
+        TitleFixture::SetUp();
+        clip = video(QStringLiteral("bild.mp4"));
     }
-    bool activate() {
-        QSignalSpy settled(&session, &TitleSession::activationSettled);
-        session.setVideoFileName(clip);
-        session.ActionAfterLoadedTitle();
-        return settled.wait(10000) && settled.first().first().toBool();
-    }
+    bool activate() { return TitleFixture::activate(clip); }
     // What mpv itself holds, once it has taken what was set.
     qint64 mpvValue(const char* name) {
         qint64 v = -1000;
@@ -138,13 +130,6 @@ protected:
         IniWriteString(SettingsDir, SecProcAmp, QString::fromLatin1(name),
                        QString::fromLatin1(value));
     }
-
-    Settings settings{Locations::forThisUser(home.root() + QStringLiteral("/prog/"))};
-    CutStore store_;
-    KeyframeScanner keyframes;
-    MpvPlayer player{MpvPlayer::Output::Null, keyframes};
-    PictureAdjustment picture{player, settings};
-    TitleSession session{player, picture, store_, settings};
     QString clip;
 };
 

@@ -7,8 +7,7 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 
-#include "isolated_test.h"
-#include "test_videos.h"
+#include "title_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -18,35 +17,7 @@ using namespace snipel;
 
 namespace {
 
-class TitleActivation : public test::IsolatedTest {
-protected:
-    void SetUp() override {
-        IsolatedTest::SetUp();
-        test::useRealFFmpeg(SettingsDir);
-        ASSERT_TRUE(store.open(SettingsDir + CutListFileName));
-        videos = home.root() + QStringLiteral("/Videos");
-        QDir().mkpath(videos);
-    }
-    QString video(const QString& name) { return test::makeVideo(videos, {name, 2.0}); }
-    QString lastSeen() const {
-        return IniReadString(SettingsDir, SecSettings, key::Zuletztgesehen, QStringLiteral("-"));
-    }
-    // Activates `path` and waits until the player has answered.
-    bool activate(const QString& path) {
-        QSignalSpy settled(&session, &TitleSession::activationSettled);
-        session.setVideoFileName(path);
-        session.ActionAfterLoadedTitle();
-        return settled.wait(10000) && settled.first().first().toBool();
-    }
-
-    Settings settings{Locations::forThisUser(home.root() + QStringLiteral("/prog/"))};
-    CutStore store;
-    KeyframeScanner keyframes;
-    MpvPlayer player{MpvPlayer::Output::Null, keyframes};
-    PictureAdjustment picture{player, settings};
-    TitleSession session{player, picture, store, settings};
-    QString videos;
-};
+using TitleActivation = test::TitleFixture;
 
 TEST_F(TitleActivation, StepsComeInOrderAndOpeningDoesNotWait) {
     const QString clip = video(QStringLiteral("Urlaub 2024.mp4.mp4"));
