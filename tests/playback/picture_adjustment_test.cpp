@@ -183,9 +183,18 @@ TEST_F(PictureActivation, SavingStoresWhatTheRendererHoldsAndNothingWithoutAVide
 
 TEST_F(PictureActivation, AChangeWhilePausedRedrawsTheSameFrame) {
     ASSERT_TRUE(activate());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == PlayState::Playing; }, 5000));
     player.pause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.state() == PlayState::Paused; }, 5000));
+    // The player tells a pause at once; mpv's news of the play before it may
+    // still come: paused is paused once mpv itself says so and its news is in.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int paused = 0;
+            mpv_get_property(player.handle(), "pause", MPV_FORMAT_FLAG, &paused);
+            return paused != 0;
+        },
+        5000));
+    QTest::qWait(100);
+    ASSERT_EQ(player.state(), PlayState::Paused);
     const qint64 at = player.position();
     QSignalSpy redraw(&player, &MpvPlayer::pictureRedrawWanted);
     picture.applySingle(ProcAmp_Brightness, 0.5f);
