@@ -1,22 +1,23 @@
 #include "app/form_on_top.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace snipel {
 
 void SetFormOnTop(QWidget* form, bool onTop) {
-    if (!form || form->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+    if (!form)
         return;
-    const bool visible = form->isVisible();
-    const QRect geometry = form->geometry();
-    const bool noActivate = form->testAttribute(Qt::WA_ShowWithoutActivating);
-    form->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window
-    if (visible) {
-        form->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        form->setGeometry(geometry);
-        form->show();
-        form->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
-    }
+    Qt::WindowFlags flags = form->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == form->windowFlags())
+        return;
+    // Told to the window system for the window as it is: made anew (as
+    // QWidget::setWindowFlags would), it would lose its picture, be hidden,
+    // shown and placed again.
+    form->overrideWindowFlags(flags);
+    if (QWindow* native = form->windowHandle())
+        native->setFlags(flags);
 }
 
 } // namespace snipel

@@ -48,6 +48,20 @@ void ViewState::clearPopupMenu() {
     popupMenuOpened_ = false;
 }
 
+void ViewState::dragStarted(QPoint offset) {
+    draggingWindow_ = true;
+    dragOffset_ = offset;
+}
+
+void ViewState::windowMoved() {
+    windowDragged_ = true;
+}
+
+void ViewState::dragSettled() {
+    if (!draggingWindow_)
+        windowDragged_ = false;
+}
+
 void ViewState::dragEnded() {
     draggingWindow_ = false;
 }

@@ -4,6 +4,7 @@
 // menu items and the cut controls are offered. It changes only through the
 // named transitions below; everything that depends on it (the chrome, the
 // command states, the floating control bar) reads it from here.
+#include <QPoint>
 #include <QSize>
 
 namespace snipel {
@@ -20,6 +21,13 @@ public:
     // The click that closes the context menu must not toggle playback.
     bool PopupMenuOpened() const { return popupMenuOpened_; }
     bool FullscreenSwitched() const { return fullscreenSwitched_; }
+    // Where the pointer was when the cursor was last hidden or shown by
+    // movement ("mousex", "mousey").
+    QPoint rememberedPointer() const { return rememberedPointer_; }
+    // Pointer minus the window's top left when the drag began.
+    QPoint dragOffset() const { return dragOffset_; }
+    // The floating control bar shows (full screen, pointer in the bottom band).
+    bool controlBarShown() const { return controlBarShown_; }
     // enableMenuItems / disableMenuItems; the volume slider also comes on
     // with a title's activation.
     bool menuItemsEnabled() const { return menuItemsEnabled_; }
@@ -39,6 +47,14 @@ public:
     // with the cut panel wanted, a drag ends.
     void fullScreenSwitched(bool cutPanelWanted);
     void cursorShown(bool shown);
+    void rememberPointer(QPoint p) { rememberedPointer_ = p; }
+    // A left press on the video in a window view begins a drag.
+    void dragStarted(QPoint offset);
+    // The drag moved the window: its release is no click.
+    void windowMoved();
+    // Every half second: a drag that has ended no longer counts.
+    void dragSettled();
+    void controlBarShownChanged(bool shown) { controlBarShown_ = shown; }
     void popupMenuOpened();
     // A click on the video: true when it only closed the context menu.
     bool takeClickAfterPopup();
@@ -63,6 +79,9 @@ private:
     bool menuItemsEnabled_ = false;
     bool volumeEnabled_ = false;
     bool cutControlsOffered_ = false;
+    QPoint rememberedPointer_;
+    QPoint dragOffset_;
+    bool controlBarShown_ = false;
 };
 
 } // namespace snipel

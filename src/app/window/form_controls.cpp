@@ -3,6 +3,7 @@
 // displays, and what connects them and the core to the handlers.
 #include "app/window/form_play_win.h"
 
+#include "app/control_bar.h"
 #include "app/cut_panel.h"
 #include "app/cut_strip.h"
 #include "app/frame_keeper.h"
@@ -91,11 +92,25 @@ void TFormPlayWin::createControls() {
     tmr1xClick->setSingleShot(true);
     DSBarTimer = named(new QTimer(this), "DSBarTimer");
     DSBarTimer->setInterval(100);
+    Timer1 = named(new QTimer(this), "Timer1");
+    Timer1->setInterval(2000);
+    Timer2 = named(new QTimer(this), "Timer2");
+    Timer2->setInterval(500);
+    frm_TrackBar = new Tfrm_TrackBar(core_, view_, this);
+    // The rim of the video-only view and the video follow the pointer.
+    centralWidget()->setMouseTracking(true);
+    centralWidget()->installEventFilter(this);
+    VideoWindow->setMouseTracking(true);
 }
 
 void TFormPlayWin::connectControls() {
     connectCommand(DSBarTimer, &QTimer::timeout, &TFormPlayWin::DSBarTimerTimer);
     connectCommand(tmr1xClick, &QTimer::timeout, &TFormPlayWin::tmr1xClickTimer);
+    connect(Timer1, &QTimer::timeout, this, &TFormPlayWin::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TFormPlayWin::Timer2Timer);
+    connect(frm_TrackBar, &Tfrm_TrackBar::hidden, this, &TFormPlayWin::controlBarHidden);
+    // The bar's volume is the window's: its slider follows.
+    connect(frm_TrackBar, &Tfrm_TrackBar::volumeChosen, transport_, &Transport::showLevel);
     connectCommand(jobDisplay_->abortButton(), &QPushButton::clicked,
                    &TFormPlayWin::btn_abbruchClick);
     connect(pnl_bottom, &CutPanel::stepRequested, this, [this](bool anfang, bool ende, qint64 s) {

@@ -68,6 +68,8 @@ void TFormPlayWin::FormCreate() {
         if (!w->toolTip().isEmpty())
             w->setToolTipDuration(100000);
     DSBarTimer->start();
+    Timer1->start();
+    Timer2->start();
     created_ = true;
 }
 

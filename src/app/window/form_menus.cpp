@@ -108,7 +108,10 @@ void TFormPlayWin::createActions() {
                        ac_videokonvertieren,
                        ac_videokonvertierenMPG,
                        ac_Texteinblendung,
-                       ac_Einstellungen}) {
+                       ac_Einstellungen,
+                       ac_OnTop,
+                       popupmen_Mauszeigerein,
+                       popupmen_Mauszeigeraus}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -142,6 +145,9 @@ void TFormPlayWin::createActions() {
     bind(ac_videokonvertierenMPG, &TFormPlayWin::ac_videokonvertierenMPGExecute);
     bind(ac_Texteinblendung, &TFormPlayWin::ac_TexteinblendungExecute);
     bind(ac_Einstellungen, &TFormPlayWin::ac_EinstellungenExecute);
+    bind(ac_OnTop, &TFormPlayWin::ac_OnTopExecute);
+    bind(popupmen_Mauszeigerein, &TFormPlayWin::popupmen_MauszeigereinClick);
+    bind(popupmen_Mauszeigeraus, &TFormPlayWin::popupmen_MauszeigerausClick);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }
@@ -222,7 +228,7 @@ void TFormPlayWin::createMenus() {
 }
 
 void TFormPlayWin::contextMenuEvent(QContextMenuEvent* event) {
-    view_.popupMenuOpened(); // the click that closes the menu must not toggle playback
+    PopupMenuPopup();
     PopupMenu->popup(event->globalPos());
 }
 

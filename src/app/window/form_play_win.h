@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
 class QTimer;
 
 namespace snipel {
@@ -26,6 +27,7 @@ class MpvVideoWindow;
 class SceneNotice;
 class StatusBar;
 class Tfrm_Einstellungen;
+class Tfrm_TrackBar;
 class Tfrm_textoptionen;
 struct TProcAmpVals;
 class Transport;
@@ -110,6 +112,13 @@ private Q_SLOTS:
     // Settings
     void ac_EinstellungenExecute();
 
+    // The pointer and the cursor
+    void Timer1Timer();
+    void Timer2Timer();
+    void popupmen_MauszeigereinClick();
+    void popupmen_MauszeigerausClick();
+    void ac_OnTopExecute();
+
     // Text overlay
     void ac_TexteinblendungExecute();
     void ThreadFinished(const QString& text);
@@ -153,6 +162,16 @@ private:
     // The part of ending a video that is shown whether or not one was playing.
     void showNoVideo();
     bool graphActive() const;
+
+    // The pointer over the window's own rim (the video-only view is sized there).
+    void FormMouseMove(QMouseEvent* event);
+    // The pointer over the video.
+    void VideoWindowMouseDown(QMouseEvent* event);
+    void VideoWindowMouseMove(QMouseEvent* event);
+    void VideoWindowMouseUp(QMouseEvent* event);
+    void PopupMenuPopup();
+    // The control bar went: the cursor goes with it, and so do the pointer flags.
+    void controlBarHidden();
 
     // The settings dialog, made when first needed; it shows the picture
     // values from then on.
@@ -198,11 +217,14 @@ private:
     SceneNotice* notice_ = nullptr;
     Tfrm_textoptionen* textOptions_ = nullptr;
     Tfrm_Einstellungen* settingsDialog_ = nullptr;
+    Tfrm_TrackBar* frm_TrackBar = nullptr;
     StatusBar* statusBarPanels = nullptr;
     FrameKeeper* frames_ = nullptr;
     QMenu* PopupMenu = nullptr;
     QTimer* tmr1xClick = nullptr;
     QTimer* DSBarTimer = nullptr;
+    QTimer* Timer1 = nullptr; // hides the cursor over the full-screen picture
+    QTimer* Timer2 = nullptr; // a drag that has ended stops counting
 
     // Actions
     QAction* ac_open = nullptr;

@@ -3,8 +3,10 @@
 // the video comes from the view's chrome, applied in applyChrome() alone.
 #include "app/window/form_play_win.h"
 
+#include "app/control_bar.h"
 #include "app/cut_panel.h"
 #include "app/cut_strip.h"
+#include "app/form_on_top.h"
 #include "app/frame_keeper.h"
 #include "app/job_display.h"
 #include "app/status_bar.h"
@@ -193,6 +195,8 @@ void TFormPlayWin::switchFullscreen() {
         applyChrome();
         showFullScreen();
     } else {
+        frm_TrackBar->hideBar();
+        setCursorShown(true); // in a window the cursor always shows
         showNormal();
         applyChrome();
     }
@@ -205,6 +209,8 @@ void TFormPlayWin::switchFullscreen() {
     tmr1xClick->stop();
     if (!toFull) {
         setCursorShown(true);
+        // Out of full screen the window is above the others again when asked to be.
+        SetFormOnTop(this, ac_OnTop->isChecked());
         if (transport_->positionSlider()->isVisible())
             transport_->positionSlider()->setFocus();
     } else {

@@ -11,6 +11,9 @@
 namespace snipel {
 
 bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() &&
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
+        FormMouseMove(static_cast<QMouseEvent*>(event));
     if (watched != VideoWindow)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -18,15 +21,19 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
         // A click focuses the video as any widget; the picture's own
         // window hands its presses on without moving the focus.
         VideoWindow->setFocus(Qt::MouseFocusReason);
+        VideoWindowMouseDown(static_cast<QMouseEvent*>(event));
         break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            break;
+    case QEvent::MouseMove:
+        VideoWindowMouseMove(static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease: {
+        auto* release = static_cast<QMouseEvent*>(event);
         // The release that ends a double click is no click of its own.
-        if (std::exchange(doubleClicked_, false))
-            break;
-        runCommand([this] { VideoWindowClick(); });
+        if (release->button() == Qt::LeftButton && !std::exchange(doubleClicked_, false))
+            runCommand([this] { VideoWindowClick(); });
+        VideoWindowMouseUp(release);
         break;
+    }
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             tmr1xClick->stop();
