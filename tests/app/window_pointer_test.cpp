@@ -1,0 +1,228 @@
+// The pointer over the window, driven offscreen with real playback (null
+// outputs): the control bar along the bottom of the full-screen picture with
+// its sliders, the cursor that hides and comes back, dragging the window by
+// the video, the sizing cursors of the frameless view, and always on top.
+#include "app/window/form_play_win.h"
+#include "config/ini_store.h"
+#include "config/settings_keys.h"
+
+#include "isolated_home.h"
+#include "scripted_dialogs.h"
+#include "test_main.h"
+#include "test_videos.h"
+#include "window_driver.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace snipel;
+using test::action;
+using test::control;
+
+class PointerTest : public QObject {
+    Q_OBJECT
+
+    std::optional<test::IsolatedHome> home;
+    test::ScriptedDialogs dialogs;
+    QString clip; // 4 s
+
+    std::unique_ptr<test::Program> playing() {
+        dialogs = {};
+        auto app = std::make_unique<test::Program>(dialogs);
+        app->window->show();
+        if (!QTest::qWaitForWindowExposed(app->window.get()) ||
+            !test::openFile(*app, dialogs, clip))
+            qFatal("the film did not open");
+        return app;
+    }
+    // The pointer moved over `w` to a point of the screen, with `buttons` held.
+    static void moveTo(QWidget* w, QPoint global, Qt::MouseButtons buttons = Qt::NoButton) {
+        const QPointF local = w->mapFromGlobal(QPointF(global));
+        QMouseEvent e(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void button(QWidget* w, QEvent::Type type, QPoint local) {
+        QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void clickSlider(QSlider* s, int x) {
+        QTest::mousePress(s, Qt::LeftButton, {}, QPoint(x, s->height() / 2));
+        QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(x, s->height() / 2));
+    }
+    static qint64 settledPosition(const test::Program& app) {
+        QSignalSpy settled(&app.player(), &MpvPlayer::seekSettled);
+        settled.wait(3000);
+        return app.player().position();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        home.emplace();
+        test::useRealFFmpeg(home->settingsDir());
+        clip = test::makeVideo(home->root(), {QStringLiteral("film.mp4"), 4.0});
+    }
+
+    void theBarComesWithThePointerAtTheBottomOfTheFullScreenPicture() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        action(w, "ac_Vollbild")->trigger();
+        QVERIFY(w.isFullScreen());
+        QVERIFY(!w.viewState().CursorVisible());
+        QWidget* video = control(w, "VideoWindow");
+        auto* bar = control<QWidget>(w, "frm_TrackBar");
+        const QRect screen = w.screen()->geometry();
+
+        // Just above the band: nothing.
+        moveTo(video, {screen.center().x(), screen.bottom() - 53});
+        QVERIFY(!bar->isVisible());
+        // In the band: the bar along the bottom, as wide as the screen, with the cursor.
+        moveTo(video, {screen.center().x(), screen.bottom() - 52});
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(screen.left(), screen.bottom() - 52, screen.width(), 53));
+        QVERIFY(w.viewState().CursorVisible());
+        QVERIFY(!action(w, "popupmen_Mauszeigeraus")->isEnabled());
+
+        // A click on its position slider seeks there: 16 pixels in is the
+        // start, 18 before its end the end.
+        auto* tb = control<QSlider>(*bar, "tb");
+        test::seekTo(*app, 2 * 10'000'000);
+        clickSlider(tb, 16);
+        QVERIFY2(settledPosition(*app) < 500'000,
+                 qPrintable(QString::number(app->player().position())));
+        clickSlider(tb, tb->width() - 18);
+        QTRY_VERIFY_WITH_TIMEOUT(app->player().position() > app->session().Dauer() - 500'000, 3000);
+
+        // Its volume is the window's: the main slider follows.
+        auto* sndBar = control<QSlider>(*bar, "sndBar");
+        auto* soundLevel = control<QSlider>(w, "SoundLevel");
+        clickSlider(sndBar, sndBar->width() / 4);
+        QVERIFY(app->player().volume() < 3000);
+        QCOMPARE(soundLevel->value(), app->player().volume());
+        QCOMPARE(sndBar->value(), app->player().volume());
+
+        // Up out of the band: the bar goes, and the pointer flags with it.
+        const QPoint middle = screen.center();
+        moveTo(video, middle);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!w.viewState().DraggingWindow());
+        QVERIFY(!w.viewState().PopupMenuOpened());
+        // The cursor came back far from where it was last seen; two seconds
+        // later it goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.viewState().CursorVisible(), 3500);
+        // A small move leaves it hidden, a move beyond the screen's shape brings it.
+        const int tx = qRound(100.0 * screen.width() / screen.height());
+        moveTo(video, middle + QPoint(tx, 100));
+        QVERIFY(!w.viewState().CursorVisible());
+        moveTo(video, middle + QPoint(tx + 1, 0));
+        QVERIFY(w.viewState().CursorVisible());
+
+        // Out of full screen (Esc) the bar never shows.
+        QTest::keyClick(video, Qt::Key_Escape);
+        QVERIFY(!w.isFullScreen());
+        moveTo(video, video->mapToGlobal(QPoint(5, video->height() - 2)));
+        QVERIFY(!bar->isVisible());
+        QVERIFY(w.viewState().CursorVisible());
+    }
+
+    void theCursorCommandsHideAndShowItOnce() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        QAction* aus = action(w, "popupmen_Mauszeigeraus");
+        QAction* ein = action(w, "popupmen_Mauszeigerein");
+        QVERIFY(!aus->isEnabled()); // offered once a view is chosen
+        action(w, "ac_standardansicht")->trigger();
+        QVERIFY(aus->isEnabled());
+        aus->trigger();
+        aus->trigger();
+        QVERIFY(!w.viewState().CursorVisible());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+        ein->trigger();
+        QVERIFY(w.viewState().CursorVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        // The context menu brings a hidden cursor too.
+        aus->trigger();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20),
+                               w.mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(&w, &menu);
+        QVERIFY(w.viewState().CursorVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        control<QWidget>(w, "PopupMenu")->hide();
+    }
+
+    void draggingTheVideoMovesTheWindowAndNeverTogglesPlayback() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        QWidget* video = control(w, "VideoWindow");
+        const QPoint before = w.pos();
+        const QPoint start = video->mapToGlobal(QPoint(50, 50));
+        button(video, QEvent::MouseButtonPress, {50, 50});
+        QVERIFY(w.viewState().DraggingWindow());
+        moveTo(video, start + QPoint(20, 10), Qt::LeftButton);
+        moveTo(video, start + QPoint(40, 30), Qt::LeftButton);
+        QCOMPARE(w.pos(), before + QPoint(40, 30));
+        QVERIFY(w.viewState().WindowDragged());
+        button(video, QEvent::MouseButtonRelease, {50, 50});
+        QVERIFY(!w.viewState().DraggingWindow());
+        QTest::qWait(600); // past the click's delay and the drag's half second
+        QCOMPARE(app->player().state(), PlayState::Playing);
+        QVERIFY(!w.viewState().WindowDragged());
+        // A click without a move still toggles.
+        QTest::mouseClick(video, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_COMPARE_WITH_TIMEOUT(app->player().state(), PlayState::Paused, 2000);
+    }
+
+    void theFramelessViewShowsWhereItIsSized() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        action(w, "ac_nurVideofenster")->trigger();
+        QWidget* central = w.centralWidget();
+        const auto cursorAt = [&](QPoint p) {
+            moveTo(central, w.mapToGlobal(p));
+            return central->testAttribute(Qt::WA_SetCursor) ? central->cursor().shape()
+                                                            : Qt::ArrowCursor;
+        };
+        QCOMPARE(cursorAt({1, 1}), Qt::SizeFDiagCursor);
+        QCOMPARE(cursorAt({w.width() / 2, 1}), Qt::SizeVerCursor);
+        QCOMPARE(cursorAt({w.width() - 2, w.height() / 2}), Qt::SizeHorCursor);
+        QCOMPARE(cursorAt({1, w.height() - 2}), Qt::SizeBDiagCursor);
+        // Back in the framed view the frame does it.
+        action(w, "ac_nurVideofenster")->trigger();
+        QCOMPARE(cursorAt({1, 1}), Qt::ArrowCursor);
+    }
+
+    void alwaysOnTopKeepsTheWindowAndItsPicture() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        const WId native = w.winId();
+        const auto onTop = [&] {
+            return w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        };
+        QAction* top = action(w, "ac_OnTop");
+        top->trigger();
+        QVERIFY(top->isChecked());
+        QVERIFY(onTop());
+        QCOMPARE(w.winId(), native); // not made anew: the picture stays
+        QVERIFY(w.isVisible());
+        action(w, "ac_Vollbild")->trigger();
+        top->trigger();
+        top->trigger(); // checked again, but full screen is not kept on top
+        QVERIFY(top->isChecked());
+        QVERIFY(!onTop());
+        QTest::keyClick(control(w, "VideoWindow"), Qt::Key_Escape);
+        QVERIFY(onTop()); // out of full screen it is again
+        top->trigger();
+        QVERIFY(!onTop());
+    }
+};
+
+SNIPEL_TEST_MAIN(QApplication, PointerTest)
+#include "window_pointer_test.moc"
