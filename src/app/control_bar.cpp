@@ -14,11 +14,6 @@
 
 namespace snipel {
 
-namespace {
-// Below this a stored level counts as never set.
-constexpr int LowestStoredLevel = 10;
-} // namespace
-
 Tfrm_TrackBar::Tfrm_TrackBar(Core& core, ViewState& view, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), core_(core) {
     setObjectName(QStringLiteral("frm_TrackBar"));
@@ -121,13 +116,8 @@ void Tfrm_TrackBar::Timer1Timer() {
 
 void Tfrm_TrackBar::sndBarEnter() {
     // The title's stored level; a title that has none keeps what plays.
-    int level = 0;
-    try {
-        level = core_.session().load_audiolevel();
-    } catch (const CommandError&) {
-    }
-    if (level > LowestStoredLevel)
-        transport_->volumeSlider()->setValue(level);
+    if (const std::optional<int> level = core_.session().storedLevel())
+        transport_->volumeSlider()->setValue(*level);
 }
 
 void Tfrm_TrackBar::sndBarExit() {

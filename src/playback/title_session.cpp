@@ -96,16 +96,7 @@ void TitleSession::loaded() {
     setVideoLoaded(true);
     if (player_.position() != 0) // a freshly opened file stands at 0 already
         player_.seek(0);
-    // Without a usable cut list the video plays all the same, at the first level.
-    int level = 0;
-    try {
-        if (store_.available())
-            level = load_audiolevel();
-    } catch (const CommandError& e) {
-        qCWarning(lcSession) << "no stored level:" << e.text();
-    }
-    if (level <= LowestStoredLevel)
-        level = FirstLevel;
+    const int level = storedLevel().value_or(FirstLevel);
     player_.setVolume(level);
     Q_EMIT titleActivated(level);
     player_.play();
@@ -139,6 +130,20 @@ std::optional<int> TitleSession::endVideo() {
     }
     player_.clear();
     Q_EMIT videoEnded(level);
+    return level;
+}
+
+std::optional<int> TitleSession::storedLevel() {
+    // Without a usable cut list the video plays all the same.
+    int level = 0;
+    try {
+        if (store_.available())
+            level = load_audiolevel();
+    } catch (const CommandError& e) {
+        qCWarning(lcSession) << "no stored level:" << e.text();
+    }
+    if (level <= LowestStoredLevel)
+        return std::nullopt;
     return level;
 }
 

@@ -72,6 +72,9 @@ public:
     // player too.
     void togglePlayback(bool orStopped);
 
+    // The title's stored volume; none when it was never stored (10 or less)
+    // or cannot be read.
+    std::optional<int> storedLevel();
     void store_audiolevel(int p);
     int load_audiolevel();
     // `column` is ColLatestPosition or ColCurrentPosition.

@@ -104,10 +104,19 @@ private Q_SLOTS:
         // Its volume is the window's: the main slider follows.
         auto* sndBar = control<QSlider>(*bar, "sndBar");
         auto* soundLevel = control<QSlider>(w, "SoundLevel");
+        // Taking it up brings the title's stored level; leaving it stores
+        // what it was set to.
+        app->core->store().storeAudioLevel(clip, 7000);
+        bar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bar));
+        sndBar->setFocus();
+        QCOMPARE(app->player().volume(), 7000);
         clickSlider(sndBar, sndBar->width() / 4);
         QVERIFY(app->player().volume() < 3000);
         QCOMPARE(soundLevel->value(), app->player().volume());
         QCOMPARE(sndBar->value(), app->player().volume());
+        tb->setFocus();
+        QCOMPARE(app->core->store().audioLevelOf(clip), app->player().volume());
 
         // Up out of the band: the bar goes, and the pointer flags with it.
         const QPoint middle = screen.center();
