@@ -1,0 +1,48 @@
+#include "processing/exact_plan.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace snipel {
+
+QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
+                                qint64 frame) {
+    const qint64 start = std::max<qint64>(0, range.start);
+    const qint64 stop = range.stop > start ? std::min(range.stop, filmEnd) : filmEnd;
+    if (stop <= start)
+        return {};
+    const qint64 near = frame / 2;
+    // The first keyframe at (or within half a frame after) the start, and
+    // the last one at or before the end; to the film's end the copy runs on.
+    // A bound within half a frame of a keyframe is that keyframe's frame.
+    qint64 from = start;
+    qint64 to = stop;
+    const auto first = std::find_if(keyframes.begin(), keyframes.end(),
+                                    [&](qint64 k) { return k >= start - near; });
+    const qint64 copyFrom = first != keyframes.end() ? *first : stop;
+    if (std::abs(copyFrom - start) <= near)
+        from = copyFrom;
+    qint64 copyTo = start;
+    if (stop >= filmEnd - near) {
+        copyTo = stop;
+    } else {
+        for (auto k = keyframes.rbegin(); k != keyframes.rend(); ++k)
+            if (*k <= stop + near) {
+                copyTo = *k;
+                break;
+            }
+        if (std::abs(stop - copyTo) <= near)
+            to = copyTo;
+    }
+    if (copyFrom >= copyTo) // no whole group inside
+        return {{ExactPiece::Kind::Encode, from, to}};
+    QList<ExactPiece> pieces;
+    if (copyFrom > from)
+        pieces.append({ExactPiece::Kind::Encode, from, copyFrom});
+    pieces.append({ExactPiece::Kind::Copy, copyFrom, copyTo});
+    if (copyTo < to)
+        pieces.append({ExactPiece::Kind::Encode, copyTo, to});
+    return pieces;
+}
+
+} // namespace snipel
