@@ -57,7 +57,7 @@ CutPanel::CutPanel(Core& core, QWidget* parent) : QWidget(parent), core_(core) {
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(silver);
-    pb = named(new CutStrip(core.session(), this), "pb", QStringLiteral("Schnittleiste"));
+    pb = named(new CutStrip(core.session(), core.keyframes(), this), "pb", QStringLiteral("Schnittleiste"));
     createControls();
     connectControls();
 }

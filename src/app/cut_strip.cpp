@@ -1,6 +1,8 @@
 #include "app/cut_strip.h"
 
+#include "base/media_time.h"
 #include "cutlist/strip_geometry.h"
+#include "media/keyframe_scanner.h"
 #include "playback/title_session.h"
 
 #include <QMouseEvent>
@@ -8,9 +10,11 @@
 
 namespace snipel {
 
-CutStrip::CutStrip(const TitleSession& session, QWidget* parent)
-    : QWidget(parent), session_(session) {
+CutStrip::CutStrip(const TitleSession& session, const KeyframeScanner& keyframes, QWidget* parent)
+    : QWidget(parent), session_(session), keyframes_(keyframes) {
     setAutoFillBackground(true);
+    // The ticks come once the whole film has been read.
+    connect(&keyframes_, &KeyframeScanner::completed, this, qOverload<>(&QWidget::update));
 }
 
 void CutStrip::paintEvent(QPaintEvent*) {
@@ -35,6 +39,7 @@ void CutStrip::pbPaint(QPainter& p) {
     if (!isVisible() || !session_.FVideoLoaded())
         return;
     const CutEditor& editor = session_.editor();
+    drawKeyframes(p);
     SchnitteZeichnen(p);
     if (editor.FCutStartSet())
         DrawCutMarker(p, Qt::red, editor.FCutstart());
@@ -85,6 +90,27 @@ void CutStrip::PaintBox_löschen() {
 void CutStrip::unblank() {
     stripBlank_ = false;
     update();
+}
+
+void CutStrip::drawKeyframes(QPainter& p) {
+    const KeyframeIndex& index = keyframes_.index();
+    const qint64 dauer = session_.Dauer();
+    if (!index.complete() || dauer <= 0)
+        return;
+    // A thin tick in the lower third for each keyframe, one per column.
+    p.setPen(QColor(96, 96, 96));
+    const int top = height() * 2 / 3;
+    int last = -1;
+    for (const double k : index.keyframes()) {
+        const qint64 at = MediaTimeFromSeconds(k - index.startTime());
+        if (at < 0 || at > dauer)
+            continue;
+        const int x = StripMarkPixelOf(at, dauer, width());
+        if (x == last)
+            continue;
+        last = x;
+        p.drawLine(x, top, x, height() - 1);
+    }
 }
 
 } // namespace snipel

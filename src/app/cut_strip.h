@@ -1,18 +1,20 @@
 #pragma once
 // The strip under the video: the stored cuts as numbered black boxes, the
-// start and end just taken as red and blue lines. A press on it is told to
-// whoever picks the cut under it.
+// start and end just taken as red and blue lines, and the film's keyframes
+// as thin ticks once they have been read. A press on it is told to whoever
+// picks the cut under it.
 #include <QColor>
 #include <QWidget>
 
 namespace snipel {
 
+class KeyframeScanner;
 class TitleSession;
 
 class CutStrip : public QWidget {
     Q_OBJECT
 public:
-    CutStrip(const TitleSession& session, QWidget* parent);
+    CutStrip(const TitleSession& session, const KeyframeScanner& keyframes, QWidget* parent);
 
     // An ended video: the strip shows its blank colour until the next one.
     void PaintBox_löschen();
@@ -31,8 +33,10 @@ private:
     void pbPaint(QPainter& p);
     void SchnitteZeichnen(QPainter& p);
     void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
+    void drawKeyframes(QPainter& p);
 
     const TitleSession& session_;
+    const KeyframeScanner& keyframes_;
     bool stripBlank_ = false;
     // The colour the strip is blanked with.
     static constexpr QColor HGF{231, 234, 238};

@@ -38,6 +38,8 @@ public:
     // When the keyframe shown at `pts` is decoded (its own time when its
     // packet told none); none when no keyframe is shown at `pts`.
     std::optional<double> decodeTimeOf(double pts) const;
+    // Every keyframe read so far, ascending (the file's own timestamps).
+    const std::vector<double>& keyframes() const { return keyframes_; }
 
 private:
     std::vector<double> keyframes_; // ascending

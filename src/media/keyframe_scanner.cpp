@@ -148,8 +148,10 @@ void KeyframeScanner::take(quint64 reading, const std::vector<VideoPacket>& pack
         return; // from a reading that has been ended
     for (const VideoPacket& p : packets)
         index_.add(p);
-    if (complete)
+    if (complete) {
         index_.finish();
+        Q_EMIT completed();
+    }
 }
 
 } // namespace snipel

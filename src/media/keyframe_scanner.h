@@ -32,6 +32,10 @@ public:
     // Filled on the thread this object lives on, batch by batch.
     const KeyframeIndex& index() const { return index_; }
 
+Q_SIGNALS:
+    // The whole file has been read.
+    void completed();
+
 private:
     void take(quint64 reading, const std::vector<VideoPacket>& packets, bool complete);
 

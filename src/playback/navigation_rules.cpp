@@ -1,5 +1,6 @@
 #include "playback/navigation_rules.h"
 
+#include "base/media_time.h"
 #include "base/title_names.h"
 
 #include <algorithm>
@@ -85,6 +86,17 @@ qint64 ArrowKeyStepMs(const QString& path) {
     if (ext == QStringLiteral(".mkv"))
         return 1500;
     return 1000;
+}
+
+std::optional<qint64> NeighbourKeyframe(const KeyframeIndex& index, qint64 position, bool forward,
+                                        qint64 tolerance) {
+    const double t = index.startTime() + SecondsFromMediaTime(position);
+    const double tol = SecondsFromMediaTime(tolerance);
+    const std::optional<double> k =
+        forward ? index.keyframeAtOrAfter(t + tol) : index.keyframeAtOrBefore(t - tol);
+    if (!k)
+        return std::nullopt;
+    return std::max<qint64>(0, MediaTimeFromSeconds(*k - index.startTime()));
 }
 
 } // namespace snipel

@@ -1,6 +1,11 @@
 #pragma once
-// Rules of moving through a video: time texts, step targets, slider values.
+// Rules of moving through a video: time texts, step targets, slider values,
+// the keyframes next to a position.
+#include "media/keyframe_index.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace snipel {
 
@@ -41,6 +46,12 @@ qint64 SliderValue(qint64 mediaTime, int factor);
 // maximum is `maximum`: MulDiv(maximum, |x - 16|, width - 34). Only for
 // sliders wider than 32 pixels.
 qint64 SliderValueAtClick(qint64 maximum, int x, int width);
+
+// The keyframe shown before `position` (or after it, `forward`) by more
+// than `tolerance`, in media time from the film's start; none while the
+// keyframes there are not known, or when there is none.
+std::optional<qint64> NeighbourKeyframe(const KeyframeIndex& index, qint64 position, bool forward,
+                                        qint64 tolerance);
 
 // Milliseconds one arrow key moves, by the title's extension.
 qint64 ArrowKeyStepMs(const QString& path);

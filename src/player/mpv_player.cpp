@@ -141,6 +141,8 @@ void MpvPlayer::pauseChanged(bool paused) {
             checkForwardStep();
         return;
     }
+    if (pauseSetsPending_ > 0)
+        return;          // from before the pause or play asked for last
     if (expectPaused_) { // news from before a cancelled step
         if (!paused)
             return;
@@ -326,6 +328,10 @@ void MpvPlayer::pause() {
         setFlag("pause", true);
 }
 
+qint64 MpvPlayer::frameTime() const {
+    return MediaTimeFromSeconds(frameDuration_);
+}
+
 PlayState MpvPlayer::state() const {
     if (!loaded_)
         return PlayState::Stopped;
@@ -402,9 +408,13 @@ bool MpvPlayer::landedLate(qint64 target) {
 
 void MpvPlayer::setFlag(const char* name, bool value) {
     // Asynchronous: the UI thread never waits for mpv's core, which may be busy seeking.
-    mpv_.set(name, value);
-    if (qstrcmp(name, "pause") != 0)
+    if (qstrcmp(name, "pause") != 0) {
+        mpv_.set(name, value);
         return;
+    }
+    // Until mpv has taken it, its news of the pause is older than ours.
+    ++pauseSetsPending_;
+    mpv_.set(name, value, [this](bool) { --pauseSetsPending_; });
     if (!value)
         expectPaused_ = false;
     if (paused_ != value) {

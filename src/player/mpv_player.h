@@ -78,6 +78,8 @@ public:
     bool keyframesKnown() const { return keyframes_.index().complete(); }
     // The film's frame time has arrived from mpv: forward steps are possible.
     bool frameTimeKnown() const { return frameDuration_ > 0; }
+    // One frame's time in media time; 0 while unknown.
+    qint64 frameTime() const;
     int forwardStepsTaken() const { return forwardStepsTaken_; }
     // The video's own size; empty when unknown.
     QSize nativeVideoSize() const { return videoSize_; }
@@ -174,6 +176,8 @@ private:
     bool stepShownPending_ = false;
     int forwardStepsTaken_ = 0;
     bool expectPaused_ = false;
+    // Pause or play asked of mpv and not yet answered.
+    int pauseSetsPending_ = 0;
     double frameDuration_ = 0;
     double startTime_ = 0; // the file's first timestamp; mpv counts from 0
     // The picture values as mpv holds them (its -100..100 per property, in

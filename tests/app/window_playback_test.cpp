@@ -6,6 +6,7 @@
 #include "base/media_time.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
+#include "cutlist/strip_geometry.h"
 #include "player/mpv_player.h"
 
 #include "isolated_home.h"
@@ -525,6 +526,41 @@ private Q_SLOTS:
 
         action(*w, "ac_standardansicht")->trigger();
         QCOMPARE(w->frameGeometry().top(), 50);
+    }
+
+    // The keyframes, once read: ticks on the cut strip, and two keys that go
+    // to the one before and after, paused there.
+    void keyframesAreShownAndReached() {
+        const QString everySecond = test::makeVideo(
+            videos, {QStringLiteral("jede-sekunde.mp4"), 4.0, true, 160, 120, 25, 25});
+        auto app = window(/*cutPanel=*/true);
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, everySecond));
+        QTRY_VERIFY_WITH_TIMEOUT(app->player().keyframesKnown(), 10000);
+        QWidget* strip = control(*w, "pb");
+        const auto columnColour = [&](qint64 at) {
+            const QImage shown = strip->grab().toImage();
+            const int x = StripMarkPixelOf(at, app->session().Dauer(), strip->width());
+            return shown.pixelColor(x, shown.height() - 2);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(columnColour(UnitsPerSecond), QColor(96, 96, 96), 3000);
+        QCOMPARE(columnColour(2 * UnitsPerSecond), QColor(96, 96, 96));
+        QCOMPARE(columnColour(UnitsPerSecond / 2), QColor(192, 192, 192));
+
+        // Keys as the system gives them, so the window's shortcuts see them.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QWindow* keys = w->windowHandle();
+        app->player().pause();
+        test::seekTo(*app, UnitsPerSecond / 2);
+        QTest::keyClick(keys, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(settledPosition(*app), UnitsPerSecond);
+        QTRY_COMPARE_WITH_TIMEOUT(app->player().state(), PlayState::Paused, 3000);
+        QTest::keyClick(keys, Qt::Key_Right, Qt::ControlModifier); // from a keyframe: the next
+        QCOMPARE(settledPosition(*app), 2 * UnitsPerSecond);
+        QTest::keyClick(keys, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(settledPosition(*app), UnitsPerSecond);
+        QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("01"));
     }
 };
 

@@ -85,3 +85,35 @@ TEST(NavigationRules, ArrowStepByExtension) {
                          Case{"/v/a.webm", 1000}, Case{"/v/noext", 1000}})
         EXPECT_EQ(ArrowKeyStepMs(QString::fromLatin1(c.path)), c.ms) << c.path;
 }
+
+namespace {
+
+TEST(NavigationRules, TheKeyframeBeforeAndAfterAPosition) {
+    // A recording whose clock starts at 10 h: keyframes at 0, 2 and 4 s of the film.
+    KeyframeIndex index;
+    index.setStartTime(36000.0);
+    for (int i = 0; i < 125; ++i)
+        index.add({36000.0 + i * 0.04, i % 50 == 0, 36000.0 + i * 0.04});
+    index.finish();
+    constexpr qint64 S = 10'000'000;
+    constexpr qint64 HalfFrame = S / 50;
+    struct Case {
+        qint64 position;
+        bool forward;
+        std::optional<qint64> keyframe;
+    };
+    for (const Case c : {
+             Case{3 * S, false, 2 * S}, Case{3 * S, true, 4 * S},
+             Case{2 * S, false, 0},              // on a keyframe: the one before
+             Case{2 * S + S / 100, false, 0},    // within half a frame of it too
+             Case{2 * S - S / 100, true, 4 * S}, // and forward
+             Case{4 * S, true, std::nullopt},    // none after the last
+             Case{0, false, std::nullopt},       // none before the first
+         })
+        EXPECT_EQ(NeighbourKeyframe(index, c.position, c.forward, HalfFrame), c.keyframe)
+            << c.position << ' ' << c.forward;
+    // Not read yet: nothing to go to.
+    EXPECT_EQ(NeighbourKeyframe(KeyframeIndex{}, 3 * S, true, HalfFrame), std::nullopt);
+}
+
+} // namespace

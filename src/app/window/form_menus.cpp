@@ -68,6 +68,10 @@ void TFormPlayWin::createActions() {
          "Ctrl+P", false},
         {&TFormPlayWin::ac_gotoPosAtPrgEnd, "ac_gotoPosAtPrgEnd", "zur Position bei Programmende",
          "Ctrl+E", false},
+        {&TFormPlayWin::ac_vorigesSchluesselbild, "ac_vorigesSchluesselbild",
+         "zum vorigen Schlüsselbild", "Ctrl+Left", false},
+        {&TFormPlayWin::ac_naechstesSchluesselbild, "ac_naechstesSchluesselbild",
+         "zum nächsten Schlüsselbild", "Ctrl+Right", false},
         {&TFormPlayWin::popupmen_Mauszeigerein, "popupmen_Mauszeigerein", "Mauszeiger ein", "",
          false},
         {&TFormPlayWin::popupmen_Mauszeigeraus, "popupmen_Mauszeigeraus", "Mauszeiger aus", "",
@@ -110,6 +114,8 @@ void TFormPlayWin::createActions() {
                        ac_Texteinblendung,
                        ac_Einstellungen,
                        ac_OnTop,
+                       ac_vorigesSchluesselbild,
+                       ac_naechstesSchluesselbild,
                        popupmen_Mauszeigerein,
                        popupmen_Mauszeigeraus}) {
         a->setProperty(BuiltCommand, true);
@@ -146,6 +152,8 @@ void TFormPlayWin::createActions() {
     bind(ac_Texteinblendung, &TFormPlayWin::ac_TexteinblendungExecute);
     bind(ac_Einstellungen, &TFormPlayWin::ac_EinstellungenExecute);
     bind(ac_OnTop, &TFormPlayWin::ac_OnTopExecute);
+    bind(ac_vorigesSchluesselbild, &TFormPlayWin::ac_vorigesSchluesselbildExecute);
+    bind(ac_naechstesSchluesselbild, &TFormPlayWin::ac_naechstesSchluesselbildExecute);
     bind(popupmen_Mauszeigerein, &TFormPlayWin::popupmen_MauszeigereinClick);
     bind(popupmen_Mauszeigeraus, &TFormPlayWin::popupmen_MauszeigerausClick);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
@@ -206,6 +214,9 @@ void TFormPlayWin::createMenus() {
     positions->addAction(ac_storeCurrentVideoPosition);
     positions->addAction(ac_gotosavedPosition);
     positions->addAction(ac_gotoPosAtPrgEnd);
+    positions->addSeparator();
+    positions->addAction(ac_vorigesSchluesselbild);
+    positions->addAction(ac_naechstesSchluesselbild);
     PopupMenu->addSeparator();
     PopupMenu->addAction(popupmen_Mauszeigerein);
     PopupMenu->addAction(popupmen_Mauszeigeraus);

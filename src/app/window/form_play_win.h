@@ -85,6 +85,10 @@ private Q_SLOTS:
     void DSTrackBarKeyDown(QKeyEvent* event);
     void DSTrackBarKeyUp(QKeyEvent* event);
 
+    // Keyframes
+    void ac_vorigesSchluesselbildExecute();
+    void ac_naechstesSchluesselbildExecute();
+
     // Positions
     void ac_storeCurrentVideoPositionExecute();
     void ac_gotosavedPositionExecute();
@@ -163,6 +167,10 @@ private:
     void showNoVideo();
     bool graphActive() const;
 
+    // Paused at `target` after a move: the time in the cut panel and the status bar.
+    void showStoppedAt(qint64 target);
+    // To the keyframe before or after the position, paused there.
+    void jumpToKeyframe(bool forward);
     // The pointer over the window's own rim (the video-only view is sized there).
     void FormMouseMove(QMouseEvent* event);
     // The pointer over the video.
@@ -252,6 +260,8 @@ private:
     QAction* ac_storeCurrentVideoPosition = nullptr;
     QAction* ac_gotosavedPosition = nullptr;
     QAction* ac_gotoPosAtPrgEnd = nullptr;
+    QAction* ac_vorigesSchluesselbild = nullptr;
+    QAction* ac_naechstesSchluesselbild = nullptr;
     QAction* popupmen_Mauszeigerein = nullptr;
     QAction* popupmen_Mauszeigeraus = nullptr;
 

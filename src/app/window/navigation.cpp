@@ -41,11 +41,38 @@ void TFormPlayWin::setPosition(bool anfang, bool ende, qint64 step) {
         gotoPosition(target, false);
     }
     player.pause();
+    showStoppedAt(target);
+}
+
+void TFormPlayWin::showStoppedAt(qint64 target) {
     if (pnl_bottom->isVisible()) {
         // The picture redraws by itself when mpv has the new frame.
         pnl_bottom->showStartFields(TimeOfDayFields(target));
-        statusBarPanels->setPanelText(0, TimeText(target, dauer));
+        statusBarPanels->setPanelText(0, TimeText(target, core_.session().Dauer()));
     }
+}
+
+void TFormPlayWin::jumpToKeyframe(bool forward) {
+    if (!graphActive())
+        return;
+    MpvPlayer& player = core_.player();
+    // Within half a frame the position is on the keyframe: the next one counts.
+    const qint64 tolerance = std::max<qint64>(player.frameTime() / 2, 10'000);
+    const std::optional<qint64> keyframe =
+        NeighbourKeyframe(core_.keyframes().index(), player.position(), forward, tolerance);
+    if (!keyframe)
+        return; // not read yet, or none there
+    gotoPosition(*keyframe, false);
+    player.pause();
+    showStoppedAt(*keyframe);
+}
+
+void TFormPlayWin::ac_vorigesSchluesselbildExecute() {
+    jumpToKeyframe(false);
+}
+
+void TFormPlayWin::ac_naechstesSchluesselbildExecute() {
+    jumpToKeyframe(true);
 }
 
 void TFormPlayWin::DSBarTimerTimer() {

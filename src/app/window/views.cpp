@@ -287,7 +287,8 @@ void TFormPlayWin::ActionList1Update() {
     const RunningJobs jobs = runningJobs(core_.jobs());
     const CommandStates s =
         CommandStatesFor(view_, jobs, graphActive(), core_.session().activating());
-    for (QAction* a : {ac_gotoPosAtPrgEnd, ac_gotosavedPosition, ac_storeCurrentVideoPosition})
+    for (QAction* a : {ac_gotoPosAtPrgEnd, ac_gotosavedPosition, ac_storeCurrentVideoPosition,
+                       ac_vorigesSchluesselbild, ac_naechstesSchluesselbild})
         setCommandEnabled(a, s.positions);
     setCommandEnabled(ac_VideoBeenden, s.videoBeenden);
     for (QAction* a :
