@@ -115,7 +115,9 @@ private Q_SLOTS:
                               "Hilfe", "Video beenden", "Programm beenden"}));
         QCOMPARE(entries(submenu(popup, QStringLiteral("Positionen"))),
                  (QStringList{"Position speichern [Ctrl+S]", "zur gespeicherten Position [Ctrl+P]",
-                              "zur Position bei Programmende [Ctrl+E]"}));
+                              "zur Position bei Programmende [Ctrl+E]", "-",
+                              "zum vorigen Schlüsselbild [Ctrl+Left]",
+                              "zum nächsten Schlüsselbild [Ctrl+Right]"}));
         QVERIFY(action(*w, "ac_SchnittsteuerungZeigen")->isVisible());
         QVERIFY(action(*w, "ac_ffmpegversion")->isVisible());
         // Commands that need no video can be chosen; the scene commands wait for one.
