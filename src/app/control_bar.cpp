@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 
@@ -38,7 +37,6 @@ Tfrm_TrackBar::Tfrm_TrackBar(Core& core, ViewState& view, QWidget* owner)
     Image1 = named(new QLabel(this), "Image1");
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(24, 24));
     transport_->volumeSlider()->setFixedWidth(295);
-    transport_->volumeSlider()->setMaximumWidth(295);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(36, 8, 12, 8);

@@ -169,9 +169,9 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     for (QPushButton* b : {btn_ffmpegpath, btn_speicherort})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("-----")) + 16);
 
-    auto* sliders = new QHBoxLayout;
-    sliders->addWidget(picture_box);
-    sliders->addWidget(place);
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->addWidget(picture_box);
+    sliderRow->addWidget(place);
     auto* modes = new QHBoxLayout;
     modes->addWidget(videoModes);
     modes->addWidget(audioModes);
@@ -182,7 +182,7 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     buttons->addWidget(btn_OK);
     buttons->addWidget(btn_Abbrechen);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(sliders);
+    all->addLayout(sliderRow);
     all->addLayout(folders);
     all->addLayout(modes);
     all->addLayout(buttons);
@@ -210,10 +210,9 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
 
     // The value under the pointer while a slider is dragged, at its right.
     const QLocale german(QLocale::German, QLocale::Germany);
-    for (QSlider* s : {tb_Brightness, tb_Contrast, tb_Hue, tb_Saturation, tb_PositionX,
-                       tb_PositionY, tb_SizeX, tb_SizeY}) {
-        const bool percent =
-            s == tb_PositionX || s == tb_PositionY || s == tb_SizeX || s == tb_SizeY;
+    int index = 0;
+    for (QSlider* s : sliders()) {
+        const bool percent = index++ >= 4; // the place, in percent
         connect(s, &QSlider::sliderMoved, this, [s, percent, german](int position) {
             const QString text = percent ? QStringLiteral("%1 %").arg(position)
                                          : german.toString(position / 100.0, 'f', 2);
@@ -330,8 +329,7 @@ Tfrm_Einstellungen::Shown Tfrm_Einstellungen::remember() const {
     Shown s;
     s.picture = picture_.state();
     int i = 0;
-    for (const QSlider* slider : {tb_Brightness, tb_Contrast, tb_Hue, tb_Saturation, tb_PositionX,
-                                  tb_PositionY, tb_SizeX, tb_SizeY}) {
+    for (const QSlider* slider : sliders()) {
         s.positions[i] = slider->value();
         s.enabled[i++] = slider->isEnabled();
     }
@@ -339,17 +337,14 @@ Tfrm_Einstellungen::Shown Tfrm_Einstellungen::remember() const {
 }
 
 void Tfrm_Einstellungen::putBack(const Shown& shown) {
-    BeginUpdateUI();
     int i = 0;
-    for (QSlider* slider : {tb_Brightness, tb_Contrast, tb_Hue, tb_Saturation, tb_PositionX,
-                            tb_PositionY, tb_SizeX, tb_SizeY}) {
+    for (QSlider* slider : sliders()) {
         const QSignalBlocker quiet(slider);
         // A video opened meanwhile brought its own ranges: those stay.
         if (slider->isEnabled() == shown.enabled[i])
             slider->setValue(shown.positions[i]);
         ++i;
     }
-    EndUpdateUI();
     picture_.restore(shown.picture);
 }
 
@@ -423,13 +418,10 @@ void Tfrm_Einstellungen::rb_speicherortNachfragenClick() {
 void Tfrm_Einstellungen::pictureSliderChanged(QSlider* slider, ProcAmpFlag property) {
     if (IsUpdatingUI())
         return;
-    const int snapped =
-        std::clamp(SnapToTicks(slider->value(), slider->minimum(), slider->tickInterval()),
-                   slider->minimum(), slider->maximum());
-    if (snapped != slider->value()) {
-        slider->setValue(snapped); // its change comes back here, on the tick
-        return;
-    }
+    const int before = slider->value();
+    SnapSliderToTicks(slider);
+    if (slider->value() != before)
+        return; // its change came back here, on the tick, and was applied
     picture_.applySingle(property, static_cast<float>(slider->value()) / 100.0f);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
@@ -74,6 +76,11 @@ private:
     void FormShow();
     void pictureSliderChanged(QSlider* slider, ProcAmpFlag property);
     QSlider* sliderOf(ProcAmpFlag property) const;
+    // The four picture sliders, then the four of the picture's place.
+    std::array<QSlider*, 8> sliders() const {
+        return {tb_Brightness, tb_Contrast,  tb_Hue,   tb_Saturation,
+                tb_PositionX,  tb_PositionY, tb_SizeX, tb_SizeY};
+    }
     // What a closing without OK puts back.
     struct Shown {
         PictureState picture;

@@ -2,15 +2,15 @@
 // video scale and pan.
 #include "player/mpv_player.h"
 
+#include <bit>
+
 namespace snipel {
 
 namespace {
 
+// The flags 1, 2, 4, 8 stand in the order of ProcAmpProperties.
 std::size_t indexOf(ProcAmpFlag property) {
-    for (std::size_t i = 0; i < ProcAmpProperties.size(); ++i)
-        if (ProcAmpProperties[i] == property)
-            return i;
-    return 0;
+    return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(property)));
 }
 
 } // namespace

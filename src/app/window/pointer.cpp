@@ -57,11 +57,13 @@ void TFormPlayWin::VideoWindowMouseMove(QMouseEvent* event) {
         return;
     const QRect area = screen()->geometry();
     if (BottomBand(area, Tfrm_TrackBar::BarHeight).contains(p)) {
-        setCursorShown(true);
-        frm_TrackBar->showOn(area);
-        view_.controlBarShownChanged(true);
-        SetFormOnTop(this, false);
-        disableMenuItems();
+        if (!frm_TrackBar->isVisible()) { // the moves within the band change nothing
+            setCursorShown(true);
+            frm_TrackBar->showOn(area);
+            view_.controlBarShownChanged(true);
+            SetFormOnTop(this, false);
+            disableMenuItems();
+        }
     } else {
         view_.dragEnded();
         frm_TrackBar->hideBar();

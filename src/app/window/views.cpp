@@ -208,7 +208,6 @@ void TFormPlayWin::switchFullscreen() {
     ac_Vollbild->setChecked(toFull);
     tmr1xClick->stop();
     if (!toFull) {
-        setCursorShown(true);
         // Out of full screen the window is above the others again when asked to be.
         SetFormOnTop(this, ac_OnTop->isChecked());
         if (transport_->positionSlider()->isVisible())
