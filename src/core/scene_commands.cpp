@@ -29,6 +29,7 @@ SceneSource SceneCommands::sceneSource() const {
     s.videoMode = settings_.VideoKonvertierungsmode();
     if (IsRunnableFile(settings_.FFprobeExe()))
         s.ffprobe = settings_.FFprobeExe();
+    s.joinList = joinListFile();
     return s;
 }
 
@@ -132,8 +133,9 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
         dialogs_.message(NoUsableScenes(usable.skipped));
         return nullptr;
     }
-    return start([=](const KeyframeBefore& keyframes) {
-        SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract, keyframes);
+    return start([=](const PlanFacts& facts) {
+        SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract,
+                                           facts.keyframes, facts.exact);
         job.skipped = usable.skipped;
         return job;
     });
@@ -169,8 +171,9 @@ ScenesJob* SceneCommands::removeScenes() {
     }
     if (!chooseJoinFolder(FspeicherortDef_))
         return nullptr;
-    return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
-        SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list, kf);
+    return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
+        SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list,
+                                     facts.keyframes, facts.exact);
         job.skipped = usable->skipped;
         return job;
     });
@@ -188,8 +191,9 @@ ScenesJob* SceneCommands::joinScenes() {
     QList<TNoCut> scenes;
     for (const TCutItem& c : SortedByStart(usable->scenes))
         scenes.append({c.CutStart, c.CutStop});
-    return start([=, folder = FspeicherortDef_, list = joinListFile()](const KeyframeBefore& kf) {
-        SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list, kf);
+    return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
+        SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list,
+                                     facts.keyframes, facts.exact);
         job.skipped = usable->skipped;
         return job;
     });
@@ -197,7 +201,7 @@ ScenesJob* SceneCommands::joinScenes() {
 
 ScenesJob* SceneCommands::extractWholeAudio() {
     FspeicherortDef_ = settings_.speicherortDef();
-    return start([source = sceneSource(), folder = FspeicherortDef_](const KeyframeBefore&) {
+    return start([source = sceneSource(), folder = FspeicherortDef_](const PlanFacts&) {
         return WholeAudioJob(source, folder);
     });
 }

@@ -12,6 +12,8 @@ constexpr double ReorderSlack = 2.0;
 void KeyframeIndex::clear() {
     keyframes_.clear();
     decoded_.clear();
+    open_.clear();
+    lastKey_.reset();
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
     startTime_ = 0;
@@ -22,13 +24,29 @@ void KeyframeIndex::add(const VideoPacket& packet) {
         return;
     const double pts = *packet.pts;
     readUpTo_ = std::max(readUpTo_, pts);
-    if (!packet.key)
+    if (!packet.key) {
+        // Packets come in decoding order: one shown before the keyframe
+        // decoded last belongs to an open group.
+        if (lastKey_ && pts < *lastKey_) {
+            const auto k = std::lower_bound(keyframes_.begin(), keyframes_.end(), *lastKey_);
+            if (k != keyframes_.end() && *k == *lastKey_)
+                open_[k - keyframes_.begin()] = true;
+        }
         return;
+    }
+    lastKey_ = pts;
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
     if (at != keyframes_.end() && *at == pts)
         return;
-    decoded_.insert(decoded_.begin() + (at - keyframes_.begin()), packet.dts.value_or(pts));
+    const auto i = at - keyframes_.begin();
+    decoded_.insert(decoded_.begin() + i, packet.dts.value_or(pts));
+    open_.insert(open_.begin() + i, false);
     keyframes_.insert(at, pts);
+}
+
+bool KeyframeIndex::isOpen(double pts) const {
+    const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
+    return at != keyframes_.end() && *at == pts && open_[at - keyframes_.begin()];
 }
 
 std::optional<double> KeyframeIndex::decodeTimeOf(double pts) const {

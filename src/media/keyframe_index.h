@@ -40,10 +40,16 @@ public:
     std::optional<double> decodeTimeOf(double pts) const;
     // Every keyframe read so far, ascending (the file's own timestamps).
     const std::vector<double>& keyframes() const { return keyframes_; }
+    // Whether pictures decoded after the keyframe shown at `pts` are shown
+    // before it (an open group of pictures): they refer to the group before,
+    // so no copy can begin there, and none can end just before it.
+    bool isOpen(double pts) const;
 
 private:
     std::vector<double> keyframes_; // ascending
     std::vector<double> decoded_;   // each keyframe's decode time
+    std::vector<bool> open_;        // each keyframe's group is open
+    std::optional<double> lastKey_; // the keyframe decoded last
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
     double startTime_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The list ffmpeg's concat reader joins.
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace snipel {
@@ -9,5 +10,8 @@ namespace snipel {
 // path closes the quote, stands escaped and reopens it ('\''), the one form
 // the concat reader takes for it.
 QByteArray JoinListText(const QStringList& files);
+// With each file's length in seconds ("duration" after its line), where it
+// is above 0: the next file begins exactly there.
+QByteArray JoinListText(const QStringList& files, const QList<double>& durations);
 
 } // namespace snipel

@@ -3,6 +3,7 @@
 #include "base/media_time.h"
 #include "base/title_names.h"
 #include "media/keyframe_scanner.h"
+#include "media/stream_traits.h"
 #include "processing/join_list.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
@@ -59,11 +60,57 @@ QString lines(const QStringList& items) {
     return items.join(QStringLiteral("\r\n"));
 }
 
+bool exactMode(const SceneSource& s) {
+    return (s.videoMode & 0xFF) == Exakt;
+}
+
+// Why "exakt" cannot serve this film, once it has been read; empty when it can.
+QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
+    if (!facts || !facts->known)
+        return {};
+    if (s.ffprobe.isEmpty())
+        return QStringLiteral("ffprobe wurde nicht gefunden");
+    return ExactUnfitReason(facts->traits);
+}
+
+// The plan shown until the film is read: every range one new piece.
+const ExactFacts& factsOrNone(const ExactFacts* facts) {
+    static const ExactFacts none;
+    return facts ? *facts : none;
+}
+
+ExactInput exactInput(const SceneSource& s) {
+    return {s.ffmpeg, s.ffprobe, s.video, s.duration, s.joinList};
+}
+
+// How far the film must be read for `ranges`: a little past the last stop.
+qint64 readUntil(const SceneSource& s, const QList<TNoCut>& ranges) {
+    qint64 until = 0;
+    for (const TNoCut& r : ranges)
+        until = std::max(until, r.stop > r.start ? r.stop : s.duration);
+    return until + 3 * UnitsPerSecond;
+}
+
+void fillExact(SceneJob& job, const SceneSource& s) {
+    job.needsExact = true;
+    job.prober = s.ffprobe;
+}
+
 } // namespace
 
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                              const QList<TCutItem>& scenes, bool soundExtract,
-                             const KeyframeBefore& keyframes) {
+                             const KeyframeBefore& keyframes, const ExactFacts* exact) {
+    const bool exactly = exactMode(source) && !soundExtract;
+    if (exactly) {
+        if (const QString unfit = exactUnfit(source, exact); !unfit.isEmpty()) {
+            SceneSource genau = source;
+            genau.videoMode = Genau;
+            SceneJob job = SchnitteVerarbeiten(genau, base, scenes, false);
+            job.exactFallback = unfit;
+            return job;
+        }
+    }
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
     job.needsKeyframes = copiesPicture(source, soundExtract);
@@ -85,6 +132,27 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         job.keyframesUntil = std::max(job.keyframesUntil, scene.CutStart);
         // Without a stop of its own the scene still runs to the film's end.
         const qint64 stop = scene.CutStop > scene.CutStart ? scene.CutStop : 0;
+        if (exactly) {
+            fillExact(job, source);
+            const ExactFacts& facts = factsOrNone(exact);
+            const QList<TNoCut> range = FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
+            job.keyframesUntil = std::max(job.keyframesUntil, readUntil(source, range));
+            const ExactStages made =
+                ExactStagesFor(exactInput(source), facts, range, target,
+                               FolderOf(target) + InputFileName(target) + QStringLiteral("-exakt-swap"));
+            StageGroup group; // one scene's pieces: the first failure ends it
+            for (JobStage stage : made.stages) {
+                stage.label = QStringLiteral("Schnitt ") + nr;
+                stage.heading = QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
+                stage.target = target;
+                group.nodes.push_back(stage);
+            }
+            job.plan.append(group);
+            job.plan.intermediateFiles += made.intermediates;
+            for (const QString& note : made.notes)
+                job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") + note);
+            continue;
+        }
         std::optional<CopyRange> copy;
         if (job.needsKeyframes && keyframes)
             copy = CopyFromKeyframes({{scene.CutStart, stop}}, keyframes).ranges.first();
@@ -97,12 +165,66 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                 : QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
         job.plan.append(stage);
     }
+    if (exactly && !source.joinList.isEmpty())
+        job.plan.temporaryFiles.append(source.joinList);
     return job;
 }
 
+namespace {
+
+SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QString& folder,
+                   const QList<TNoCut>& asked, const QString& listFile, const ExactFacts* exact) {
+    SceneJob job;
+    job.command = command;
+    job.folder = WithSlash(folder);
+    fillExact(job, source);
+    const ExactFacts& facts = factsOrNone(exact);
+    const QList<TNoCut> ranges = FramedRanges(asked, facts, source.duration);
+    job.keyframesUntil = readUntil(source, ranges);
+    const QString name = InputFileName(source.video);
+    job.result = job.folder + name + resultSuffix(command) + FileExtension(source.video);
+    ExactInput in = exactInput(source);
+    in.listFile = listFile;
+    const ExactStages made =
+        ExactStagesFor(in, facts, ranges, job.result, job.folder + name + QStringLiteral("-exakt-swap"));
+    const QString heading =
+        command == SceneCommand::Removal
+            ? QStringLiteral("Markierte Szenen werden entfernt")
+            : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
+    const int count = static_cast<int>(made.stages.size()) - 1;
+    int i = 0;
+    for (JobStage stage : made.stages) {
+        ++i;
+        stage.heading = heading;
+        if (i <= count) {
+            stage.label = QStringLiteral("Teil %1 / %2 (%3)").arg(i).arg(count).arg(stage.label);
+            stage.target = QStringLiteral("%1 / %2").arg(i).arg(count);
+        } else {
+            stage.target = QStringLiteral("Teile werden zusammengefügt");
+        }
+        job.plan.append(stage);
+    }
+    job.plan.temporaryFiles.append(listFile);
+    job.plan.intermediateFiles = made.intermediates;
+    job.exactNotes = made.notes;
+    return job;
+}
+
+} // namespace
+
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
                        const QList<TNoCut>& asked, const QString& listFile,
-                       const KeyframeBefore& keyframes) {
+                       const KeyframeBefore& keyframes, const ExactFacts* exact) {
+    if (exactMode(source)) {
+        if (const QString unfit = exactUnfit(source, exact); !unfit.isEmpty()) {
+            SceneSource genau = source;
+            genau.videoMode = Genau;
+            SceneJob job = JoinSwapFiles(command, genau, folder, asked, listFile);
+            job.exactFallback = unfit;
+            return job;
+        }
+        return exactJoin(command, source, folder, asked, listFile, exact);
+    }
     SceneJob job;
     job.command = command;
     job.folder = WithSlash(folder);
@@ -218,11 +340,23 @@ ScenesJob::ScenesJob(const QString& video, SceneJobBuilder build, SceneJob first
 }
 
 JobPlan ScenesJob::prepare(const StopFlag& stop) {
+    if (spec_.needsExact) {
+        ExactFacts facts;
+        KeyframeIndex index;
+        if (!spec_.prober.isEmpty()) {
+            const StreamTraits traits = ProbeStreamTraits(spec_.prober, video_, &stop);
+            index = ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
+            facts = ExactFactsOf(index, traits);
+        }
+        facts.known = true;
+        rebuilt_ = build_({KeyframesOf(index), &facts});
+        return rebuilt_->plan;
+    }
     if (!spec_.needsKeyframes)
         return spec_.plan;
     const KeyframeIndex index =
         ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
-    rebuilt_ = build_(KeyframesOf(index));
+    rebuilt_ = build_({KeyframesOf(index), nullptr});
     return rebuilt_->plan;
 }
 
@@ -258,6 +392,13 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
                                       "Kopie an einem Schlüsselbild), im Film blieben:\r\n") +
                        lines(stays);
     }
+    if (outcome.end == JobOutcome::End::Succeeded && !job.exactFallback.isEmpty())
+        report.text += QStringLiteral("\r\n\r\n\"exakt\" war bei diesem Video nicht möglich (") +
+                       job.exactFallback +
+                       QStringLiteral("): alle Szenen wurden ganz neu kodiert (\"genau\").");
+    if (outcome.end == JobOutcome::End::Succeeded && !job.exactNotes.isEmpty())
+        report.text += QStringLiteral("\r\n\r\nGanz neu kodiert (\"genau\") statt kopiert:\r\n") +
+                       lines(job.exactNotes);
     if (!job.skipped.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
     return report;
@@ -279,9 +420,11 @@ SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 el
         return {Box::Information, QStringLiteral("Abgebrochen.\r\nEs wurde nichts gespeichert.")};
     }
     if (outcome.end == JobOutcome::End::Failed) {
+        // By what the user asked for: the file a failed piece was part of.
         QStringList failed;
         for (int i : outcome.failedStages)
-            failed.append(stages.value(i)->outputFile);
+            if (!failed.contains(stages.value(i)->target))
+                failed.append(stages.value(i)->target);
         const bool joining =
             job.command == SceneCommand::Removal || job.command == SceneCommand::NewFilm;
         QString text;
@@ -305,8 +448,9 @@ SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 el
             text += QStringLiteral("\r\n\r\nGespeichert wurden:\r\n") + lines(outcome.made);
         QStringList notTried;
         for (int i : outcome.notRun)
-            if (!joining)
-                notTried.append(stages.value(i)->outputFile);
+            if (!joining && !notTried.contains(stages.value(i)->target) &&
+                !failed.contains(stages.value(i)->target))
+                notTried.append(stages.value(i)->target);
         if (!notTried.isEmpty())
             text += QStringLiteral("\r\n\r\nNicht versucht:\r\n") + lines(notTried);
         return {Box::Warning, text};

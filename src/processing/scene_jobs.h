@@ -5,6 +5,7 @@
 // only look at the disk: free names for segments and work files).
 #include "cutlist/cut_types.h"
 #include "cutlist/kept_ranges.h"
+#include "processing/exact_job.h"
 #include "processing/job.h"
 #include "processing/job_plan.h"
 #include "processing/job_runner.h"
@@ -27,6 +28,7 @@ struct SceneSource {
     qint64 duration = 0;
     int videoMode = 0; // "VideoKonvertierungsmode"
     QString ffprobe;   // reads each result back; none: only its size counts
+    QString joinList;  // where a join's list of parts is written
 };
 
 // A scene command's plan; each stage carries the notice's two lines.
@@ -46,10 +48,24 @@ struct SceneJob {
     qint64 keyframesUntil = 0;
     // What stays of the removed scenes because a copy begins at a keyframe.
     QList<TNoCut> staying;
+    // "exakt": the plan is made again once the film's streams and keyframes
+    // are read (with `prober`, up to `keyframesUntil`).
+    bool needsExact = false;
+    QString prober;
+    // Where "exakt" had to make frames anew instead of copying them, for
+    // the end report.
+    QString exactFallback; // the whole job, and why
+    QStringList exactNotes; // single ranges
 };
 
-// Makes a scene command's plan; with the keyframes, copies begin at them.
-using SceneJobBuilder = std::function<SceneJob(const KeyframeBefore& keyframes)>;
+// What a plan may be made with once the job reads the film.
+struct PlanFacts {
+    KeyframeBefore keyframes; // "schnell": copies begin at them
+    const ExactFacts* exact = nullptr;
+};
+
+// Makes a scene command's plan.
+using SceneJobBuilder = std::function<SceneJob(const PlanFacts& facts)>;
 
 // A scene command as a job of the job centre.
 class ScenesJob : public Job {
@@ -75,14 +91,16 @@ private:
 // scene of the same number gets a name of its own (base-cutN-1, …).
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                              const QList<TCutItem>& scenes, bool soundExtract,
-                             const KeyframeBefore& keyframes = {});
+                             const KeyframeBefore& keyframes = {},
+                             const ExactFacts* exact = nullptr);
 
 // The segments, then their join into `folder` + name + suffix + ext.
 // `ranges` in join order; the join list is written to `listFile`. Copied
 // from keyframes, no frame of the source comes twice.
+// In "exakt" made of pieces, and frame-exact.
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
                        const QList<TNoCut>& ranges, const QString& listFile,
-                       const KeyframeBefore& keyframes = {});
+                       const KeyframeBefore& keyframes = {}, const ExactFacts* exact = nullptr);
 
 // The whole film's sound as an MP3 in `folder`.
 SceneJob WholeAudioJob(const SceneSource& source, const QString& folder);

@@ -10,7 +10,8 @@
 namespace snipel {
 
 // The video modes of "VideoKonvertierungsmode".
-enum VideoMode : int { Schnell = 0, Genau = 1, Hybrid = 2 };
+// "exakt" has no command of its own: its jobs are made of pieces.
+enum VideoMode : int { Schnell = 0, Genau = 1, Hybrid = 2, Exakt = 3 };
 
 // Name and value, or nothing when the value is empty.
 QStringList OptionArg(const QString& name, const QString& value);

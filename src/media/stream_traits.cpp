@@ -1,0 +1,105 @@
+#include "media/stream_traits.h"
+
+#include "media/probing.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <map>
+
+namespace snipel {
+
+namespace {
+
+void rational(const QString& text, int& num, int& den) {
+    const QStringList parts = text.split(u'/');
+    num = parts.value(0).toInt();
+    den = parts.size() > 1 ? parts.value(1).toInt() : 1;
+}
+
+QJsonArray arrayOf(const QByteArray& json, const char* key) {
+    return QJsonDocument::fromJson(json).object().value(QLatin1String(key)).toArray();
+}
+
+} // namespace
+
+StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& packetsJson) {
+    StreamTraits t;
+    const QJsonObject root = QJsonDocument::fromJson(streamsJson).object();
+    t.start = ProbeNumber(root.value(QLatin1String("format"))
+                              .toObject()
+                              .value(QLatin1String("start_time"))
+                              .toString());
+    bool picture = false;
+    std::map<int, qsizetype> soundByStream;
+    for (const QJsonValue& v : arrayOf(streamsJson, "streams")) {
+        const QJsonObject s = v.toObject();
+        const QString type = s.value(QLatin1String("codec_type")).toString();
+        // Cover pictures are no film.
+        const bool attached =
+            s.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() != 0;
+        if (type == QLatin1String("video") && !picture && !attached) {
+            picture = true;
+            t.codec = s.value(QLatin1String("codec_name")).toString();
+            t.profile = s.value(QLatin1String("profile")).toString();
+            t.level = s.value(QLatin1String("level")).toInt();
+            t.pixelFormat = s.value(QLatin1String("pix_fmt")).toString();
+            t.width = s.value(QLatin1String("width")).toInt();
+            t.height = s.value(QLatin1String("height")).toInt();
+            rational(s.value(QLatin1String("r_frame_rate")).toString(), t.rateNum, t.rateDen);
+            rational(s.value(QLatin1String("avg_frame_rate")).toString(), t.avgNum, t.avgDen);
+            t.reorder = s.value(QLatin1String("has_b_frames")).toInt();
+            t.fieldOrder = s.value(QLatin1String("field_order")).toString();
+        } else if (type == QLatin1String("audio")) {
+            soundByStream[s.value(QLatin1String("index")).toInt()] = t.sounds.size();
+            SoundTrack sound;
+            sound.codec = s.value(QLatin1String("codec_name")).toString();
+            sound.sampleRate = s.value(QLatin1String("sample_rate")).toString().toInt();
+            t.sounds.append(sound);
+        }
+    }
+    // Each track's first packet, and its length in samples: one of the
+    // fixed frame sizes of the usual codecs (containers that count in
+    // milliseconds tell the length only roughly).
+    std::map<int, bool> found;
+    for (const QJsonValue& v : arrayOf(packetsJson, "packets")) {
+        const QJsonObject p = v.toObject();
+        const int stream = p.value(QLatin1String("stream_index")).toInt();
+        const auto track = soundByStream.find(stream);
+        if (track == soundByStream.end() || found[stream])
+            continue;
+        const double pts = ProbeNumber(p.value(QLatin1String("pts_time")).toString());
+        const double duration = ProbeNumber(p.value(QLatin1String("duration_time")).toString());
+        SoundTrack& sound = t.sounds[track->second];
+        sound.firstPacket = pts - t.start;
+        found[stream] = true;
+        const double samples = duration * sound.sampleRate;
+        for (const int size : {1024, 1152, 1536, 2048})
+            if (std::abs(samples - size) < size * 0.02)
+                sound.packetSamples = size;
+    }
+    return t;
+}
+
+StreamTraits ProbeStreamTraits(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    const QString streams = RunAndCapture(
+        ffprobe,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
+                        "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate:stream_disposition="
+                        "attached_pic:format=start_time"),
+         QStringLiteral("-of"), QStringLiteral("json"), media},
+        stop);
+    const QString packets = RunAndCapture(
+        ffprobe,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("a"), QStringLiteral("-read_intervals"), QStringLiteral("%+#64"),
+         QStringLiteral("-show_entries"), QStringLiteral("packet=stream_index,pts_time,duration_time"),
+         QStringLiteral("-of"), QStringLiteral("json"), media},
+        stop);
+    return ParseStreamTraits(streams.toUtf8(), packets.toUtf8());
+}
+
+} // namespace snipel

@@ -1,0 +1,319 @@
+#include "processing/exact_job.h"
+
+#include "base/media_time.h"
+#include "processing/command_parts.h"
+#include "processing/exact_plan.h"
+#include "processing/join_list.h"
+#include "processing/output_naming.h"
+#include "processing/segment_command.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace snipel {
+
+namespace {
+
+// How far before a copy's keyframe the file is entered: more than a seek
+// into a transport stream may overshoot.
+constexpr qint64 EnterBeforeMs = 5000;
+constexpr qint64 PerMs = UnitsPerSecond / 1000;
+
+QString milliseconds(qint64 ms) {
+    return QString::asprintf("%lld.%03lld", ms / 1000, ms % 1000);
+}
+
+QString seconds(qint64 t) {
+    return QString::asprintf("%.6f", SecondsFromMediaTime(t));
+}
+
+// "1:23,4" for the notes.
+QString clock(qint64 t) {
+    const qint64 tenths = std::llround(SecondsFromMediaTime(t) * 10);
+    return QStringLiteral("%1:%2,%3")
+        .arg(tenths / 600)
+        .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
+}
+
+qint64 snapped(qint64 t, const ExactFacts& facts, qint64 frame) {
+    if (!facts.known || frame <= 0)
+        return t;
+    const double steps = std::round(double(t - facts.anchor) / double(frame));
+    return facts.anchor + static_cast<qint64>(std::llround(steps * double(frame)));
+}
+
+JobStage pieceStage(const ExactInput& in, const QString& file, QStringList arguments,
+                    qint64 length) {
+    JobStage stage;
+    stage.program = in.ffmpeg;
+    stage.outputFile = file;
+    const FfmpegCommand c = AssembleCommand({Opt(arguments)});
+    stage.arguments = WithProgress(arguments);
+    stage.display = c.display;
+    stage.durationSec = SecondsFromMediaTime(length);
+    stage.mustHold = JobStage::MustHold::Picture;
+    stage.probe = in.ffprobe;
+    return stage;
+}
+
+} // namespace
+
+ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) {
+    ExactFacts facts;
+    facts.traits = traits;
+    facts.known = true;
+    const double start = index.startTime();
+    const std::vector<double>& all = index.keyframes();
+    if (!all.empty())
+        facts.anchor = MediaTimeFromSeconds(all.front() - start);
+    for (const double k : all) {
+        if (index.isOpen(k))
+            continue;
+        facts.keyframes.append(MediaTimeFromSeconds(k - start));
+        facts.decoded.append(MediaTimeFromSeconds(index.decodeTimeOf(k).value_or(k) - start));
+    }
+    return facts;
+}
+
+QString ExactUnfitReason(const StreamTraits& t) {
+    if (t.codec != QLatin1String("h264"))
+        return QStringLiteral("das Bild ist nicht H.264, sondern %1")
+            .arg(t.codec.isEmpty() ? QStringLiteral("unbekannt") : t.codec);
+    static const QStringList profiles{QStringLiteral("High"), QStringLiteral("Main"),
+                                      QStringLiteral("Constrained Baseline"),
+                                      QStringLiteral("Baseline")};
+    if (!profiles.contains(t.profile))
+        return QStringLiteral("H.264-Profil %1").arg(t.profile);
+    if (t.pixelFormat != QLatin1String("yuv420p") && t.pixelFormat != QLatin1String("yuvj420p"))
+        return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
+    if (!t.fieldOrder.isEmpty() && t.fieldOrder != QLatin1String("progressive") &&
+        t.fieldOrder != QLatin1String("unknown"))
+        return QStringLiteral("Zeilensprung (interlaced)");
+    const double rate = t.rateDen > 0 ? double(t.rateNum) / t.rateDen : 0;
+    const double average = t.avgDen > 0 ? double(t.avgNum) / t.avgDen : 0;
+    if (rate <= 0 || rate > 240 || average <= 0 || std::abs(average - rate) > rate * 0.005)
+        return QStringLiteral("wechselnde Bildrate");
+    for (const SoundTrack& s : t.sounds)
+        if (s.packetSamples <= 0)
+            return QStringLiteral("Tonformat %1 ohne feste Paketlänge").arg(s.codec);
+    return {};
+}
+
+QStringList MatchingEncoderOptions(const StreamTraits& t) {
+    QStringList o{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                  QStringLiteral("veryfast"), QStringLiteral("-crf"), QStringLiteral("18")};
+    const QString profile = t.profile == QLatin1String("High")   ? QStringLiteral("high")
+                            : t.profile == QLatin1String("Main") ? QStringLiteral("main")
+                                                                 : QStringLiteral("baseline");
+    o << QStringLiteral("-profile:v") << profile;
+    if (t.level > 0)
+        o << QStringLiteral("-level:v") << QString::number(t.level / 10.0, 'f', 1);
+    o << QStringLiteral("-pix_fmt")
+      << (t.pixelFormat.isEmpty() ? QStringLiteral("yuv420p") : t.pixelFormat);
+    // The decoder holds back as many pictures as the source makes it: no
+    // B-frames, B-frames without, or with a pyramid.
+    if (t.reorder <= 0 || profile == QLatin1String("baseline"))
+        o << QStringLiteral("-bf") << QStringLiteral("0");
+    else if (t.reorder == 1)
+        o << QStringLiteral("-bf") << QStringLiteral("3") << QStringLiteral("-x264-params")
+          << QStringLiteral("b-pyramid=none");
+    else
+        o << QStringLiteral("-bf") << QStringLiteral("3");
+    return o;
+}
+
+qint64 FrameLength(const StreamTraits& t) {
+    if (t.rateNum <= 0 || t.rateDen <= 0)
+        return UnitsPerSecond / 25;
+    return std::llround(double(UnitsPerSecond) * t.rateDen / t.rateNum);
+}
+
+QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd) {
+    const qint64 frame = FrameLength(facts.traits);
+    QList<TNoCut> framed;
+    for (const TNoCut& r : ranges) {
+        // Not before the film's first frame, which lies on the grid too.
+        const qint64 first =
+            facts.known && frame > 0 ? facts.anchor - facts.anchor / frame * frame : 0;
+        const qint64 start = std::max(first, snapped(std::max<qint64>(0, r.start), facts, frame));
+        qint64 stop = r.stop > r.start ? r.stop : filmEnd;
+        stop = stop >= filmEnd - frame / 2 ? filmEnd : snapped(stop, facts, frame);
+        if (stop <= start)
+            continue;
+        if (!framed.isEmpty() && start <= framed.last().stop && start >= framed.last().start) {
+            framed.last().stop = std::max(framed.last().stop, stop);
+            continue;
+        }
+        framed.append({start, stop});
+    }
+    return framed;
+}
+
+QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track) {
+    QList<PacketWindow> windows;
+    const double packet = track.packetSeconds() * UnitsPerSecond;
+    if (packet <= 0)
+        return windows;
+    const double first = track.firstPacket * UnitsPerSecond;
+    double picture = 0; // written so far, media time
+    double sound = 0;
+    qint64 next = 0; // the first packet not yet taken
+    for (const TNoCut& r : ranges) {
+        const double length = double(r.stop - r.start);
+        // Where this range's sound should begin in the source, so that it
+        // meets its picture when both are joined back to back.
+        const double want = double(r.start) + (sound - picture);
+        const qint64 from = std::max(next, std::llround((want - first) / packet));
+        const qint64 count = std::llround((picture + length - sound) / packet);
+        picture += length;
+        if (count < 1)
+            continue;
+        windows.append({from, from + count - 1});
+        sound += double(count) * packet;
+        next = from + count;
+    }
+    return windows;
+}
+
+ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
+                           const QList<TNoCut>& ranges, const QString& target,
+                           const QString& workStem) {
+    ExactStages out;
+    const qint64 frame = FrameLength(facts.traits);
+    const QStringList encoder = MatchingEncoderOptions(facts.traits);
+    const auto taken = [&out](const QString& name) {
+        return out.intermediates.contains(name) || QFileInfo::exists(name);
+    };
+    QList<double> durations;
+    qint64 total = 0;
+    const QList<qint64> copyable = facts.known ? facts.keyframes : QList<qint64>{};
+    for (int i = 0; i < ranges.size(); ++i) {
+        const TNoCut& range = ranges.at(i);
+        total += range.stop - range.start;
+        const QList<ExactPiece> pieces = ExactPiecesOf(range, copyable, in.filmEnd, frame);
+        if (facts.known && pieces.size() == 1 && pieces.first().kind == ExactPiece::Kind::Encode)
+            out.notes.append(QStringLiteral("%1 bis %2: kein Schlüsselbild, an dem eine Kopie "
+                                            "beginnen kann, ganz neu kodiert")
+                                 .arg(clock(range.start), clock(range.stop)));
+        for (int j = 0; j < pieces.size(); ++j) {
+            const ExactPiece& p = pieces.at(j);
+            const QString file = FirstFreeName(
+                workStem + QString::number(i + 1) + u'-' + QString::number(j + 1),
+                QStringLiteral(".ts"), taken);
+            out.intermediates.append(file);
+            const bool toEnd = p.stop >= in.filmEnd;
+            QStringList a{QStringLiteral("-y")};
+            if (p.kind == ExactPiece::Kind::Encode) {
+                // The frames shown from half a frame before the first to
+                // half a frame before the next piece's first, by the file's
+                // own timestamps (ffmpeg may count from another start than
+                // the player); the file is entered well before, as a seek
+                // into a transport stream may land after the place asked for.
+                const double origin = facts.traits.start;
+                const auto fileTime = [&](qint64 t) {
+                    return QString::asprintf("%.6f", origin + SecondsFromMediaTime(t - frame / 2));
+                };
+                QString trim = QStringLiteral("trim=start=") + fileTime(p.start);
+                if (!toEnd)
+                    trim += QStringLiteral(":end=") + fileTime(p.stop);
+                const qint64 enter = std::max<qint64>(0, p.start - EnterBeforeMs * PerMs);
+                a << QStringLiteral("-copyts");
+                if (enter > 0)
+                    a << QStringLiteral("-ss") << seconds(enter);
+                a << QStringLiteral("-i") << in.video << QStringLiteral("-vf")
+                  << trim + QStringLiteral(",setpts=PTS-STARTPTS");
+                a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
+                  << QStringLiteral("-sn") << QStringLiteral("-dn") << encoder;
+            } else {
+                // Packets are kept by their decoding: from one millisecond
+                // before the first keyframe is decoded to one before the
+                // next piece's keyframe is.
+                const qsizetype k1 = facts.keyframes.indexOf(p.start);
+                const qsizetype k2 = facts.keyframes.indexOf(p.stop);
+                const qint64 d1 = facts.decoded.value(k1, p.start) / PerMs;
+                const qint64 begin = d1 > 0 ? d1 - 1 : 0;
+                const qint64 enter = std::max<qint64>(0, begin - EnterBeforeMs);
+                a << QStringLiteral("-fflags") << QStringLiteral("+genpts");
+                if (enter > 0)
+                    a << QStringLiteral("-ss") << milliseconds(enter);
+                a << QStringLiteral("-i") << in.video;
+                if (begin > enter)
+                    a << QStringLiteral("-ss") << milliseconds(begin - enter);
+                if (!toEnd && k2 >= 0)
+                    a << QStringLiteral("-t")
+                      << milliseconds(facts.decoded.at(k2) / PerMs - 1 - begin);
+                a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
+                  << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-c:v")
+                  << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")
+                  << QStringLiteral("make_zero");
+            }
+            a << QStringLiteral("-f") << QStringLiteral("mpegts") << file;
+            JobStage stage = pieceStage(in, file, a, p.stop - p.start);
+            stage.label = p.kind == ExactPiece::Kind::Encode ? QStringLiteral("neue Bilder")
+                                                             : QStringLiteral("Kopie");
+            out.stages.append(stage);
+            const bool last = i == ranges.size() - 1 && j == pieces.size() - 1;
+            durations.append(last && toEnd ? 0.0 : SecondsFromMediaTime(p.stop - p.start));
+        }
+    }
+    // The sound: whole packets copied, each track with its own windows.
+    QString sound;
+    if (!facts.traits.sounds.isEmpty()) {
+        sound = FirstFreeName(workStem + QStringLiteral("-ton"), QStringLiteral(".nut"), taken);
+        out.intermediates.append(sound);
+        QStringList a{QStringLiteral("-y"), QStringLiteral("-i"), in.video, QStringLiteral("-map"),
+                      QStringLiteral("0:a"), QStringLiteral("-vn"), QStringLiteral("-sn"),
+                      QStringLiteral("-dn"), QStringLiteral("-c:a"), QStringLiteral("copy")};
+        for (int t = 0; t < facts.traits.sounds.size(); ++t) {
+            const SoundTrack& track = facts.traits.sounds.at(t);
+            QStringList keep;
+            for (const PacketWindow& w : SoundPacketsFor(ranges, track))
+                keep.append(QStringLiteral("between(n\\,%1\\,%2)").arg(w.first).arg(w.last));
+            const QString samples = QString::number(track.packetSamples);
+            a << QStringLiteral("-bsf:a:%1").arg(t)
+              << QStringLiteral("noise=drop='not(%1)',setts=ts=N*%2:duration=%2:time_base=1/%3")
+                     .arg(keep.isEmpty() ? QStringLiteral("0") : keep.join(u'+'), samples,
+                          QString::number(track.sampleRate));
+        }
+        a << QStringLiteral("-f") << QStringLiteral("nut") << sound;
+        JobStage stage = pieceStage(in, sound, a, total);
+        stage.mustHold = JobStage::MustHold::Sound;
+        stage.label = QStringLiteral("Ton");
+        out.stages.append(stage);
+    }
+    // The join: the pieces one after the other, each as long as its frames.
+    QStringList pieces;
+    for (const JobStage& s : std::as_const(out.stages))
+        if (s.outputFile.endsWith(QLatin1String(".ts")))
+            pieces.append(s.outputFile);
+    JobStage join;
+    join.program = in.ffmpeg;
+    join.outputFile = target;
+    join.workFile = WorkFileFor(target);
+    join.inputFile = in.listFile;
+    join.inputContent = JoinListText(pieces, durations);
+    QStringList a{QStringLiteral("-y"),  QStringLiteral("-f"),    QStringLiteral("concat"),
+                  QStringLiteral("-safe"), QStringLiteral("0"),   QStringLiteral("-i"),
+                  in.listFile};
+    if (!sound.isEmpty())
+        a << QStringLiteral("-i") << sound;
+    a << QStringLiteral("-map") << QStringLiteral("0:v");
+    if (!sound.isEmpty())
+        a << QStringLiteral("-map") << QStringLiteral("1:a");
+    a << QStringLiteral("-c") << QStringLiteral("copy");
+    a << join.workFile;
+    const FfmpegCommand c = AssembleCommand({Opt(a)});
+    join.arguments = WithProgress(a);
+    join.display = c.display;
+    join.label = QStringLiteral("Zusammenfügen");
+    join.mustHold = JobStage::MustHold::Picture;
+    join.probe = in.ffprobe;
+    join.durationSec = SecondsFromMediaTime(total);
+    out.stages.append(join);
+    return out;
+}
+
+} // namespace snipel

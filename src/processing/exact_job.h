@@ -1,0 +1,81 @@
+#pragma once
+// "exakt" as ffmpeg stages: each kept range is made of pieces (new frames up
+// to the first keyframe, the source's groups of pictures copied, new frames
+// after the last keyframe), written as MPEG-TS so every piece carries its
+// parameter sets; the sound is copied as whole packets in step with the
+// picture; a last stage joins the pieces and the sound into the result.
+#include "cutlist/cut_types.h"
+#include "media/keyframe_index.h"
+#include "media/stream_traits.h"
+#include "processing/job_plan.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace snipel {
+
+// What the job reads of the film before it plans: its streams and where a
+// copy may begin and end.
+struct ExactFacts {
+    StreamTraits traits;
+    // Keyframes that begin a closed group of pictures: shown at (media
+    // time), and when each is decoded.
+    QList<qint64> keyframes;
+    QList<qint64> decoded;
+    // Any keyframe: the frame grid's anchor.
+    qint64 anchor = 0;
+    // Read: without it (the plan shown before the job is prepared) every
+    // range is one new piece.
+    bool known = false;
+};
+
+ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits);
+
+// Why the source cannot be cut this way, in German; empty when it can.
+QString ExactUnfitReason(const StreamTraits& traits);
+
+// x264's options for frames that play on with the copied ones.
+QStringList MatchingEncoderOptions(const StreamTraits& traits);
+
+// One frame's length in media time; 40 ms when the rate is unknown.
+qint64 FrameLength(const StreamTraits& traits);
+
+// `ranges` in join order with their bounds on the nearest frame, the end
+// of a range that reaches the film's end at `filmEnd`; overlapping or
+// touching ranges become one, so no frame comes twice.
+QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd);
+
+// The packets of a sound track (by their index, first and last inclusive)
+// that go with `ranges` joined back to back: each range's sound begins at
+// the packet boundary nearest to where its picture lands, and the sound
+// written never runs more than half a packet ahead of or behind the picture.
+struct PacketWindow {
+    qint64 first = 0;
+    qint64 last = -1;
+    bool operator==(const PacketWindow&) const = default;
+};
+QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track);
+
+struct ExactInput {
+    QString ffmpeg;
+    QString ffprobe;
+    QString video;
+    qint64 filmEnd = 0;
+    QString listFile; // where each join's list is written
+};
+
+struct ExactStages {
+    QList<JobStage> stages; // the pieces, the sound, the join
+    QStringList intermediates;
+    // Ranges made anew as a whole, one line each.
+    QStringList notes;
+};
+
+// The stages that make `target` from `ranges` (framed, in join order);
+// pieces and sound are written next to `workStem` ("…-exakt-swap").
+ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
+                           const QList<TNoCut>& ranges, const QString& target,
+                           const QString& workStem);
+
+} // namespace snipel

@@ -1,0 +1,207 @@
+// "exakt" run for real: the job reads the film, plans its pieces, and the
+// result holds exactly the kept frames, each the source's frame at its
+// place, plays without a decode error, and keeps its sound in step; sources
+// it cannot serve are cut as "genau" and the report says why.
+#include "processing/scene_jobs.h"
+
+#include "base/media_time.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/job_centre.h"
+#include "processing/segment_command.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cmath>
+#include <optional>
+
+using namespace snipel;
+
+namespace {
+
+constexpr int Fps = 25;
+
+QString run(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (out)
+        *out = p.readAllStandardOutput();
+    return QString::fromUtf8(p.readAllStandardError()).trimmed();
+}
+
+// The level of every frame of a file, in the order it is shown.
+QList<int> levels(const QString& file) {
+    QByteArray raw;
+    run(test::toolPath(QStringLiteral("ffmpeg")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+         QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"),
+         QStringLiteral("passthrough"), QStringLiteral("-vf"),
+         QStringLiteral("scale=8:8:flags=area,format=gray"), QStringLiteral("-f"),
+         QStringLiteral("rawvideo"), QStringLiteral("-")},
+        &raw);
+    QList<int> out;
+    for (qsizetype i = 0; i + 64 <= raw.size(); i += 64) {
+        int sum = 0;
+        for (int j = 0; j < 64; ++j)
+            sum += static_cast<unsigned char>(raw.at(i + j));
+        out.append((sum + 32) / 64);
+    }
+    return out;
+}
+
+QString decodeErrors(const QString& file) {
+    return run(test::toolPath(QStringLiteral("ffmpeg")),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+}
+
+// How long a stream plays: its last packet's end.
+double streamEnd(const QString& file, const QString& stream) {
+    QByteArray out;
+    run(test::toolPath(QStringLiteral("ffprobe")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream,
+         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"),
+         QStringLiteral("-of"), QStringLiteral("csv=p=0"), file},
+        &out);
+    double end = -1;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> f = line.split(',');
+        if (f.size() >= 2)
+            end = std::max(end, f.at(0).toDouble() + f.at(1).toDouble());
+    }
+    return end;
+}
+
+class ExactJobs : public test::IsolatedTest {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        folder = home.root() + QStringLiteral("/filme/");
+        QDir().mkpath(folder);
+    }
+    QString film(const QString& name, bool sound = true, QStringList options = {},
+                 int keyframeInterval = 50) {
+        test::VideoSpec spec{name, Seconds};
+        spec.width = 192;
+        spec.height = 108;
+        spec.audio = sound;
+        spec.keyframeInterval = keyframeInterval;
+        // Each frame a flat grey whose level tells its number: a frame made
+        // anew keeps its level within a step or two, a neighbour is 7 away.
+        spec.filter = QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128");
+        // Reordered pictures, as recordings have.
+        spec.outputOptions = QStringList{QStringLiteral("-bf"), QStringLiteral("3")} + options;
+        return test::makeVideo(folder, spec);
+    }
+    SceneSource source(const QString& path) {
+        SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path,
+                      MediaTimeFromSeconds(Seconds), Exakt,
+                      test::toolPath(QStringLiteral("ffprobe"))};
+        s.joinList = SettingsDir + QStringLiteral("filelist.txt");
+        return s;
+    }
+    // Runs a job as the program does: prepared on the centre, then its stages.
+    JobOutcome runJob(const QString& video, SceneJobBuilder build, SceneJob* spec = nullptr,
+                      std::function<void(Job*)> meanwhile = {}) {
+        std::optional<JobOutcome> outcome;
+        auto* job = new ScenesJob(video, build, build({}));
+        QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+            outcome = o;
+            if (spec)
+                *spec = job->spec();
+        });
+        centre.start(job);
+        if (meanwhile)
+            meanwhile(job);
+        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 180000));
+        return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
+    }
+    // A position as the player shows it: frame `n`, counted from the film's
+    // first timestamp (the first picture may lie after it).
+    qint64 frameAt(const QString& film, int n) {
+        const double firstPicture = test::packetTimes(film, QStringLiteral("v:0")).value(0);
+        return MediaTimeFromSeconds(firstPicture - test::mediaStart(film) + double(n) / Fps);
+    }
+    // The source's frames kept, by their levels.
+    static QList<int> expected(const QString& film, const QList<std::pair<int, int>>& keptFrames) {
+        const QList<int> all = levels(film);
+        QList<int> out;
+        for (const auto& [from, to] : keptFrames)
+            out += all.mid(from, to - from);
+        return out;
+    }
+    void expectFrames(const QString& result, const QList<int>& want) {
+        const QList<int> got = levels(result);
+        ASSERT_EQ(got.size(), want.size());
+        int off = 0;
+        for (qsizetype i = 0; i < got.size(); ++i)
+            if (std::abs(got.at(i) - want.at(i)) > 2 && off++ < 3)
+                ADD_FAILURE() << "frame " << i << ": level " << got.at(i) << ", source "
+                              << want.at(i);
+        EXPECT_EQ(off, 0);
+        EXPECT_EQ(decodeErrors(result), QString());
+    }
+    void expectInStep(const QString& result) {
+        const double picture = streamEnd(result, QStringLiteral("v:0"));
+        const double sound = streamEnd(result, QStringLiteral("a:0"));
+        EXPECT_NEAR(sound, picture, 1.0 / Fps);
+    }
+
+    static constexpr double Seconds = 12.0;
+    QString folder;
+    JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
+};
+
+TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
+    struct Case {
+        const char* name;
+        bool sound;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"film.mp4", true, {}},
+        {"aufnahme.ts", true, {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")}},
+        {"video.mkv", true, {}},
+        {"stumm.mp4", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString video = film(QString::fromUtf8(c.name), c.sound, c.options);
+        const QByteArray before = test::fileChecksum(video);
+        const SceneSource from = source(video);
+        // Keyframes every 50 frames: scenes 23-61 and 140-177 lie off them,
+        // so each kept range has new frames at both ends and copies between.
+        const QList<TNoCut> kept = FillNoCutList(
+            {{1, frameAt(video, 23), frameAt(video, 61)}, {2, frameAt(video, 140), frameAt(video, 177)}},
+            from.duration);
+        SceneJob spec;
+        const JobOutcome done = runJob(
+            video,
+            [&](const PlanFacts& f) {
+                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept,
+                                     from.joinList, f.keyframes, f.exact);
+            },
+            &spec);
+        if (qEnvironmentVariableIsSet("SHOWPLAN"))
+            for (const JobStage* st : spec.plan.stages())
+                qWarning().noquote() << st->display << "\n" << st->inputContent;
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+        expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, 300}}));
+        if (c.sound)
+            expectInStep(spec.result);
+        // Only the source and the result are left.
+        const QString stem = QFileInfo(video).completeBaseName();
+        EXPECT_EQ(QDir(folder).entryList({stem + u'*', u'.' + stem + u'*'}, QDir::Files | QDir::Hidden),
+                  QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
+        EXPECT_EQ(test::fileChecksum(video), before);
+    }
+}
+
+} // namespace
