@@ -8,6 +8,8 @@
 //   scene_bench [folder]     SNIPEL_BENCH_MODES=0,1,2 (default 0: "schnell")
 //                            SNIPEL_BENCH_RUNS=n      (default 3)
 //                            SNIPEL_BENCH_REENCODE=1  (the conversion's re-encode: minutes)
+#include "bench_film.h"
+
 #include "base/media_time.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "cutlist/kept_ranges.h"
@@ -38,46 +40,6 @@ const QString Ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe")
 
 qint64 sec(double s) {
     return MediaTimeFromSeconds(s);
-}
-
-QString makeFilm(const QString& folder) {
-    const QString film = folder + QStringLiteral("/film.mp4");
-    if (QFileInfo(film).size() > 0)
-        return film;
-    std::printf("making the 10-minute film (once) …\n");
-    std::fflush(stdout);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(Ffmpeg, {"-v",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc2=size=1280x720:rate=25:duration=600",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "sine=frequency=440:duration=600",
-                     "-c:v",
-                     "libx264",
-                     "-preset",
-                     "veryfast",
-                     "-g",
-                     "250",
-                     "-keyint_min",
-                     "250",
-                     "-pix_fmt",
-                     "yuv420p",
-                     "-c:a",
-                     "aac",
-                     "-b:a",
-                     "128k",
-                     "-shortest",
-                     film + QStringLiteral(".part.mp4")});
-    p.waitForFinished(-1);
-    QFile::rename(film + QStringLiteral(".part.mp4"), film);
-    return film;
 }
 
 // What a run that failed took: no time at all, never shown as a figure.
@@ -197,7 +159,7 @@ int main(int argc, char** argv) {
     const QString bare = folder + QStringLiteral("/bare");
     QDir().mkpath(ours);
     QDir().mkpath(bare);
-    const QString film = makeFilm(folder);
+    const QString film = MakeBenchFilm(folder, Ffmpeg);
     const int runs = qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS") > 0
                          ? qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS")
                          : 3;

@@ -4,6 +4,7 @@
 #include "base/title_names.h"
 #include "config/settings.h"
 #include "core/user_dialogs.h"
+#include "processing/segment_command.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -135,13 +136,23 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
 
     auto* videoModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Video"), "rgVideoKonvMode",
-                   {QStringLiteral("schnell"), QStringLiteral("genau"), QStringLiteral("hybrid")},
+                   {QStringLiteral("schnell"), QStringLiteral("genau"), QStringLiteral("hybrid"),
+                    QStringLiteral("exakt")},
                    1, rgVideoKonvMode);
-    videoModes->setToolTip(
-        QStringLiteral("schnell: Szenen werden kopiert, ohne Verlust und sehr schnell; sie "
-                       "beginnen am Schlüsselbild vor der Marke.\n"
-                       "genau: das Bild wird neu kodiert; bildgenau, aber langsam.\n"
-                       "hybrid: wie genau, mit schnellerer Kodierung."));
+    QStringList explained;
+    for (const QString& name : {QStringLiteral("schnell"), QStringLiteral("genau"),
+                                QStringLiteral("hybrid"), QStringLiteral("exakt")})
+        explained.append(name + QStringLiteral(": ") +
+                         VideoModeExplanation(static_cast<int>(explained.size())));
+    videoModes->setToolTip(explained.join(u'\n'));
+    // The chosen mode in one line, beneath the choice.
+    lb_VideoKonvModeHinweis = new QLabel(this);
+    lb_VideoKonvModeHinweis->setObjectName(QStringLiteral("lb_VideoKonvModeHinweis"));
+    lb_VideoKonvModeHinweis->setWordWrap(true);
+    connect(rgVideoKonvMode, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on)
+            lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
+    });
     auto* audioModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Audio"), "rgAudioKonvMode",
                    {QStringLiteral("amCopy"), QStringLiteral("amCBR"), QStringLiteral("amVBR")}, 1,
@@ -176,6 +187,9 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     modes->addWidget(videoModes);
     modes->addWidget(audioModes);
     modes->addStretch();
+    auto* modesAndHint = new QVBoxLayout;
+    modesAndHint->addLayout(modes);
+    modesAndHint->addWidget(lb_VideoKonvModeHinweis);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_texteinblendung);
     buttons->addStretch();
@@ -184,7 +198,7 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     auto* all = new QVBoxLayout(this);
     all->addLayout(sliderRow);
     all->addLayout(folders);
-    all->addLayout(modes);
+    all->addLayout(modesAndHint);
     all->addLayout(buttons);
     all->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -319,6 +333,7 @@ void Tfrm_Einstellungen::FormShow() {
         group->setExclusive(true);
     };
     choose(rgVideoKonvMode, settings_.VideoKonvertierungsmode());
+    lb_VideoKonvModeHinweis->setText(VideoModeExplanation(rgVideoKonvMode->checkedId()));
     choose(rgAudioKonvMode, settings_.AudioKonvertierungsmode());
     cb_FitVideoForm->setChecked(settings_.fitVideoForm());
     shown_ = remember();

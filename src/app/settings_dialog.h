@@ -12,6 +12,7 @@
 #include <array>
 
 class QButtonGroup;
+class QLabel;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +111,7 @@ private:
     QRadioButton* rb_speicherortNachfragen = nullptr;
     QCheckBox* cb_FitVideoForm = nullptr;
     QButtonGroup* rgVideoKonvMode = nullptr;
+    QLabel* lb_VideoKonvModeHinweis = nullptr;
     QButtonGroup* rgAudioKonvMode = nullptr;
     QPushButton* btn_texteinblendung = nullptr;
     QPushButton* btn_OK = nullptr;

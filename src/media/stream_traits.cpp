@@ -38,8 +38,10 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
         const QJsonObject s = v.toObject();
         const QString type = s.value(QLatin1String("codec_type")).toString();
         // Cover pictures are no film.
-        const bool attached =
-            s.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() != 0;
+        const bool attached = s.value(QLatin1String("disposition"))
+                                  .toObject()
+                                  .value(QLatin1String("attached_pic"))
+                                  .toInt() != 0;
         if (type == QLatin1String("video") && !picture && !attached) {
             picture = true;
             t.codec = s.value(QLatin1String("codec_name")).toString();
@@ -87,17 +89,19 @@ StreamTraits ProbeStreamTraits(const QString& ffprobe, const QString& media, con
     const QString streams = RunAndCapture(
         ffprobe,
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
-                        "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate:stream_disposition="
-                        "attached_pic:format=start_time"),
+         QStringLiteral(
+             "stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
+             "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate:stream_disposition="
+             "attached_pic:format=start_time"),
          QStringLiteral("-of"), QStringLiteral("json"), media},
         stop);
     const QString packets = RunAndCapture(
         ffprobe,
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
          QStringLiteral("a"), QStringLiteral("-read_intervals"), QStringLiteral("%+#64"),
-         QStringLiteral("-show_entries"), QStringLiteral("packet=stream_index,pts_time,duration_time"),
-         QStringLiteral("-of"), QStringLiteral("json"), media},
+         QStringLiteral("-show_entries"),
+         QStringLiteral("packet=stream_index,pts_time,duration_time"), QStringLiteral("-of"),
+         QStringLiteral("json"), media},
         stop);
     return ParseStreamTraits(streams.toUtf8(), packets.toUtf8());
 }

@@ -103,8 +103,8 @@ QString ExactUnfitReason(const StreamTraits& t) {
 }
 
 QStringList MatchingEncoderOptions(const StreamTraits& t) {
-    QStringList o{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("veryfast"), QStringLiteral("-crf"), QStringLiteral("18")};
+    QStringList o{QStringLiteral("-c:v"),     QStringLiteral("libx264"), QStringLiteral("-preset"),
+                  QStringLiteral("veryfast"), QStringLiteral("-crf"),    QStringLiteral("18")};
     const QString profile = t.profile == QLatin1String("High")   ? QStringLiteral("high")
                             : t.profile == QLatin1String("Main") ? QStringLiteral("main")
                                                                  : QStringLiteral("baseline");
@@ -200,9 +200,9 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                                  .arg(clock(range.start), clock(range.stop)));
         for (int j = 0; j < pieces.size(); ++j) {
             const ExactPiece& p = pieces.at(j);
-            const QString file = FirstFreeName(
-                workStem + QString::number(i + 1) + u'-' + QString::number(j + 1),
-                QStringLiteral(".ts"), taken);
+            const QString file =
+                FirstFreeName(workStem + QString::number(i + 1) + u'-' + QString::number(j + 1),
+                              QStringLiteral(".ts"), taken);
             out.intermediates.append(file);
             const bool toEnd = p.stop >= in.filmEnd;
             QStringList a{QStringLiteral("-y")};
@@ -264,9 +264,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     if (!facts.traits.sounds.isEmpty()) {
         sound = FirstFreeName(workStem + QStringLiteral("-ton"), QStringLiteral(".nut"), taken);
         out.intermediates.append(sound);
-        QStringList a{QStringLiteral("-y"), QStringLiteral("-i"), in.video, QStringLiteral("-map"),
-                      QStringLiteral("0:a"), QStringLiteral("-vn"), QStringLiteral("-sn"),
-                      QStringLiteral("-dn"), QStringLiteral("-c:a"), QStringLiteral("copy")};
+        QStringList a{QStringLiteral("-y"),   QStringLiteral("-i"),  in.video,
+                      QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-vn"),
+                      QStringLiteral("-sn"),  QStringLiteral("-dn"), QStringLiteral("-c:a"),
+                      QStringLiteral("copy")};
         for (int t = 0; t < facts.traits.sounds.size(); ++t) {
             const SoundTrack& track = facts.traits.sounds.at(t);
             QStringList keep;
@@ -295,8 +296,12 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     join.workFile = WorkFileFor(target);
     join.inputFile = in.listFile;
     join.inputContent = JoinListText(pieces, durations);
-    QStringList a{QStringLiteral("-y"),  QStringLiteral("-f"),    QStringLiteral("concat"),
-                  QStringLiteral("-safe"), QStringLiteral("0"),   QStringLiteral("-i"),
+    QStringList a{QStringLiteral("-y"),
+                  QStringLiteral("-f"),
+                  QStringLiteral("concat"),
+                  QStringLiteral("-safe"),
+                  QStringLiteral("0"),
+                  QStringLiteral("-i"),
                   in.listFile};
     if (!sound.isEmpty())
         a << QStringLiteral("-i") << sound;

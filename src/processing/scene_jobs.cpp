@@ -135,22 +135,25 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         if (exactly) {
             fillExact(job, source);
             const ExactFacts& facts = factsOrNone(exact);
-            const QList<TNoCut> range = FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
+            const QList<TNoCut> range =
+                FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
             job.keyframesUntil = std::max(job.keyframesUntil, readUntil(source, range));
-            const ExactStages made =
-                ExactStagesFor(exactInput(source), facts, range, target,
-                               FolderOf(target) + InputFileName(target) + QStringLiteral("-exakt-swap"));
+            const ExactStages made = ExactStagesFor(exactInput(source), facts, range, target,
+                                                    FolderOf(target) + InputFileName(target) +
+                                                        QStringLiteral("-exakt-swap"));
             StageGroup group; // one scene's pieces: the first failure ends it
             for (JobStage stage : made.stages) {
                 stage.label = QStringLiteral("Schnitt ") + nr;
-                stage.heading = QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
+                stage.heading =
+                    QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
                 stage.target = target;
                 group.nodes.push_back(stage);
             }
             job.plan.append(group);
             job.plan.intermediateFiles += made.intermediates;
             for (const QString& note : made.notes)
-                job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") + note);
+                job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") +
+                                      note);
             continue;
         }
         std::optional<CopyRange> copy;
@@ -185,8 +188,8 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     job.result = job.folder + name + resultSuffix(command) + FileExtension(source.video);
     ExactInput in = exactInput(source);
     in.listFile = listFile;
-    const ExactStages made =
-        ExactStagesFor(in, facts, ranges, job.result, job.folder + name + QStringLiteral("-exakt-swap"));
+    const ExactStages made = ExactStagesFor(in, facts, ranges, job.result,
+                                            job.folder + name + QStringLiteral("-exakt-swap"));
     const QString heading =
         command == SceneCommand::Removal
             ? QStringLiteral("Markierte Szenen werden entfernt")

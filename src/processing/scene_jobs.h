@@ -54,7 +54,7 @@ struct SceneJob {
     QString prober;
     // Where "exakt" had to make frames anew instead of copying them, for
     // the end report.
-    QString exactFallback; // the whole job, and why
+    QString exactFallback;  // the whole job, and why
     QStringList exactNotes; // single ranges
 };
 

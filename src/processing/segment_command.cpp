@@ -4,6 +4,24 @@
 
 namespace snipel {
 
+QString VideoModeExplanation(int videoMode) {
+    switch (videoMode) {
+    case Schnell:
+        return QStringLiteral("Kopie ohne Verlust, sehr schnell; jede Szene beginnt am "
+                              "Schlüsselbild vor der Marke.");
+    case Genau:
+        return QStringLiteral("Bildgenau; das ganze Bild wird neu kodiert: langsam, etwas "
+                              "Qualitätsverlust.");
+    case Hybrid:
+        return QStringLiteral("Wie genau, mit schnellerer Kodierung.");
+    case Exakt:
+        return QStringLiteral("Bildgenau und fast so schnell wie schnell: nur die Bilder bis "
+                              "zum nächsten Schlüsselbild werden neu kodiert.");
+    default:
+        return {};
+    }
+}
+
 QStringList OptionArg(const QString& name, const QString& value) {
     if (value.isEmpty())
         return {};

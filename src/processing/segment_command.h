@@ -13,6 +13,10 @@ namespace snipel {
 // "exakt" has no command of its own: its jobs are made of pieces.
 enum VideoMode : int { Schnell = 0, Genau = 1, Hybrid = 2, Exakt = 3 };
 
+// What a video mode does and costs, in one line for the user; empty for a
+// mode without meaning.
+QString VideoModeExplanation(int videoMode);
+
 // Name and value, or nothing when the value is empty.
 QStringList OptionArg(const QString& name, const QString& value);
 

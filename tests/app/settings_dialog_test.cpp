@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -226,8 +227,10 @@ private Q_SLOTS:
             QVERIFY(control<QRadioButton>(d, "rb_inFolgendemOrdnerSpeichern")->isChecked());
             QVERIFY(control<QPushButton>(d, "btn_speicherort")->isEnabled());
             // A mode this program does not know is shown as none.
-            for (const char* name : {"rgVideoKonvMode_0", "rgVideoKonvMode_1", "rgVideoKonvMode_2"})
+            for (const char* name : {"rgVideoKonvMode_0", "rgVideoKonvMode_1", "rgVideoKonvMode_2",
+                                     "rgVideoKonvMode_3"})
                 QVERIFY2(!control<QRadioButton>(d, name)->isChecked(), name);
+            QCOMPARE(control<QLabel>(d, "lb_VideoKonvModeHinweis")->text(), QString());
             QVERIFY(!control<QCheckBox>(d, "cb_FitVideoForm")->isChecked());
             tick(control<QRadioButton>(d, "rgAudioKonvMode_2"));
             QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
@@ -235,6 +238,20 @@ private Q_SLOTS:
         QCOMPARE(stored(SecDirectories, "speicherortfest"), QStringLiteral("1"));
         QCOMPARE(stored(SecDirectories, "ffmpegpath"), test::realFFmpegFolder());
         QCOMPARE(stored(SecSettings, "VideoKonvertierungsmode"), QStringLiteral("7")); // kept
+        // "exakt" is offered, said in a line, and stored as 3.
+        withSettings(app, [&](Tfrm_Einstellungen& d) {
+            tick(control<QRadioButton>(d, "rgVideoKonvMode_3"));
+            QVERIFY(control<QLabel>(d, "lb_VideoKonvModeHinweis")
+                        ->text()
+                        .startsWith(QStringLiteral("Bildgenau und fast so schnell wie schnell")));
+            tick(control<QRadioButton>(d, "rgVideoKonvMode_0"));
+            QVERIFY(control<QLabel>(d, "lb_VideoKonvModeHinweis")
+                        ->text()
+                        .startsWith(QStringLiteral("Kopie ohne Verlust")));
+            tick(control<QRadioButton>(d, "rgVideoKonvMode_3"));
+            QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(stored(SecSettings, "VideoKonvertierungsmode"), QStringLiteral("3"));
         QCOMPARE(stored(SecSettings, "AudioKonvertierungsmode"), QStringLiteral("2"));
         QCOMPARE(app.core->settings().fitVideoForm(), false);
         for (const char* key : {"Brightness", "Contrast", "Hue", "Saturation"})

@@ -100,9 +100,8 @@ protected:
         return test::makeVideo(folder, spec);
     }
     SceneSource source(const QString& path) {
-        SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path,
-                      MediaTimeFromSeconds(Seconds), Exakt,
-                      test::toolPath(QStringLiteral("ffprobe"))};
+        SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path, MediaTimeFromSeconds(Seconds),
+                      Exakt, test::toolPath(QStringLiteral("ffprobe"))};
         s.joinList = SettingsDir + QStringLiteral("filelist.txt");
         return s;
     }
@@ -177,15 +176,15 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         const SceneSource from = source(video);
         // Keyframes every 50 frames: scenes 23-61 and 140-177 lie off them,
         // so each kept range has new frames at both ends and copies between.
-        const QList<TNoCut> kept = FillNoCutList(
-            {{1, frameAt(video, 23), frameAt(video, 61)}, {2, frameAt(video, 140), frameAt(video, 177)}},
-            from.duration);
+        const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
+                                                  {2, frameAt(video, 140), frameAt(video, 177)}},
+                                                 from.duration);
         SceneJob spec;
         const JobOutcome done = runJob(
             video,
             [&](const PlanFacts& f) {
-                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept,
-                                     from.joinList, f.keyframes, f.exact);
+                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
+                                     f.keyframes, f.exact);
             },
             &spec);
         if (qEnvironmentVariableIsSet("SHOWPLAN"))
@@ -198,8 +197,9 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
             expectInStep(spec.result);
         // Only the source and the result are left.
         const QString stem = QFileInfo(video).completeBaseName();
-        EXPECT_EQ(QDir(folder).entryList({stem + u'*', u'.' + stem + u'*'}, QDir::Files | QDir::Hidden),
-                  QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
+        EXPECT_EQ(
+            QDir(folder).entryList({stem + u'*', u'.' + stem + u'*'}, QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
         EXPECT_EQ(test::fileChecksum(video), before);
     }
 }

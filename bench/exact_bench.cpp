@@ -1,0 +1,247 @@
+// "exakt" beside "schnell" and "genau" on a 10-minute 720p H.264 + AAC film
+// (B-frames, a keyframe every 10 s) with three scenes marked off keyframes:
+// removal, single scenes and new film, each run as the program runs it (a
+// job of the job centre, prepared and then its stages). Prints the wall
+// time of each, and for each result: its frames beside those expected, the
+// frames at the joins that are not the source's frame at that place, the
+// decode errors, and how far sound and picture end apart.
+//
+//   exact_bench [folder]     SNIPEL_BENCH_GENAU=0 leaves out "genau" (minutes)
+#include "bench_film.h"
+
+#include "base/media_time.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/job_centre.h"
+#include "processing/scene_jobs.h"
+#include "processing/segment_command.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace snipel;
+
+namespace {
+
+const QString Ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+const QString Ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+constexpr int Fps = 25;
+constexpr int Thumb = 32 * 18;
+
+QByteArray output(const QStringList& args, QString* errors = nullptr) {
+    QProcess p;
+    p.start(Ffmpeg, args);
+    p.waitForFinished(-1);
+    if (errors)
+        *errors = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.readAllStandardOutput();
+}
+
+// Every frame, in the order shown, as a small grey picture.
+QList<QByteArray> thumbnails(const QString& file) {
+    const QByteArray raw =
+        output({"-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf",
+                "scale=32:18:flags=area,format=gray", "-f", "rawvideo", "-"});
+    QList<QByteArray> out;
+    for (qsizetype i = 0; i + Thumb <= raw.size(); i += Thumb)
+        out.append(raw.mid(i, Thumb));
+    return out;
+}
+
+int distance(const QByteArray& a, const QByteArray& b) {
+    int d = 0;
+    for (int i = 0; i < Thumb; ++i)
+        d += std::abs(int(static_cast<unsigned char>(a.at(i))) -
+                      int(static_cast<unsigned char>(b.at(i))));
+    return d;
+}
+
+int decodeErrorLines(const QString& file) {
+    QString errors;
+    output({"-v", "error", "-i", file, "-f", "null", "-"}, &errors);
+    return errors.isEmpty() ? 0 : static_cast<int>(errors.split(u'\n').size());
+}
+
+double streamEnd(const QString& file, const char* stream) {
+    QProcess p;
+    p.start(Ffprobe, {"-v", "error", "-select_streams", stream, "-show_entries",
+                      "packet=pts_time,duration_time", "-of", "csv=p=0", file});
+    p.waitForFinished(-1);
+    double end = -1;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(',');
+        if (f.size() >= 2)
+            end = std::max(end, f.at(0).toDouble() + f.at(1).toDouble());
+    }
+    return end;
+}
+
+struct Run {
+    double seconds = -1;
+    SceneJob spec;
+};
+
+Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
+    QEventLoop loop;
+    Run run;
+    JobCentre centre(log);
+    auto* job = new ScenesJob(film, build, build({}));
+    QElapsedTimer t;
+    QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+        if (o.end == JobOutcome::End::Succeeded)
+            run.seconds = t.elapsed() / 1000.0;
+        run.spec = job->spec();
+        loop.quit();
+    });
+    t.start();
+    centre.start(job);
+    loop.exec();
+    return run;
+}
+
+// What a result is checked against: the source's frames it should hold.
+struct Check {
+    int frames = 0;
+    int expected = 0;
+    int offAtJoins = 0; // frames near a join that are not the source's frame there
+    int decodeErrors = 0;
+    double soundApart = 0; // seconds
+};
+
+Check check(const QString& result, const QList<QByteArray>& source,
+            const QList<std::pair<int, int>>& kept) {
+    Check c;
+    const QList<QByteArray> got = thumbnails(result);
+    c.frames = static_cast<int>(got.size());
+    QList<int> want;
+    QList<int> joins;
+    for (const auto& [from, to] : kept) {
+        joins.append(static_cast<int>(want.size()));
+        for (int n = from; n < to; ++n)
+            want.append(n);
+    }
+    c.expected = static_cast<int>(want.size());
+    // Around each join (and each keyframe where new frames meet copied ones,
+    // which lie within a keyframe interval): the frame must be closer to the
+    // source's frame at that place than to either neighbour.
+    for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i) {
+        const int n = want.at(i);
+        const int here = distance(got.at(i), source.at(n));
+        const bool nearer =
+            (n == 0 || here < distance(got.at(i), source.at(n - 1))) &&
+            (n + 1 >= source.size() || here < distance(got.at(i), source.at(n + 1)));
+        if (!nearer)
+            ++c.offAtJoins;
+    }
+    c.decodeErrors = decodeErrorLines(result);
+    c.soundApart = std::abs(streamEnd(result, "a:0") - streamEnd(result, "v:0"));
+    return c;
+}
+
+void clean(const QString& dir) {
+    QDir d(dir);
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(d.filePath(f));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QDir::currentPath() + QStringLiteral("/scene-bench");
+    const QString out = folder + QStringLiteral("/exakt");
+    QDir().mkpath(out);
+    const QString film = MakeBenchFilm(folder, Ffmpeg);
+    const qint64 duration = MediaTimeFromSeconds(600);
+    const auto frame = [](int n) { return MediaTimeFromSeconds(double(n) / Fps); };
+    // Three scenes on frames, none on a keyframe.
+    const QList<std::pair<int, int>> marked{{1633, 3143}, {6005, 7523}, {11288, 12803}};
+    QList<TCutItem> scenes;
+    QList<TNoCut> sceneRanges;
+    for (const auto& [a, b] : marked) {
+        scenes.append({static_cast<int>(scenes.size()) + 1, frame(a), frame(b)});
+        sceneRanges.append({frame(a), frame(b)});
+    }
+    const QList<std::pair<int, int>> keptByRemoval{
+        {0, 1633}, {3143, 6005}, {7523, 11288}, {12803, 15000}};
+
+    std::printf("reading the source's frames …\n");
+    std::fflush(stdout);
+    const QList<QByteArray> source = thumbnails(film);
+
+    QList<int> modes{Schnell, Exakt};
+    if (qEnvironmentVariable("SNIPEL_BENCH_GENAU") != QLatin1String("0"))
+        modes.insert(1, Genau);
+    const char* names[] = {"markierte Szenen entfernen", "als einzelne Videos", "als neuen Film"};
+    std::printf("\n%-28s %-8s %8s %8s %8s %8s %7s %9s\n", "command", "mode", "seconds", "frames",
+                "expected", "off", "errors", "a/v ms");
+    QMap<int, double> schnell;
+    bool ok = true;
+    for (int which = 0; which < 3; ++which) {
+        for (int mode : modes) {
+            clean(out);
+            const SceneSource src{Ffmpeg, film,    duration,
+                                  mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
+            const SceneJobBuilder build = [&](const PlanFacts& f) {
+                switch (which) {
+                case 0:
+                    return JoinSwapFiles(SceneCommand::Removal, src, out,
+                                         FillNoCutList(scenes, duration), src.joinList, f.keyframes,
+                                         f.exact);
+                case 1:
+                    return SchnitteVerarbeiten(src, out + QStringLiteral("/film"), scenes, false,
+                                               f.keyframes, f.exact);
+                default:
+                    return JoinSwapFiles(SceneCommand::NewFilm, src, out, sceneRanges, src.joinList,
+                                         f.keyframes, f.exact);
+                }
+            };
+            const Run run = runJob(film, build, out + QStringLiteral("/log.txt"));
+            const char* modeName = mode == Schnell ? "schnell" : mode == Genau ? "genau" : "exakt";
+            if (run.seconds < 0) {
+                std::printf("%-28s %-8s failed\n", names[which], modeName);
+                ok = false;
+                continue;
+            }
+            // Each result beside what it should hold: the single scenes one by one.
+            QList<std::pair<QString, QList<std::pair<int, int>>>> results;
+            if (which == 0)
+                results.append({run.spec.result, keptByRemoval});
+            else if (which == 2)
+                results.append({run.spec.result, marked});
+            else
+                for (int i = 0; i < marked.size(); ++i)
+                    results.append(
+                        {out + QStringLiteral("/film-cut%1.mp4").arg(i + 1), {marked.at(i)}});
+            Check all;
+            for (const auto& [file, kept] : results) {
+                const Check c = check(file, source, kept);
+                all.frames += c.frames;
+                all.expected += c.expected;
+                all.offAtJoins += c.offAtJoins;
+                all.decodeErrors += c.decodeErrors;
+                all.soundApart = std::max(all.soundApart, c.soundApart);
+            }
+            if (mode == Schnell)
+                schnell[which] = run.seconds;
+            std::printf("%-28s %-8s %8.2f %8d %8d %8d %7d %9.1f", names[which], modeName,
+                        run.seconds, all.frames, all.expected, all.offAtJoins, all.decodeErrors,
+                        all.soundApart * 1000);
+            if (mode == Exakt)
+                std::printf("   %.1fx schnell", run.seconds / schnell.value(which, run.seconds));
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    clean(out);
+    return ok ? 0 : 1;
+}
