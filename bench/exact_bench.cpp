@@ -7,6 +7,8 @@
 // decode errors, and how far sound and picture end apart.
 //
 //   exact_bench [folder]     SNIPEL_BENCH_GENAU=0 leaves out "genau" (minutes)
+//                            SNIPEL_BENCH_STAGES=1 shows each stage's start
+//                            SNIPEL_BENCH_ONLY=0|1|2 one command
 #include "bench_film.h"
 
 #include "base/media_time.h"
@@ -94,6 +96,15 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
     JobCentre centre(log);
     auto* job = new ScenesJob(film, build, build({}));
     QElapsedTimer t;
+    // SNIPEL_BENCH_STAGES=1: when each stage began, and what it ran.
+    if (qEnvironmentVariableIntValue("SNIPEL_BENCH_STAGES") == 1) {
+        QObject::connect(job, &Job::prepared,
+                         [&] { std::printf("  %6.2f prepared\n", t.elapsed() / 1000.0); });
+        QObject::connect(job, &Job::stageStarted, [&](int i, int n, const JobStage& stage) {
+            std::printf("  %6.2f stage %d/%d %s: %s\n", t.elapsed() / 1000.0, i + 1, n,
+                        qPrintable(stage.label), qPrintable(stage.display.left(160)));
+        });
+    }
     QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
         if (o.end == JobOutcome::End::Succeeded)
             run.seconds = t.elapsed() / 1000.0;
@@ -187,6 +198,9 @@ int main(int argc, char** argv) {
     QMap<int, double> schnell;
     bool ok = true;
     for (int which = 0; which < 3; ++which) {
+        if (qEnvironmentVariableIsSet("SNIPEL_BENCH_ONLY") &&
+            qEnvironmentVariableIntValue("SNIPEL_BENCH_ONLY") != which)
+            continue;
         for (int mode : modes) {
             clean(out);
             const SceneSource src{Ffmpeg, film,    duration,

@@ -4,8 +4,12 @@
 #include "app/up_down.h"
 #include "app/widget_naming.h"
 #include "base/title_names.h"
+#include "config/settings.h"
 #include "core/core.h"
+#include "media/keyframe_scanner.h"
 #include "playback/navigation_rules.h"
+#include "processing/keyframe_copy.h"
+#include "processing/segment_command.h"
 #include "view/layout_scaling.h"
 
 #include <QLabel>
@@ -57,9 +61,17 @@ CutPanel::CutPanel(Core& core, QWidget* parent) : QWidget(parent), core_(core) {
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(silver);
-    pb = named(new CutStrip(core.session(), core.keyframes(), this), "pb", QStringLiteral("Schnittleiste"));
+    pb = named(new CutStrip(core.session(), core.keyframes(), this), "pb",
+               QStringLiteral("Schnittleiste"));
     createControls();
     connectControls();
+    connect(&core.keyframes(), &KeyframeScanner::completed, this, &CutPanel::updateKeyframeHint);
+    connect(&core.settings(), &Settings::changed, this, [this](SettingKey key) {
+        if (key == SettingKey::VideoKonvertierungsmode) {
+            updateKeyframeHint();
+            pb->update();
+        }
+    });
 }
 
 void CutPanel::createControls() {
@@ -146,6 +158,37 @@ void CutPanel::createControls() {
                                QStringLiteral("Alle Schnitte löschen"), QRect(280, 34, 143, 26));
     btn_sortCuts = button(pnl_allCutCtrls, "btn_sortCuts", QStringLiteral("Schnitte sortieren"),
                           QRect(700, 92, 121, 26));
+    // Where "schnell" really cuts the scene at hand, before a command runs.
+    lbl_Schluesselbild =
+        label(pnl_allCutCtrls, "lbl_Schluesselbild", QString(), QRect(196, 106, 500, 17));
+    QPalette warning = lbl_Schluesselbild->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 70, 0));
+    lbl_Schluesselbild->setPalette(warning);
+}
+
+void CutPanel::updateKeyframeHint() {
+    const bool schnell = (core_.settings().VideoKonvertierungsmode() & 0xFF) == Schnell;
+    pb->setSchnellCutsShown(schnell);
+    const KeyframeIndex& index = core_.keyframes().index();
+    const CutEditor& editor = core_.editor();
+    QString text;
+    if (schnell && index.complete() && core_.session().FVideoLoaded()) {
+        // The scene being marked, else the one shown.
+        const bool marking = editor.FCutStartSet() || editor.FCutStopSet();
+        const bool shown = editor.displayedNr().has_value();
+        const qint64 start = editor.FCutStartSet() ? editor.FCutstart()
+                             : !marking && shown   ? editor.cutstart()
+                                                   : -1;
+        const qint64 stop = editor.FCutStopSet() ? editor.FCutstop()
+                            : !marking && shown  ? editor.cutstop()
+                                                 : -1;
+        text = SchnellWarning(start, stop, KeyframesOf(index));
+    }
+    lbl_Schluesselbild->setText(text);
+    lbl_Schluesselbild->setToolTip(
+        text.isEmpty() ? QString()
+                       : QStringLiteral("\"schnell\" kopiert ab dem Schlüsselbild vor der Marke; "
+                                        "\"exakt\" und \"genau\" schneiden bildgenau."));
 }
 
 QRect CutPanel::numberGroupRect() const {
@@ -239,12 +282,14 @@ void CutPanel::showStartFields(const TimeFields& f) {
     ed_hhVon->setText(f.hh);
     ed_mmVon->setText(f.mm);
     ed_ssVon->setText(f.ss);
+    updateKeyframeHint();
 }
 
 void CutPanel::showStopFields(const TimeFields& f) {
     ed_hhBis->setText(f.hh);
     ed_mmBis->setText(f.mm);
     ed_ssBis->setText(f.ss);
+    updateKeyframeHint();
 }
 
 void CutPanel::showCutNr() {
@@ -260,6 +305,7 @@ void CutPanel::reloadCutList() {
 void CutPanel::showCutList() {
     if (core_.session().FVideoLoaded())
         UpdateCutNrRange();
+    updateKeyframeHint();
     pb->update();
 }
 

@@ -6,6 +6,7 @@
 // handlers read the controls, call the cut editor and show what it holds.
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -67,6 +68,7 @@ private:
     void createControls();
     void connectControls();
     void pnl_bottomResize();
+    void updateKeyframeHint();
     void deleteAllCuts();
     // Takes the position shown as the edited cut's start (or end).
     void takeCutBound(bool start);
@@ -101,6 +103,7 @@ private:
     QPushButton* btn_schnittLoeschen = nullptr;
     QPushButton* btn_deleteAllCuts = nullptr;
     QPushButton* btn_sortCuts = nullptr;
+    QLabel* lbl_Schluesselbild = nullptr;
     QPushButton* btn_cutnr = nullptr;
     TUpDown* UpDown = nullptr;
 };

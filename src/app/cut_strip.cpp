@@ -4,6 +4,7 @@
 #include "cutlist/strip_geometry.h"
 #include "media/keyframe_scanner.h"
 #include "playback/title_session.h"
+#include "processing/keyframe_copy.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +42,7 @@ void CutStrip::pbPaint(QPainter& p) {
     const CutEditor& editor = session_.editor();
     drawKeyframes(p);
     SchnitteZeichnen(p);
+    drawCopyCuts(p);
     if (editor.FCutStartSet())
         DrawCutMarker(p, Qt::red, editor.FCutstart());
     if (editor.FCutStopSet())
@@ -80,6 +82,43 @@ void CutStrip::DrawCutMarker(QPainter& p, const QColor& colour, qint64 position)
     const int x = StripMarkPixelOf(position, dauer, W);
     p.setPen(QPen(colour, 1));
     p.drawLine(x, 0, x, height() - 2);
+}
+
+void CutStrip::setSchnellCutsShown(bool shown) {
+    if (schnellCuts_ == shown)
+        return;
+    schnellCuts_ = shown;
+    update();
+}
+
+void CutStrip::drawCopyCuts(QPainter& p) {
+    const KeyframeIndex& index = keyframes_.index();
+    const qint64 dauer = session_.Dauer();
+    if (!schnellCuts_ || !index.complete() || dauer <= 0)
+        return;
+    const KeyframeBefore before = KeyframesOf(index);
+    const CutEditor& editor = session_.editor();
+    QList<qint64> marks;
+    for (const TCutItem& c : editor.FCutList())
+        if (c.CutStop > c.CutStart)
+            marks << c.CutStart << c.CutStop;
+    if (editor.FCutStartSet())
+        marks << editor.FCutstart();
+    if (editor.FCutStopSet())
+        marks << editor.FCutstop();
+    // From the keyframe to the mark, a band along the top, and a line
+    // where the copy really cuts.
+    const QColor cut(230, 120, 0);
+    for (const qint64 mark : marks) {
+        const qint64 shift = SchnellShift(mark, before);
+        if (shift <= 0)
+            continue;
+        const int x1 = StripMarkPixelOf(mark - shift, dauer, width());
+        const int x2 = StripMarkPixelOf(mark, dauer, width());
+        p.fillRect(QRect(QPoint(x1, 1), QPoint(std::max(x1, x2 - 1), 4)), cut);
+        p.setPen(QPen(cut, 1));
+        p.drawLine(x1, 0, x1, height() - 2);
+    }
 }
 
 void CutStrip::PaintBox_löschen() {

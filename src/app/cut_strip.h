@@ -20,6 +20,9 @@ public:
     void PaintBox_löschen();
     void unblank();
     bool blank() const { return stripBlank_; }
+    // "schnell": each mark shows, from the keyframe before it, where the
+    // copy really cuts.
+    void setSchnellCutsShown(bool shown);
 
 Q_SIGNALS:
     void pressed(Qt::MouseButton button, int x);
@@ -34,10 +37,12 @@ private:
     void SchnitteZeichnen(QPainter& p);
     void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
     void drawKeyframes(QPainter& p);
+    void drawCopyCuts(QPainter& p);
 
     const TitleSession& session_;
     const KeyframeScanner& keyframes_;
     bool stripBlank_ = false;
+    bool schnellCuts_ = false;
     // The colour the strip is blanked with.
     static constexpr QColor HGF{231, 234, 238};
 };

@@ -32,6 +32,12 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
                               .toObject()
                               .value(QLatin1String("start_time"))
                               .toString());
+    const QString format = root.value(QLatin1String("format"))
+                               .toObject()
+                               .value(QLatin1String("format_name"))
+                               .toString();
+    t.seeksExactly = !format.isEmpty() && !format.split(u',').contains(QLatin1String("mpegts")) &&
+                     !format.split(u',').contains(QLatin1String("mpeg"));
     bool picture = false;
     std::map<int, qsizetype> soundByStream;
     for (const QJsonValue& v : arrayOf(streamsJson, "streams")) {
@@ -92,7 +98,7 @@ StreamTraits ProbeStreamTraits(const QString& ffprobe, const QString& media, con
          QStringLiteral(
              "stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
              "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate:stream_disposition="
-             "attached_pic:format=start_time"),
+             "attached_pic:format=start_time,format_name"),
          QStringLiteral("-of"), QStringLiteral("json"), media},
         stop);
     const QString packets = RunAndCapture(

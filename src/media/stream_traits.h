@@ -35,6 +35,9 @@ struct StreamTraits {
     int reorder = 0;              // pictures a decoder holds back (B-frames)
     QString fieldOrder;
     double start = 0; // the file's first timestamp
+    // A seek lands at the keyframe asked for (not so in a transport or
+    // program stream, which is searched by its clock).
+    bool seeksExactly = false;
     QList<SoundTrack> sounds;
     bool operator==(const StreamTraits&) const = default;
 };

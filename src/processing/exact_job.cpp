@@ -103,8 +103,10 @@ QString ExactUnfitReason(const StreamTraits& t) {
 }
 
 QStringList MatchingEncoderOptions(const StreamTraits& t) {
-    QStringList o{QStringLiteral("-c:v"),     QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("veryfast"), QStringLiteral("-crf"),    QStringLiteral("18")};
+    // The fastest preset, with the deblocking it leaves out: a few seconds
+    // of frames, made quickly and without visible blocks.
+    QStringList o{QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),
+                  QStringLiteral("ultrafast"), QStringLiteral("-crf"),    QStringLiteral("17")};
     const QString profile = t.profile == QLatin1String("High")   ? QStringLiteral("high")
                             : t.profile == QLatin1String("Main") ? QStringLiteral("main")
                                                                  : QStringLiteral("baseline");
@@ -113,15 +115,17 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
         o << QStringLiteral("-level:v") << QString::number(t.level / 10.0, 'f', 1);
     o << QStringLiteral("-pix_fmt")
       << (t.pixelFormat.isEmpty() ? QStringLiteral("yuv420p") : t.pixelFormat);
+    QStringList x264{QStringLiteral("deblock=0,0")};
     // The decoder holds back as many pictures as the source makes it: no
     // B-frames, B-frames without, or with a pyramid.
-    if (t.reorder <= 0 || profile == QLatin1String("baseline"))
+    if (t.reorder <= 0 || profile == QLatin1String("baseline")) {
         o << QStringLiteral("-bf") << QStringLiteral("0");
-    else if (t.reorder == 1)
-        o << QStringLiteral("-bf") << QStringLiteral("3") << QStringLiteral("-x264-params")
-          << QStringLiteral("b-pyramid=none");
-    else
+    } else {
         o << QStringLiteral("-bf") << QStringLiteral("3");
+        if (t.reorder == 1)
+            x264 << QStringLiteral("b-pyramid=none");
+    }
+    o << QStringLiteral("-x264-params") << x264.join(u':');
     return o;
 }
 
@@ -219,7 +223,14 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 QString trim = QStringLiteral("trim=start=") + fileTime(p.start);
                 if (!toEnd)
                     trim += QStringLiteral(":end=") + fileTime(p.stop);
-                const qint64 enter = std::max<qint64>(0, p.start - EnterBeforeMs * PerMs);
+                // Where seeking is exact, decoding begins at the keyframe
+                // before the piece; a transport stream is entered earlier.
+                const qsizetype before =
+                    std::upper_bound(facts.keyframes.begin(), facts.keyframes.end(), p.start) -
+                    facts.keyframes.begin() - 1;
+                const qint64 enter = facts.traits.seeksExactly && before >= 0
+                                         ? std::max<qint64>(0, facts.keyframes.at(before) - PerMs)
+                                         : std::max<qint64>(0, p.start - EnterBeforeMs * PerMs);
                 a << QStringLiteral("-copyts");
                 if (enter > 0)
                     a << QStringLiteral("-ss") << seconds(enter);

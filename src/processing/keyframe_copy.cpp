@@ -35,6 +35,33 @@ KeyframeBefore KeyframesOf(const KeyframeIndex& index) {
     };
 }
 
+qint64 SchnellShift(qint64 mark, const KeyframeBefore& keyframeBefore) {
+    if (!keyframeBefore || mark < 0)
+        return 0;
+    return std::max<qint64>(0, mark - keyframeBefore(mark).at);
+}
+
+QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframeBefore) {
+    // Less than a tenth of a second is shown as none: a mark a frame off a
+    // keyframe is read as on it.
+    const auto shown = [](qint64 shift) {
+        return std::llround(SecondsFromMediaTime(shift) * 10) >= 1
+                   ? QString::number(SecondsFromMediaTime(shift), 'f', 1).replace(u'.', u',')
+                   : QString();
+    };
+    const QString early = shown(SchnellShift(start, keyframeBefore));
+    const QString late = shown(SchnellShift(stop, keyframeBefore));
+    if (!early.isEmpty() && !late.isEmpty())
+        return QStringLiteral("Schnitt beginnt %1 s früher (Schlüsselbild); entfernt endet er "
+                              "%2 s früher")
+            .arg(early, late);
+    if (!early.isEmpty())
+        return QStringLiteral("Schnitt beginnt %1 s früher (Schlüsselbild)").arg(early);
+    if (!late.isEmpty())
+        return QStringLiteral("Entfernt endet der Schnitt %1 s früher (Schlüsselbild)").arg(late);
+    return {};
+}
+
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore) {
     KeyframeCopy copy;
     for (const TNoCut& r : ranges) {

@@ -46,6 +46,15 @@ struct KeyframeCopy {
     QList<TNoCut> staying;
 };
 
+// How much earlier than `mark` a copy really cuts: back to the keyframe at
+// or before it; 0 on a keyframe or where none is known.
+qint64 SchnellShift(qint64 mark, const KeyframeBefore& keyframeBefore);
+
+// What "schnell" makes of a scene marked from `start` to `stop`, for the user
+// before a command runs ("Schnitt beginnt 3,2 s früher (Schlüsselbild)");
+// empty where both bounds lie on keyframes. A negative bound is not set.
+QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframeBefore);
+
 // `ranges` (in order, disjoint) as copies from keyframes. A copy that would
 // begin inside the range before it joins that range instead.
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore);

@@ -17,6 +17,7 @@
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -561,6 +562,26 @@ private Q_SLOTS:
         QTest::keyClick(keys, Qt::Key_Left, Qt::ControlModifier);
         QCOMPARE(settledPosition(*app), UnitsPerSecond);
         QCOMPARE(control<QLineEdit>(*w, "ed_ssVon")->text(), QStringLiteral("01"));
+
+        // "schnell" tells before any command where a copy really cuts: a
+        // start half a second after a keyframe begins there, on the strip
+        // and in a line of the panel; a start on a keyframe is no news.
+        auto* hint = control<QLabel>(*w, "lbl_Schluesselbild");
+        QTest::mouseClick(control<QPushButton>(*w, "btn_schnittstart"), Qt::LeftButton);
+        QCOMPARE(hint->text(), QString());
+        test::seekTo(*app, UnitsPerSecond * 3 / 2);
+        QTest::mouseClick(control<QPushButton>(*w, "btn_schnittstart"), Qt::LeftButton);
+        QCOMPARE(hint->text(), QStringLiteral("Schnitt beginnt 0,5 s früher (Schlüsselbild)"));
+        const auto topColour = [&](qint64 at) {
+            const QImage shown = strip->grab().toImage();
+            return shown.pixelColor(
+                StripMarkPixelOf(at, app->session().Dauer(), strip->width()) + 2, 2);
+        };
+        QCOMPARE(topColour(UnitsPerSecond), QColor(230, 120, 0));
+        // "exakt" cuts at the mark: nothing to tell, nothing drawn.
+        app->core->settings().setVideoKonvertierungsmode(3);
+        QCOMPARE(hint->text(), QString());
+        QCOMPARE(topColour(UnitsPerSecond), QColor(192, 192, 192));
     }
 };
 

@@ -187,9 +187,6 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
                                      f.keyframes, f.exact);
             },
             &spec);
-        if (qEnvironmentVariableIsSet("SHOWPLAN"))
-            for (const JobStage* st : spec.plan.stages())
-                qWarning().noquote() << st->display << "\n" << st->inputContent;
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, 300}}));
@@ -202,6 +199,126 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
             QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
         EXPECT_EQ(test::fileChecksum(video), before);
     }
+}
+
+TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
+    const QString video = film(QStringLiteral("szenen.mp4"));
+    const SceneSource from = source(video);
+    // A scene across two keyframes, one inside a group, one to the end.
+    const QList<TCutItem> scenes{{1, frameAt(video, 37), frameAt(video, 118)},
+                                 {2, frameAt(video, 160), frameAt(video, 171)},
+                                 {3, frameAt(video, 262), 0}};
+    const QList<std::pair<int, int>> frames{{37, 118}, {160, 171}, {262, 300}};
+    SceneJob spec;
+    JobOutcome done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return SchnitteVerarbeiten(from, folder + QStringLiteral("szenen"), scenes, false,
+                                       f.keyframes, f.exact);
+        },
+        &spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    ASSERT_EQ(done.made.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(done.made.at(i), folder + QStringLiteral("szenen-cut%1.mp4").arg(i + 1));
+        expectFrames(done.made.at(i), expected(video, {frames.at(i)}));
+        expectInStep(done.made.at(i));
+    }
+    // The scenes inside one group and after the last keyframe have none to
+    // copy from: made anew, and the report says so.
+    EXPECT_EQ(spec.exactNotes.size(), 2);
+    EXPECT_TRUE(
+        SceneJobReport(spec, done, 1000)
+            .text.contains(QStringLiteral("Schnitt 2: 0:06,4 bis 0:06,8: kein Schlüsselbild")));
+
+    QList<TNoCut> ranges;
+    for (const TCutItem& c : scenes)
+        ranges.append({c.CutStart, c.CutStop});
+    done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::NewFilm, from, folder, ranges, from.joinList,
+                                 f.keyframes, f.exact);
+        },
+        &spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    expectFrames(spec.result, expected(video, frames));
+    expectInStep(spec.result);
+}
+
+TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        int keyframeInterval;
+        const char* report; // what the end report says
+    };
+    const Case cases[] = {
+        // Frames 30-40 dropped: the frame rate changes.
+        {"wechselnd.mp4",
+         {QStringLiteral("-vf"),
+          QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128,select='not(between(n,30,40))'"),
+          QStringLiteral("-fps_mode"), QStringLiteral("vfr")},
+         50,
+         "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)"},
+        // Every group open: no copy can begin anywhere.
+        {"offen.ts",
+         {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
+         50,
+         "kein Schlüsselbild, an dem eine Kopie beginnen kann"},
+        {"mpeg2.mpg",
+         {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
+          QStringLiteral("mp2")},
+         50,
+         "(das Bild ist nicht H.264, sondern mpeg2video)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString video = film(QString::fromUtf8(c.name), true, c.options, c.keyframeInterval);
+        const SceneSource from = source(video);
+        const QList<TNoCut> kept =
+            FillNoCutList({{1, frameAt(video, 60), frameAt(video, 140)}}, from.duration);
+        SceneJob spec;
+        const JobOutcome done = runJob(
+            video,
+            [&](const PlanFacts& f) {
+                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
+                                     f.keyframes, f.exact);
+            },
+            &spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_TRUE(SceneJobReport(spec, done, 1000).text.contains(QString::fromUtf8(c.report)))
+            << SceneJobReport(spec, done, 1000).text.toStdString();
+        EXPECT_EQ(decodeErrors(spec.result), QString());
+    }
+}
+
+TEST_F(ExactJobs, AnAbortLeavesNothingBehind) {
+    const QString video = film(QStringLiteral("abbruch.mp4"));
+    const SceneSource from = source(video);
+    const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
+                                              {2, frameAt(video, 140), frameAt(video, 177)}},
+                                             from.duration);
+    SceneJob spec;
+    const JobOutcome done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
+                                 f.keyframes, f.exact);
+        },
+        &spec,
+        [&](Job* job) {
+            // Aborted while the third piece is being made.
+            QObject::connect(job, &Job::stageStarted, [this, job](int i) {
+                if (i == 2)
+                    centre.abort(job);
+            });
+        });
+    EXPECT_EQ(done.end, JobOutcome::End::Aborted);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("abbruch.mp4")});
+    EXPECT_FALSE(QFileInfo::exists(from.joinList));
 }
 
 } // namespace
