@@ -149,6 +149,10 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     lb_VideoKonvModeHinweis = new QLabel(this);
     lb_VideoKonvModeHinweis->setObjectName(QStringLiteral("lb_VideoKonvModeHinweis"));
     lb_VideoKonvModeHinweis->setWordWrap(true);
+    // Room for the longest line as it wraps: the dialog keeps its size,
+    // and its buttons their place, whichever mode is chosen.
+    lb_VideoKonvModeHinweis->setMinimumHeight(lb_VideoKonvModeHinweis->fontMetrics().lineSpacing() *
+                                              2);
     connect(rgVideoKonvMode, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
             lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
