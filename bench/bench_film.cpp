@@ -1,5 +1,6 @@
 #include "bench_film.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -46,6 +47,12 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
     p.waitForFinished(-1);
     QFile::rename(film + QStringLiteral(".part.mp4"), film);
     return film;
+}
+
+void CleanFolder(const QString& dir) {
+    QDir d(dir);
+    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(d.filePath(f));
 }
 
 } // namespace snipel

@@ -8,4 +8,7 @@ namespace snipel {
 
 QString MakeBenchFilm(const QString& folder, const QString& ffmpeg);
 
+// Removes the files a run left in `dir`.
+void CleanFolder(const QString& dir);
+
 } // namespace snipel

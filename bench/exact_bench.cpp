@@ -156,12 +156,6 @@ Check check(const QString& result, const QList<QByteArray>& source,
     return c;
 }
 
-void clean(const QString& dir) {
-    QDir d(dir);
-    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(d.filePath(f));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,7 +196,7 @@ int main(int argc, char** argv) {
             qEnvironmentVariableIntValue("SNIPEL_BENCH_ONLY") != which)
             continue;
         for (int mode : modes) {
-            clean(out);
+            CleanFolder(out);
             const SceneSource src{Ffmpeg, film,    duration,
                                   mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
             const SceneJobBuilder build = [&](const PlanFacts& f) {
@@ -256,6 +250,6 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    clean(out);
+    CleanFolder(out);
     return ok ? 0 : 1;
 }

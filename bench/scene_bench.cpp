@@ -142,12 +142,6 @@ double median(QList<double> v) {
     return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
-void clean(const QString& dir) {
-    QDir d(dir);
-    for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(d.filePath(f));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -210,8 +204,8 @@ int main(int argc, char** argv) {
                 continue; // sound does not depend on the video mode
             QList<double> a, b;
             for (int i = 0; i < runs; ++i) {
-                clean(ours);
-                clean(bare);
+                CleanFolder(ours);
+                CleanFolder(bare);
                 // Alternating which goes first, so neither always finds a warmer cache.
                 if (i % 2 == 0) {
                     a.append(runProgramPlan(plan(ours, which)));
@@ -232,8 +226,8 @@ int main(int argc, char** argv) {
     for (bool mpg : variants) {
         QList<double> a, b;
         for (int i = 0; i < runs; ++i) {
-            clean(ours);
-            clean(bare);
+            CleanFolder(ours);
+            CleanFolder(bare);
             const ConversionRequest ourRequest{Ffmpeg,
                                                film,
                                                ours + QStringLiteral("/film-converted.mp4"),
@@ -266,7 +260,7 @@ int main(int argc, char** argv) {
             printRow(mpg ? "Video konvertieren MPG" : "Video konvertieren", "", a, b, median) &&
             measured;
     }
-    clean(ours);
-    clean(bare);
+    CleanFolder(ours);
+    CleanFolder(bare);
     return measured ? 0 : 1;
 }

@@ -44,6 +44,21 @@ TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
 
 class KeyframeScan : public test::IsolatedTest {};
 
+TEST(KeyframeIndex, AGroupIsOpenWhenAPictureDecodedAfterItsKeyframeIsShownBeforeIt) {
+    KeyframeIndex index;
+    // In decoding order: a closed group (its B-frames after the keyframe),
+    // then an open one (B-frames shown before its keyframe), then closed.
+    for (const VideoPacket& p :
+         {VideoPacket{0.0, true}, VideoPacket{0.12}, VideoPacket{0.04}, VideoPacket{0.08},
+          VideoPacket{2.0, true}, VideoPacket{1.92}, VideoPacket{1.96}, VideoPacket{2.12},
+          VideoPacket{4.0, true}, VideoPacket{4.12}, VideoPacket{4.04}})
+        index.add(p);
+    EXPECT_FALSE(index.isOpen(0.0));
+    EXPECT_TRUE(index.isOpen(2.0));
+    EXPECT_FALSE(index.isOpen(4.0));
+    EXPECT_FALSE(index.isOpen(3.0)) << "no keyframe there";
+}
+
 TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     // 25 fps, keyframe every 2 s, B-frames: packets come out of time order.
     const QString ts =

@@ -121,6 +121,23 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 180000));
         return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
     }
+    // "markierte Szenen entfernen" of the two scenes most cases use: frames
+    // 23-61 and 140-177, off the keyframes (every 50 frames), so each kept
+    // range has new frames at both ends and copies between.
+    JobOutcome removeTwoScenes(const QString& video, SceneJob& spec,
+                               std::function<void(Job*)> meanwhile = {}) {
+        const SceneSource from = source(video);
+        const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
+                                                  {2, frameAt(video, 140), frameAt(video, 177)}},
+                                                 from.duration);
+        return runJob(
+            video,
+            [from, kept, this](const PlanFacts& f) {
+                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
+                                     f.keyframes, f.exact);
+            },
+            &spec, std::move(meanwhile));
+    }
     // A position as the player shows it: frame `n`, counted from the film's
     // first timestamp (the first picture may lie after it).
     qint64 frameAt(const QString& film, int n) {
@@ -173,20 +190,8 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         SCOPED_TRACE(c.name);
         const QString video = film(QString::fromUtf8(c.name), c.sound, c.options);
         const QByteArray before = test::fileChecksum(video);
-        const SceneSource from = source(video);
-        // Keyframes every 50 frames: scenes 23-61 and 140-177 lie off them,
-        // so each kept range has new frames at both ends and copies between.
-        const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
-                                                  {2, frameAt(video, 140), frameAt(video, 177)}},
-                                                 from.duration);
         SceneJob spec;
-        const JobOutcome done = runJob(
-            video,
-            [&](const PlanFacts& f) {
-                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
-                                     f.keyframes, f.exact);
-            },
-            &spec);
+        const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, 300}}));
@@ -296,29 +301,18 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
 
 TEST_F(ExactJobs, AnAbortLeavesNothingBehind) {
     const QString video = film(QStringLiteral("abbruch.mp4"));
-    const SceneSource from = source(video);
-    const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
-                                              {2, frameAt(video, 140), frameAt(video, 177)}},
-                                             from.duration);
     SceneJob spec;
-    const JobOutcome done = runJob(
-        video,
-        [&](const PlanFacts& f) {
-            return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
-                                 f.keyframes, f.exact);
-        },
-        &spec,
-        [&](Job* job) {
-            // Aborted while the third piece is being made.
-            QObject::connect(job, &Job::stageStarted, [this, job](int i) {
-                if (i == 2)
-                    centre.abort(job);
-            });
+    const JobOutcome done = removeTwoScenes(video, spec, [&](Job* job) {
+        // Aborted while the third piece is being made.
+        QObject::connect(job, &Job::stageStarted, [this, job](int i) {
+            if (i == 2)
+                centre.abort(job);
         });
+    });
     EXPECT_EQ(done.end, JobOutcome::End::Aborted);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("abbruch.mp4")});
-    EXPECT_FALSE(QFileInfo::exists(from.joinList));
+    EXPECT_FALSE(QFileInfo::exists(source(video).joinList));
 }
 
 } // namespace

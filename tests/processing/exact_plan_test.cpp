@@ -1,8 +1,12 @@
 // Which frames of a kept range "exakt" makes anew and which it copies, over
 // keyframe layouts.
+#include "processing/exact_job.h"
 #include "processing/exact_plan.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using namespace snipel;
 
@@ -57,6 +61,147 @@ TEST(ExactPlan, WithoutKeyframesEverythingIsMadeAnew) {
     EXPECT_EQ(ExactPiecesOf({5 * S, 35 * S}, {}, 60 * S, Frame),
               (QList<ExactPiece>{{K::Encode, 5 * S, 35 * S}}));
     EXPECT_TRUE(ExactPiecesOf({70 * S, 80 * S}, {0}, 60 * S, Frame).isEmpty());
+}
+
+// Sound packets of 1024 samples at 48 kHz (21.33 ms), the first at the film's start.
+SoundTrack aac(double first = 0) {
+    SoundTrack t;
+    t.codec = QStringLiteral("aac");
+    t.sampleRate = 48000;
+    t.packetSamples = 1024;
+    t.firstPacket = first;
+    return t;
+}
+
+TEST(ExactSound, EachRangeTakesTheWholePacketsThatMeetItsPictureAndNeverDrifts) {
+    const double packet = 1024.0 / 48000 * S;
+    // Many short ranges, each an odd length: rounding each on its own would
+    // add up; the sound written stays within half a packet of the picture.
+    QList<TNoCut> ranges;
+    for (int i = 0; i < 200; ++i)
+        ranges.append({i * 3 * S + 7 * Frame, i * 3 * S + 7 * Frame + S + Frame * (i % 5)});
+    const QList<PacketWindow> windows = SoundPacketsFor(ranges, aac());
+    ASSERT_EQ(windows.size(), ranges.size());
+    double picture = 0;
+    double sound = 0;
+    qint64 last = -1;
+    for (int i = 0; i < ranges.size(); ++i) {
+        const PacketWindow& w = windows.at(i);
+        EXPECT_GT(w.first, last) << "no packet twice";
+        // Where this range's sound begins, against where its picture lands.
+        const double apart = (w.first * packet - ranges.at(i).start) - (sound - picture);
+        EXPECT_LE(std::abs(apart), packet / 2 + 1) << i;
+        picture += double(ranges.at(i).stop - ranges.at(i).start);
+        sound += double(w.last - w.first + 1) * packet;
+        EXPECT_LE(std::abs(sound - picture), packet / 2 + 1) << i;
+        last = w.last;
+    }
+}
+
+TEST(ExactSound, PacketsAreCountedFromTheTracksFirstEvenBeforeTheFilmStarts) {
+    // The first packet only primes the decoder, a packet before the start.
+    const double packet = 1024.0 / 48000;
+    const struct {
+        const char* what;
+        double first;
+        TNoCut range;
+        PacketWindow window;
+    } cases[] = {
+        {"from the start, after the priming packet", -packet, {0, 2 * S}, {1, 94}},
+        {"from the start", 0, {0, 2 * S}, {0, 93}},
+        {"one second in", 0, {S, 2 * S}, {47, 93}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SoundPacketsFor({c.range}, aac(c.first)), QList<PacketWindow>{c.window})
+            << c.what;
+    EXPECT_EQ(SoundPacketsFor({{0, S}}, SoundTrack{}), QList<PacketWindow>{}) << "no fixed size";
+}
+
+TEST(ExactFraming, BoundsLandOnTheFrameGridAndOverlapsBecomeOne) {
+    ExactFacts facts;
+    facts.known = true;
+    facts.anchor = 3 * Frame / 4; // the first frame, and the grid, a little after 0
+    facts.traits.rateNum = 25;
+    facts.traits.rateDen = 1;
+    const qint64 a = facts.anchor;
+    const qint64 end = 20 * S;
+    const struct {
+        const char* what;
+        QList<TNoCut> ranges;
+        QList<TNoCut> framed;
+    } cases[] = {
+        {"to the nearest frame",
+         {{S + a + Frame / 3, 2 * S + a - Frame / 3}},
+         {{S + a, 2 * S + a}}},
+        {"from 0: the first frame", {{0, S + a}}, {{a, S + a}}},
+        {"near the end: to it", {{S + a, end - Frame / 3}}, {{S + a, end}}},
+        {"no stop: to the end", {{S + a, 0}}, {{S + a, end}}},
+        {"overlapping", {{S + a, 3 * S + a}, {2 * S + a, 4 * S + a}}, {{S + a, 4 * S + a}}},
+        {"touching", {{S + a, 2 * S + a}, {2 * S + a, 3 * S + a}}, {{S + a, 3 * S + a}}},
+        {"empty after framing", {{S + a, S + a + Frame / 4}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FramedRanges(c.ranges, facts, end), c.framed) << c.what;
+}
+
+TEST(ExactFitness, WhatCannotBeCopiedBetweenNewFramesIsNamed) {
+    StreamTraits fit;
+    fit.codec = QStringLiteral("h264");
+    fit.profile = QStringLiteral("High");
+    fit.pixelFormat = QStringLiteral("yuv420p");
+    fit.fieldOrder = QStringLiteral("progressive");
+    fit.rateNum = fit.avgNum = 30000;
+    fit.rateDen = fit.avgDen = 1001;
+    fit.sounds = {aac()};
+    EXPECT_EQ(ExactUnfitReason(fit), QString());
+    const struct {
+        const char* what;
+        std::function<void(StreamTraits&)> change;
+        const char* reason;
+    } cases[] = {
+        {"codec", [](StreamTraits& t) { t.codec = QStringLiteral("hevc"); },
+         "das Bild ist nicht H.264, sondern hevc"},
+        {"profile", [](StreamTraits& t) { t.profile = QStringLiteral("High 10"); },
+         "H.264-Profil High 10"},
+        {"pixels", [](StreamTraits& t) { t.pixelFormat = QStringLiteral("yuv422p"); },
+         "Pixelformat yuv422p"},
+        {"fields", [](StreamTraits& t) { t.fieldOrder = QStringLiteral("tt"); },
+         "Zeilensprung (interlaced)"},
+        {"rate", [](StreamTraits& t) { t.avgNum = 29000; }, "wechselnde Bildrate"},
+        {"sound", [](StreamTraits& t) { t.sounds.first().packetSamples = 0; },
+         "Tonformat aac ohne feste Paketlänge"},
+    };
+    for (const auto& c : cases) {
+        StreamTraits t = fit;
+        c.change(t);
+        EXPECT_EQ(ExactUnfitReason(t), QString::fromUtf8(c.reason)) << c.what;
+    }
+}
+
+TEST(ExactTraits, FfprobesAnswerIsRead) {
+    const QByteArray streams = R"({"streams": [
+        {"index": 0, "codec_type": "video", "codec_name": "h264", "profile": "Main",
+         "width": 1280, "height": 720, "has_b_frames": 2, "pix_fmt": "yuv420p", "level": 31,
+         "field_order": "progressive", "r_frame_rate": "25/1", "avg_frame_rate": "25/1",
+         "disposition": {"attached_pic": 0}},
+        {"index": 1, "codec_type": "audio", "codec_name": "aac", "sample_rate": "48000"},
+        {"index": 2, "codec_type": "video", "codec_name": "mjpeg",
+         "disposition": {"attached_pic": 1}}],
+        "format": {"start_time": "36001.376778", "format_name": "matroska,webm"}})";
+    // A container counting in milliseconds tells 21 ms for 1024 samples.
+    const QByteArray packets = R"({"packets": [
+        {"stream_index": 1, "pts_time": "36001.376000", "duration_time": "0.021000"},
+        {"stream_index": 1, "pts_time": "36001.397000", "duration_time": "0.021000"}]})";
+    const StreamTraits t = ParseStreamTraits(streams, packets);
+    EXPECT_EQ(t.codec, QStringLiteral("h264"));
+    EXPECT_EQ(t.level, 31);
+    EXPECT_EQ(t.reorder, 2);
+    EXPECT_EQ(t.rateNum, 25);
+    EXPECT_TRUE(t.seeksExactly);
+    ASSERT_EQ(t.sounds.size(), 1);
+    EXPECT_EQ(t.sounds.first().packetSamples, 1024);
+    EXPECT_NEAR(t.sounds.first().firstPacket, -0.000778, 1e-6);
+    EXPECT_FALSE(ParseStreamTraits(R"({"format": {"format_name": "mpegts"}})", {}).seeksExactly);
 }
 
 } // namespace
