@@ -139,9 +139,8 @@ QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts,
     const qint64 frame = FrameLength(facts.traits);
     QList<TNoCut> framed;
     for (const TNoCut& r : ranges) {
-        // Not before the film's first frame, which lies on the grid too.
-        const qint64 first =
-            facts.known && frame > 0 ? facts.anchor - facts.anchor / frame * frame : 0;
+        // Not before the film's first frame: its first keyframe.
+        const qint64 first = facts.known ? facts.anchor : 0;
         const qint64 start = std::max(first, snapped(std::max<qint64>(0, r.start), facts, frame));
         qint64 stop = r.stop > r.start ? r.stop : filmEnd;
         stop = stop >= filmEnd - frame / 2 ? filmEnd : snapped(stop, facts, frame);
@@ -239,23 +238,24 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
                   << QStringLiteral("-sn") << QStringLiteral("-dn") << encoder;
             } else {
-                // Packets are kept by their decoding: from one millisecond
-                // before the first keyframe is decoded to one before the
-                // next piece's keyframe is.
+                // Packets are kept by their decoding, by the file's own
+                // timestamps: from just before the first keyframe is
+                // decoded to just before the next piece's keyframe is.
                 const qsizetype k1 = facts.keyframes.indexOf(p.start);
                 const qsizetype k2 = facts.keyframes.indexOf(p.stop);
-                const qint64 d1 = facts.decoded.value(k1, p.start) / PerMs;
-                const qint64 begin = d1 > 0 ? d1 - 1 : 0;
-                const qint64 enter = std::max<qint64>(0, begin - EnterBeforeMs);
-                a << QStringLiteral("-fflags") << QStringLiteral("+genpts");
+                const qint64 d1 = facts.decoded.value(k1, p.start);
+                const qint64 enter = std::max<qint64>(0, d1 - EnterBeforeMs * PerMs);
+                const auto fileTime = [&](qint64 t) {
+                    return QString::asprintf("%.6f", facts.traits.start +
+                                                         SecondsFromMediaTime(t - PerMs / 2));
+                };
+                a << QStringLiteral("-fflags") << QStringLiteral("+genpts")
+                  << QStringLiteral("-copyts");
                 if (enter > 0)
-                    a << QStringLiteral("-ss") << milliseconds(enter);
-                a << QStringLiteral("-i") << in.video;
-                if (begin > enter)
-                    a << QStringLiteral("-ss") << milliseconds(begin - enter);
+                    a << QStringLiteral("-ss") << seconds(enter);
+                a << QStringLiteral("-i") << in.video << QStringLiteral("-ss") << fileTime(d1);
                 if (!toEnd && k2 >= 0)
-                    a << QStringLiteral("-t")
-                      << milliseconds(facts.decoded.at(k2) / PerMs - 1 - begin);
+                    a << QStringLiteral("-t") << seconds(facts.decoded.at(k2) - d1);
                 a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
                   << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-c:v")
                   << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")

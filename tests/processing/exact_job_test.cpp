@@ -24,8 +24,6 @@ using namespace snipel;
 
 namespace {
 
-constexpr int Fps = 25;
-
 QString run(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
     QProcess p;
     p.start(program, args);
@@ -91,6 +89,7 @@ protected:
         spec.width = 192;
         spec.height = 108;
         spec.audio = sound;
+        spec.fps = fps;
         spec.keyframeInterval = keyframeInterval;
         // Each frame a flat grey whose level tells its number: a frame made
         // anew keeps its level within a step or two, a neighbour is 7 away.
@@ -100,8 +99,10 @@ protected:
         return test::makeVideo(folder, spec);
     }
     SceneSource source(const QString& path) {
-        SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path, MediaTimeFromSeconds(Seconds),
-                      Exakt, test::toolPath(QStringLiteral("ffprobe"))};
+        // Its length as the player tells it: the container's.
+        SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path,
+                      MediaTimeFromSeconds(test::mediaDuration(path)), Exakt,
+                      test::toolPath(QStringLiteral("ffprobe"))};
         s.joinList = SettingsDir + QStringLiteral("filelist.txt");
         return s;
     }
@@ -142,7 +143,7 @@ protected:
     // first timestamp (the first picture may lie after it).
     qint64 frameAt(const QString& film, int n) {
         const double firstPicture = test::packetTimes(film, QStringLiteral("v:0")).value(0);
-        return MediaTimeFromSeconds(firstPicture - test::mediaStart(film) + double(n) / Fps);
+        return MediaTimeFromSeconds(firstPicture - test::mediaStart(film) + double(n) / fps);
     }
     // The source's frames kept, by their levels.
     static QList<int> expected(const QString& film, const QList<std::pair<int, int>>& keptFrames) {
@@ -163,13 +164,17 @@ protected:
         EXPECT_EQ(off, 0);
         EXPECT_EQ(decodeErrors(result), QString());
     }
-    void expectInStep(const QString& result) {
-        const double picture = streamEnd(result, QStringLiteral("v:0"));
-        const double sound = streamEnd(result, QStringLiteral("a:0"));
-        EXPECT_NEAR(sound, picture, 1.0 / Fps);
+    // Sound and picture end together within a frame, beyond how far apart
+    // the source's own end them (a result to the film's end has its end).
+    void expectInStep(const QString& result, const QString& source) {
+        const auto apart = [](const QString& file) {
+            return streamEnd(file, QStringLiteral("a:0")) - streamEnd(file, QStringLiteral("v:0"));
+        };
+        EXPECT_LE(std::abs(apart(result)), 1.0 / fps + std::abs(apart(source)));
     }
 
     static constexpr double Seconds = 12.0;
+    int fps = 25;
     QString folder;
     JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
@@ -179,24 +184,30 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         const char* name;
         bool sound;
         QStringList options;
+        int fps = 25;
     };
+    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
     const Case cases[] = {
         {"film.mp4", true, {}},
-        {"aufnahme.ts", true, {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")}},
+        {"aufnahme.ts", true, tenHours},
+        // Its sound begins a little before its picture, as in most
+        // recordings: here less than half a frame.
+        {"fuenfzig.ts", true, tenHours, 50},
         {"video.mkv", true, {}},
         {"stumm.mp4", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fps = c.fps;
         const QString video = film(QString::fromUtf8(c.name), c.sound, c.options);
         const QByteArray before = test::fileChecksum(video);
         SceneJob spec;
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-        expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, 300}}));
+        expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
         if (c.sound)
-            expectInStep(spec.result);
+            expectInStep(spec.result, video);
         // Only the source and the result are left.
         const QString stem = QFileInfo(video).completeBaseName();
         EXPECT_EQ(
@@ -228,7 +239,7 @@ TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(done.made.at(i), folder + QStringLiteral("szenen-cut%1.mp4").arg(i + 1));
         expectFrames(done.made.at(i), expected(video, {frames.at(i)}));
-        expectInStep(done.made.at(i));
+        expectInStep(done.made.at(i), video);
     }
     // The scenes inside one group and after the last keyframe have none to
     // copy from: made anew, and the report says so.
@@ -249,7 +260,7 @@ TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
         &spec);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
     expectFrames(spec.result, expected(video, frames));
-    expectInStep(spec.result);
+    expectInStep(spec.result, video);
 }
 
 TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo) {
