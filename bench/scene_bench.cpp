@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
     for (int mode : modes) {
         const char* modeName = mode == 0 ? "schnell" : mode == 1 ? "genau" : "hybrid";
         const auto plan = [&](const QString& dir, int which) -> SceneJob {
-            const SceneSource src{Ffmpeg, film, duration, mode, Ffprobe};
             const QString list = dir + QStringLiteral("/filelist.txt");
+            const SceneSource src{Ffmpeg, film, duration, mode, Ffprobe, list};
             switch (which) {
             case 0:
                 return JoinSwapFiles(SceneCommand::Removal, src, dir,

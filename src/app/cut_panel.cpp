@@ -182,7 +182,7 @@ void CutPanel::updateKeyframeHint() {
         const qint64 stop = editor.FCutStopSet() ? editor.FCutstop()
                             : !marking && shown  ? editor.cutstop()
                                                  : -1;
-        text = SchnellWarning(start, stop, KeyframesOf(index));
+        text = SchnellWarning(start, stop, KeyframesIn(index));
     }
     lbl_Schluesselbild->setText(text);
     lbl_Schluesselbild->setToolTip(

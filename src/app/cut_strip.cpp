@@ -96,7 +96,7 @@ void CutStrip::drawCopyCuts(QPainter& p) {
     const qint64 dauer = session_.Dauer();
     if (!schnellCuts_ || !index.complete() || dauer <= 0)
         return;
-    const KeyframeBefore before = KeyframesOf(index);
+    const KeyframeBefore before = KeyframesIn(index);
     const CutEditor& editor = session_.editor();
     QList<qint64> marks;
     for (const TCutItem& c : editor.FCutList())

@@ -21,10 +21,6 @@ namespace {
 constexpr qint64 EnterBeforeMs = 5000;
 constexpr qint64 PerMs = UnitsPerSecond / 1000;
 
-QString milliseconds(qint64 ms) {
-    return QString::asprintf("%lld.%03lld", ms / 1000, ms % 1000);
-}
-
 QString seconds(qint64 t) {
     return QString::asprintf("%.6f", SecondsFromMediaTime(t));
 }
@@ -36,6 +32,11 @@ QString clock(qint64 t) {
         .arg(tenths / 600)
         .arg(tenths / 10 % 60, 2, 10, QLatin1Char('0'))
         .arg(tenths % 10);
+}
+
+// A media time in the file's own timestamps, as `-copyts` has them.
+QString fileSeconds(const ExactFacts& facts, qint64 t) {
+    return QString::asprintf("%.6f", facts.traits.start + SecondsFromMediaTime(t));
 }
 
 qint64 snapped(qint64 t, const ExactFacts& facts, qint64 frame) {
@@ -215,13 +216,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 // own timestamps (ffmpeg may count from another start than
                 // the player); the file is entered well before, as a seek
                 // into a transport stream may land after the place asked for.
-                const double origin = facts.traits.start;
-                const auto fileTime = [&](qint64 t) {
-                    return QString::asprintf("%.6f", origin + SecondsFromMediaTime(t - frame / 2));
-                };
-                QString trim = QStringLiteral("trim=start=") + fileTime(p.start);
+                QString trim =
+                    QStringLiteral("trim=start=") + fileSeconds(facts, p.start - frame / 2);
                 if (!toEnd)
-                    trim += QStringLiteral(":end=") + fileTime(p.stop);
+                    trim += QStringLiteral(":end=") + fileSeconds(facts, p.stop - frame / 2);
                 // Where seeking is exact, decoding begins at the keyframe
                 // before the piece; a transport stream is entered earlier.
                 const qsizetype before =
@@ -245,15 +243,12 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 const qsizetype k2 = facts.keyframes.indexOf(p.stop);
                 const qint64 d1 = facts.decoded.value(k1, p.start);
                 const qint64 enter = std::max<qint64>(0, d1 - EnterBeforeMs * PerMs);
-                const auto fileTime = [&](qint64 t) {
-                    return QString::asprintf("%.6f", facts.traits.start +
-                                                         SecondsFromMediaTime(t - PerMs / 2));
-                };
                 a << QStringLiteral("-fflags") << QStringLiteral("+genpts")
                   << QStringLiteral("-copyts");
                 if (enter > 0)
                     a << QStringLiteral("-ss") << seconds(enter);
-                a << QStringLiteral("-i") << in.video << QStringLiteral("-ss") << fileTime(d1);
+                a << QStringLiteral("-i") << in.video << QStringLiteral("-ss")
+                  << fileSeconds(facts, d1 - PerMs / 2);
                 if (!toEnd && k2 >= 0)
                     a << QStringLiteral("-t") << seconds(facts.decoded.at(k2) - d1);
                 a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")

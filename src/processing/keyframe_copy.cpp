@@ -21,18 +21,28 @@ QString milliseconds(qint64 ms) {
 
 } // namespace
 
+namespace {
+
+Keyframe keyframeBefore(const KeyframeIndex& index, qint64 position) {
+    const double start = index.startTime();
+    const std::optional<double> k =
+        index.keyframeAtOrBefore(SecondsFromMediaTime(position) + start + Slack);
+    if (!k)
+        return {position, position};
+    const qint64 at = std::min(position, std::max<qint64>(0, MediaTimeFromSeconds(*k - start)));
+    // The first keyframe may be decoded before the film's start (MP4).
+    const double decoded = index.decodeTimeOf(*k).value_or(*k) - start;
+    return {at, std::min(MediaTimeFromSeconds(decoded), at)};
+}
+
+} // namespace
+
 KeyframeBefore KeyframesOf(const KeyframeIndex& index) {
-    return [index](qint64 position) -> Keyframe {
-        const double start = index.startTime();
-        const std::optional<double> k =
-            index.keyframeAtOrBefore(SecondsFromMediaTime(position) + start + Slack);
-        if (!k)
-            return {position, position};
-        const qint64 at = std::min(position, std::max<qint64>(0, MediaTimeFromSeconds(*k - start)));
-        // The first keyframe may be decoded before the film's start (MP4).
-        const double decoded = index.decodeTimeOf(*k).value_or(*k) - start;
-        return {at, std::min(MediaTimeFromSeconds(decoded), at)};
-    };
+    return [index](qint64 position) { return keyframeBefore(index, position); };
+}
+
+KeyframeBefore KeyframesIn(const KeyframeIndex& index) {
+    return [&index](qint64 position) { return keyframeBefore(index, position); };
 }
 
 qint64 SchnellShift(qint64 mark, const KeyframeBefore& keyframeBefore) {

@@ -25,8 +25,11 @@ struct Keyframe {
 // when none is known.
 using KeyframeBefore = std::function<Keyframe(qint64)>;
 
-// The lookup over a read index.
+// The lookup over a read index (a copy of it).
 KeyframeBefore KeyframesOf(const KeyframeIndex& index);
+// The same lookup in `index` itself, which must outlive it: for a look that
+// ends at once, such as a paint, without copying the index.
+KeyframeBefore KeyframesIn(const KeyframeIndex& index);
 
 // A range copied from a keyframe: shown from `start` (the keyframe) to
 // `stop`, read from the keyframe's decode time (before the film's start
