@@ -314,6 +314,9 @@ private Q_SLOTS:
         button("btn_schnittstart")->click();
         test::seekTo(*app, 7 * S);
         button("btn_schnittstop")->click();
+        // Once the keyframes are read, "schnell" adds its band along the top; wait
+        // for it so the picture is the same on every run.
+        QTRY_VERIFY_WITH_TIMEOUT(app->player().keyframesKnown(), 10000);
         QCoreApplication::processEvents();
 
         QWidget* pb = control(*w, "pb");
@@ -321,9 +324,11 @@ private Q_SLOTS:
         const qint64 d = app->session().Dauer();
         const QImage strip = pb->grab().toImage();
         const int midY = strip.height() / 2;
+        // Below the band that "schnell" draws along the top once the keyframes are read.
+        const int boxY = strip.height() - 3;
         const auto at = [&](qint64 pos) { return StripPixelOf(pos, d, W); };
-        QCOMPARE(strip.pixelColor(at(3 * S) - 6, 2), QColor(Qt::black));    // box of cut 1
-        QCOMPARE(strip.pixelColor(at(5 * S) + 6, 2), QColor(Qt::black));    // box of cut 2
+        QCOMPARE(strip.pixelColor(at(3 * S) - 6, boxY), QColor(Qt::black)); // box of cut 1
+        QCOMPARE(strip.pixelColor(at(5 * S) + 6, boxY), QColor(Qt::black)); // box of cut 2
         QCOMPARE(strip.pixelColor(at(S), midY), QColor(Qt::red));           // start mark
         QCOMPARE(strip.pixelColor(at(7 * S), midY), QColor(Qt::blue));      // end mark
         QCOMPARE(strip.pixelColor(at(S / 2), midY), QColor(192, 192, 192)); // background
