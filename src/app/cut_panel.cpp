@@ -307,6 +307,7 @@ void CutPanel::showCutList() {
         UpdateCutNrRange();
     updateKeyframeHint();
     pb->update();
+    Q_EMIT cutListShown();
 }
 
 void CutPanel::UpdateCutNrRange() {

@@ -59,6 +59,8 @@ Q_SIGNALS:
     void stepRequested(bool anfang, bool ende, qint64 step);
     // The player was sent to a cut's start or end.
     void positionChosen(qint64 position);
+    // The cut list shown has changed.
+    void cutListShown();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -157,6 +157,45 @@ std::optional<UsableScenes> SceneCommands::joinableScenes(const SceneSource& sou
     return usable;
 }
 
+QList<PlayRange> SceneCommands::previewRanges() const {
+    const qint64 duration = session_.Dauer();
+    const UsableScenes usable = UsableScenesOf(session_.editor().FCutList(), duration, false);
+    QList<PlayRange> ranges;
+    if (usable.scenes.isEmpty())
+        return ranges;
+    for (const TNoCut& kept : FillNoCutList(usable.scenes, duration))
+        ranges.append({kept.start, kept.stop});
+    return ranges;
+}
+
+bool SceneCommands::startPreview() {
+    if (!session_.FVideoLoaded() || !session_.graphActive())
+        return false;
+    const SceneSource source = sceneSource();
+    if (!joinableScenes(source, QStringLiteral("Keine markierten Szenen vorhanden!")))
+        return false;
+    const QList<PlayRange> ranges = previewRanges();
+    if (ranges.isEmpty()) {
+        dialogs_.message(
+            QStringLiteral("Ohne die markierten Szenen bleibt vom Film nichts übrig."));
+        return false;
+    }
+    MpvPlayer& player = session_.player();
+    player.setPreview(ranges);
+    player.play();
+    return true;
+}
+
+void SceneCommands::updatePreview() {
+    MpvPlayer& player = session_.player();
+    if (player.previewing())
+        player.setPreview(previewRanges()); // empty ends it
+}
+
+void SceneCommands::endPreview() {
+    session_.player().endPreview();
+}
+
 ScenesJob* SceneCommands::removeScenes() {
     requireCutList();
     const SceneSource source = sceneSource();

@@ -30,6 +30,15 @@ public:
     ScenesJob* joinScenes();
     ScenesJob* extractWholeAudio();
 
+    // "Vorschau ohne markierte Szenen": the player plays the film as a
+    // removal would leave it, on from its position. False when there is
+    // nothing to preview (a message said why).
+    bool startPreview();
+    // The cut list changed: a running preview follows it (or ends when
+    // nothing is left to leave out).
+    void updatePreview();
+    void endPreview();
+
     // The output folder last used.
     const QString& FspeicherortDef() const { return FspeicherortDef_; }
     // The folder last picked in the settings dialog during this run: where a
@@ -54,6 +63,9 @@ private:
     // when there is none (missing, or the user cancelled).
     bool chooseJoinFolder(const QString& fallback);
     ScenesJob* start(const SceneJobBuilder& build);
+    // What a removal keeps of the film, as the player plays it; none when
+    // no scene is left out.
+    QList<PlayRange> previewRanges() const;
     void report(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
 
     Settings& settings_;

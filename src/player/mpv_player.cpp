@@ -115,8 +115,11 @@ void MpvPlayer::observeProperties() {
             pauseChanged(v.toBool());
     });
     mpv_.observe("eof-reached", MPV_FORMAT_FLAG, [this](const QVariant& v) {
-        if (v.isValid())
-            eof_ = v.toBool();
+        if (!v.isValid())
+            return;
+        eof_ = v.toBool();
+        if (eof_ && previewing())
+            previewRangeEnded();
     });
     for (const char* side : {"width", "height"}) {
         const bool width = qstrcmp(side, "width") == 0;
@@ -204,8 +207,12 @@ void MpvPlayer::seekLanded(const QVariant& position) {
         position_ = timeOf(position);
     const qint64 target = pendingSeek_;
     pendingSeek_ = -1;
-    if (!landedLate(target))
-        Q_EMIT seekSettled();
+    if (landedLate(target))
+        return;
+    Q_EMIT seekSettled();
+    // A short range can end before its seek is answered.
+    if (previewing() && eof_)
+        previewRangeEnded();
 }
 
 QString MpvPlayer::startError() const {
@@ -240,6 +247,7 @@ void MpvPlayer::startLoading(const QString& path) {
                      : QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
         return;
     }
+    dropPreview();
     lastLog_.clear();
     eof_ = false;
     loaded_ = false;
@@ -295,6 +303,7 @@ void MpvPlayer::settleLoad(bool ok) {
 void MpvPlayer::clear() {
     if (!mpv_.available())
         return;
+    dropPreview();
     cancelForwardStep();
     resetSpeedAndSound();
     scanDelay_.stop();
@@ -314,7 +323,9 @@ void MpvPlayer::play() {
     if (!loaded_)
         return;
     cancelForwardStep();
-    if (eof_ && position() >= duration_)
+    if (previewing() && eof_ && previewRange_ >= preview_.size() - 1)
+        goOnInPreview(preview_.first().start, false); // the preview starts over
+    else if (eof_ && position() >= duration_)
         exactSeek(0); // playing from the end starts over, as a player does
     else if (soundAhead_)
         exactSeek(position()); // the same frame again, with the sound in place
@@ -352,8 +363,58 @@ void MpvPlayer::seek(qint64 position) {
     if (!loaded_)
         return;
     position = std::max<qint64>(0, position);
-    if (!startForwardStep(position))
+    if (previewing()) // stepping frames could run past a range's end
+        goOnInPreview(position, position < this->position());
+    else if (!startForwardStep(position))
         exactSeek(position);
+}
+
+void MpvPlayer::setPreview(const QList<PlayRange>& ranges) {
+    if (ranges.isEmpty()) {
+        endPreview();
+        return;
+    }
+    preview_ = ranges;
+    if (loaded_)
+        goOnInPreview(position(), false);
+}
+
+void MpvPlayer::endPreview() {
+    if (!previewing())
+        return;
+    dropPreview();
+    // Stopped at a range's end, mpv would stay there: it goes on at the same frame.
+    if (loaded_ && eof_ && position() < duration_)
+        exactSeek(position());
+}
+
+void MpvPlayer::dropPreview() {
+    if (!previewing())
+        return;
+    preview_.clear();
+    previewRange_ = -1;
+    mpv_.set("end", QStringLiteral("none"));
+    Q_EMIT previewEnded();
+}
+
+void MpvPlayer::goOnInPreview(qint64 position, bool backward) {
+    const PreviewPlace place = PreviewPlaceOf(preview_, position, frameTime(), backward);
+    setPreviewEnd(place.range < 0 ? int(preview_.size()) - 1 : place.range);
+    if (place.position != this->position() || eof_)
+        exactSeek(place.position);
+}
+
+void MpvPlayer::setPreviewEnd(int range) {
+    previewRange_ = range;
+    const qint64 end = PreviewRangeEnd(preview_[range], frameTime());
+    mpv_.set("end", QString::number(SecondsFromMediaTime(end), 'f', 7));
+}
+
+void MpvPlayer::previewRangeEnded() {
+    if (!loaded_ || step_.active || pendingSeek_ >= 0 || previewRange_ + 1 >= preview_.size())
+        return;
+    setPreviewEnd(previewRange_ + 1);
+    exactSeek(preview_[previewRange_].start);
 }
 
 qint64 MpvPlayer::stepBase() const {
@@ -386,6 +447,16 @@ void MpvPlayer::exactSeek(qint64 position) {
     newestSeekQueued_ = false;
     awaitingSeekPosition_ = false;
     const quint64 serial = ++seekSerial_;
+    if (demuxerOffset_ > 0) {
+        // Where the keyframes are known, the demuxer starts far enough before
+        // the one the target needs, also when a late landing would not show:
+        // a seek that lands past a preview range's end shows nothing at all.
+        const double target = SecondsFromMediaTime(position);
+        const std::optional<double> keyframe =
+            keyframes_.index().keyframeAtOrBefore(target + startTime_);
+        const double needed = keyframe ? target + startTime_ - *keyframe + 1.5 : 0.0;
+        mpv_.set("hr-seek-demuxer-offset", std::max(demuxerOffset_, needed));
+    }
     mpv_.command(
         {"seek", QByteArray::number(SecondsFromMediaTime(position), 'f', 7), "absolute+exact"},
         [this, serial](bool) {

@@ -8,6 +8,7 @@
 #include "media/keyframe_scanner.h"
 #include "player/mpv_client.h"
 #include "player/picture.h"
+#include "player/preview_plan.h"
 
 #include <QObject>
 #include <QSize>
@@ -74,6 +75,15 @@ public:
     bool passingFrames() const { return passing_.load(std::memory_order_acquire); }
     // The picture shows the frame a forward step ended on.
     void confirmStepShown();
+    // A preview: only `ranges` of the film play, back to back (in order, not
+    // overlapping; empty ends it). Playing goes on from the position, or the
+    // next range's start; seeks and steps into a gap land in a range. The
+    // film's own times stay, so ending the preview leaves the player where
+    // it is. Opening or releasing a file ends it (previewEnded).
+    void setPreview(const QList<PlayRange>& ranges);
+    void endPreview();
+    bool previewing() const { return !preview_.isEmpty(); }
+
     // Tests and benchmarks watch these.
     bool keyframesKnown() const { return keyframes_.index().complete(); }
     // The film's frame time has arrived from mpv: forward steps are possible.
@@ -111,9 +121,18 @@ Q_SIGNALS:
     void forwardStepLanded();
     // The paused picture is to be drawn again (new picture values).
     void pictureRedrawWanted();
+    // The player ended a preview by itself (another file, or none).
+    void previewEnded();
 
 private:
     void startLoading(const QString& path);
+    // Seeks to where the preview goes on from `position`, unless it is
+    // there, and stops mpv at that range's end.
+    void goOnInPreview(qint64 position, bool backward);
+    void setPreviewEnd(int range);
+    // At a range's end: on at the next one's start.
+    void previewRangeEnded();
+    void dropPreview();
     void settleLoad(bool ok);
     void failSoon(const QString& text);
     void exactSeek(qint64 position);
@@ -188,6 +207,8 @@ private:
     int pictureSetsPending_ = 0;
     bool redrawWanted_ = false;
     void setPictureProperty(const char* name, const QVariant& value);
+    QList<PlayRange> preview_;
+    int previewRange_ = -1; // the range mpv stops at the end of
     KeyframeScanner& keyframes_;
     // The scan starts a moment after opening, not while the first frame is made.
     QTimer scanDelay_;

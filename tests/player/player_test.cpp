@@ -1,7 +1,8 @@
 // The player on its own, with mpv's null outputs: opening never waits and
 // ends in one answer; forward steps land on the frame an exact seek shows, in
 // MP4 and transport streams alike, fall back to the seek where frame times
-// are uneven, and playing afterwards has sound.
+// are uneven, and playing afterwards has sound; a preview plays only the
+// kept ranges, back to back.
 #include "base/media_time.h"
 #include "player/mpv_player.h"
 
@@ -209,6 +210,71 @@ private Q_SLOTS:
         QCOMPARE(seekTo(*p, 5520), 5520);
         QCOMPARE(p->forwardStepsTaken(), 0);
         QCOMPARE(p->state(), PlayState::Paused);
+    }
+
+    void aPreviewPlaysTheKeptRangesBackToBack_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("mp4") << mp4;
+        QTest::newRow("ts") << ts;
+    }
+    void aPreviewPlaysTheKeptRangesBackToBack() {
+        QFETCH(QString, file);
+        auto p = openPaused(file);
+        // Within a frame: a transport stream's frames need not start at 0.
+        const auto lands = [&](qint64 ms, qint64 expected) {
+            const qint64 landed = seekTo(*p, ms);
+            if (landed < expected || landed >= expected + 40)
+                qWarning() << "seek to" << ms << "landed at" << landed << "not" << expected;
+            return landed >= expected && landed < expected + 40;
+        };
+        QVERIFY(lands(1000, 1000));
+        // Scenes 2–6 s and 8–11 s left out.
+        const QList<PlayRange> kept{
+            {0, 2000 * Ms}, {6000 * Ms, 8000 * Ms}, {11000 * Ms, 12000 * Ms}};
+        p->setPreview(kept);
+        QVERIFY(p->previewing());
+        p->play();
+        QList<qint64> seen; // what the player showed, every few milliseconds
+        for (int waited = 0; waited < 15000 && p->position() < 11900 * Ms; waited += 5) {
+            QTest::qWait(5);
+            seen << p->position() / Ms;
+        }
+        const auto shown = [&](qint64 from, qint64 to) {
+            return std::count_if(seen.begin(), seen.end(),
+                                 [&](qint64 ms) { return ms >= from && ms < to; });
+        };
+        QCOMPARE(shown(2000, 6000), 0);
+        QCOMPARE(shown(8000, 11000), 0);
+        QVERIFY(shown(1500, 2000) > 0);
+        QVERIFY(shown(6000, 8000) > 0);
+        QVERIFY(shown(11000, 12000) > 0);
+        // After the last range it stays at its end.
+        QTest::qWait(300);
+        QVERIFY(p->position() >= 11900 * Ms);
+
+        // Into a scene: going forward the next range's start, going back the
+        // last frame of the range before.
+        p->pause();
+        QVERIFY(lands(3000, 1960));
+        QVERIFY(lands(5000, 6000));
+        QVERIFY(lands(4000, 1960));
+        QVERIFY(lands(1800, 1800));
+
+        // Ended, the film plays as it is, from where it stood.
+        p->endPreview();
+        QVERIFY(!p->previewing());
+        QVERIFY(lands(3000, 3000));
+        p->play();
+        QTRY_VERIFY_WITH_TIMEOUT(p->position() > 3300 * Ms, 3000);
+        QVERIFY(p->position() < 5000 * Ms);
+
+        // Opening a file ends a preview.
+        p->setPreview(kept);
+        QSignalSpy ended(p.get(), &MpvPlayer::previewEnded);
+        QVERIFY(load(*p, mp4));
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!p->previewing());
+        QTRY_VERIFY_WITH_TIMEOUT(p->position() > 2500 * Ms, 5000); // and mpv stops nowhere early
     }
 };
 

@@ -117,6 +117,7 @@ void TFormPlayWin::connectControls() {
         runCommand([=, this] { setPosition(anfang, ende, s); });
     });
     connect(pnl_bottom, &CutPanel::positionChosen, transport_, &Transport::showPosition);
+    connect(pnl_bottom, &CutPanel::cutListShown, this, [this] { core_.scenes().updatePreview(); });
     connect(transport_, &Transport::positionKeyDown, this,
             [this](QKeyEvent* e) { runCommand([=, this] { DSTrackBarKeyDown(e); }); });
     connect(transport_, &Transport::positionKeyUp, this,
@@ -142,6 +143,7 @@ void TFormPlayWin::connectModels() {
             FitFormToVideo();
         }
     });
+    connect(&player, &MpvPlayer::previewEnded, this, &TFormPlayWin::showPreviewEnded);
     connect(&player, &MpvPlayer::durationChanged, this,
             [this] { transport_->showDuration(core_.session().Dauer()); });
 

@@ -72,6 +72,8 @@ void TFormPlayWin::createActions() {
          "zum vorigen Schlüsselbild", "Ctrl+Left", false},
         {&TFormPlayWin::ac_naechstesSchluesselbild, "ac_naechstesSchluesselbild",
          "zum nächsten Schlüsselbild", "Ctrl+Right", false},
+        {&TFormPlayWin::ac_VorschauOhneSzenen, "ac_VorschauOhneSzenen",
+         "Vorschau ohne markierte Szenen", "V", true},
         {&TFormPlayWin::popupmen_Mauszeigerein, "popupmen_Mauszeigerein", "Mauszeiger ein", "",
          false},
         {&TFormPlayWin::popupmen_Mauszeigeraus, "popupmen_Mauszeigeraus", "Mauszeiger aus", "",
@@ -116,6 +118,7 @@ void TFormPlayWin::createActions() {
                        ac_OnTop,
                        ac_vorigesSchluesselbild,
                        ac_naechstesSchluesselbild,
+                       ac_VorschauOhneSzenen,
                        popupmen_Mauszeigerein,
                        popupmen_Mauszeigeraus}) {
         a->setProperty(BuiltCommand, true);
@@ -154,6 +157,7 @@ void TFormPlayWin::createActions() {
     bind(ac_OnTop, &TFormPlayWin::ac_OnTopExecute);
     bind(ac_vorigesSchluesselbild, &TFormPlayWin::ac_vorigesSchluesselbildExecute);
     bind(ac_naechstesSchluesselbild, &TFormPlayWin::ac_naechstesSchluesselbildExecute);
+    bind(ac_VorschauOhneSzenen, &TFormPlayWin::ac_VorschauOhneSzenenExecute);
     bind(popupmen_Mauszeigerein, &TFormPlayWin::popupmen_MauszeigereinClick);
     bind(popupmen_Mauszeigeraus, &TFormPlayWin::popupmen_MauszeigerausClick);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
@@ -163,6 +167,8 @@ void TFormPlayWin::createActions() {
 void TFormPlayWin::createMenus() {
     const auto addScenesMenu = [this](QMenu* menu) {
         QMenu* scenes = menu->addMenu(QStringLiteral("Schnitte verarbeiten"));
+        scenes->addAction(ac_VorschauOhneSzenen);
+        scenes->addSeparator();
         scenes->addAction(ac_markierteSzenenEntfernen);
         scenes->addAction(ac_markierteSzenenAlsEinzelneVideosSpeichern);
         scenes->addAction(ac_markierteSzenenAlsNeuenFilmSpeichern);

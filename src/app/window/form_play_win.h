@@ -88,6 +88,7 @@ private Q_SLOTS:
     // Keyframes
     void ac_vorigesSchluesselbildExecute();
     void ac_naechstesSchluesselbildExecute();
+    void ac_VorschauOhneSzenenExecute();
 
     // Positions
     void ac_storeCurrentVideoPositionExecute();
@@ -171,6 +172,9 @@ private:
     void showStoppedAt(qint64 target);
     // To the keyframe before or after the position, paused there.
     void jumpToKeyframe(bool forward);
+    // The preview has ended (by the user or the player): the command and
+    // the status bar say so.
+    void showPreviewEnded();
     // The pointer over the window's own rim (the video-only view is sized there).
     void FormMouseMove(QMouseEvent* event);
     // The pointer over the video.
@@ -262,6 +266,7 @@ private:
     QAction* ac_gotoPosAtPrgEnd = nullptr;
     QAction* ac_vorigesSchluesselbild = nullptr;
     QAction* ac_naechstesSchluesselbild = nullptr;
+    QAction* ac_VorschauOhneSzenen = nullptr;
     QAction* popupmen_Mauszeigerein = nullptr;
     QAction* popupmen_Mauszeigeraus = nullptr;
 

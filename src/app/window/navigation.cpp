@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "playback/navigation_rules.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -73,6 +74,27 @@ void TFormPlayWin::ac_vorigesSchluesselbildExecute() {
 
 void TFormPlayWin::ac_naechstesSchluesselbildExecute() {
     jumpToKeyframe(true);
+}
+
+void TFormPlayWin::ac_VorschauOhneSzenenExecute() {
+    // The action's check follows the preview, not the click.
+    if (core_.player().previewing()) {
+        core_.scenes().endPreview();
+        showPreviewEnded();
+        return;
+    }
+    const bool started = core_.scenes().startPreview();
+    ac_VorschauOhneSzenen->setChecked(started);
+    if (started)
+        statusBarPanels->setPanelText(2,
+                                      QStringLiteral("Vorschau ohne markierte Szenen – ") +
+                                          QFileInfo(core_.session().FVideoFileName()).fileName());
+}
+
+void TFormPlayWin::showPreviewEnded() {
+    ac_VorschauOhneSzenen->setChecked(false);
+    if (core_.session().FVideoLoaded())
+        statusBarPanels->setPanelText(2, QFileInfo(core_.session().FVideoFileName()).fileName());
 }
 
 void TFormPlayWin::DSBarTimerTimer() {

@@ -287,7 +287,7 @@ void TFormPlayWin::ActionList1Update() {
     const CommandStates s =
         CommandStatesFor(view_, jobs, graphActive(), core_.session().activating());
     for (QAction* a : {ac_gotoPosAtPrgEnd, ac_gotosavedPosition, ac_storeCurrentVideoPosition,
-                       ac_vorigesSchluesselbild, ac_naechstesSchluesselbild})
+                       ac_vorigesSchluesselbild, ac_naechstesSchluesselbild, ac_VorschauOhneSzenen})
         setCommandEnabled(a, s.positions);
     setCommandEnabled(ac_VideoBeenden, s.videoBeenden);
     for (QAction* a :
