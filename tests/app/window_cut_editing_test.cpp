@@ -1,6 +1,7 @@
 // Marking scenes in the window, offscreen: taking start and end, saving, the
 // confirmations, going to cuts, the spinner and the strip, all through the
 // cut panel's controls. The rules themselves are the cut editor's tests.
+#include "app/status_bar.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
 #include "config/ini_store.h"
@@ -14,8 +15,10 @@
 #include "test_videos.h"
 #include "window_driver.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -64,6 +67,13 @@ class CutEditingTest : public QObject {
         mark(3.0, 4.0);
         button("btn_neuerSchnitt")->click();
         mark(5.0, 6.0);
+    }
+    // Seeks as the player is asked to and tells where it landed.
+    qint64 landed(qint64 position) {
+        QSignalSpy settled(&app->player(), &MpvPlayer::seekSettled);
+        app->player().seek(position);
+        settled.wait(3000);
+        return app->player().position();
     }
     QStringList stored() {
         QStringList out;
@@ -348,6 +358,64 @@ private Q_SLOTS:
         test::action(*w, "ac_VideoBeenden")->trigger();
         const QImage blank = pb->grab().toImage();
         QCOMPARE(blank.pixelColor(at(3 * S), 2), QColor(231, 234, 238));
+    }
+
+    void thePreviewPlaysTheFilmWithoutTheMarkedScenes() {
+        QAction* preview = test::action(*w, "ac_VorschauOhneSzenen");
+        const auto statusText = [&] { return control<StatusBar>(*w, "StatusBar")->panelText(2); };
+        // Nothing marked: nothing to preview, and the user is told.
+        preview->trigger();
+        QCOMPARE(dialogs.texts(QStringLiteral("message")),
+                 QStringList{QStringLiteral("Keine markierten Szenen vorhanden!")});
+        QVERIFY(!preview->isChecked());
+        QVERIFY(!app->player().previewing());
+
+        markThree(); // 1–2 s, 3–4 s, 5–6 s
+        test::seekTo(*app, S / 2);
+        preview->trigger();
+        QVERIFY(preview->isChecked());
+        QCOMPARE(statusText(), QStringLiteral("Vorschau ohne markierte Szenen – Ferien.mp4"));
+        QCOMPARE(app->player().state(), PlayState::Playing);
+        QList<qint64> seen; // whole seconds
+        for (int waited = 0; waited < 10000 && app->player().position() < 6500 * S / 1000;
+             waited += 5) {
+            QTest::qWait(5);
+            seen << app->player().position() / S;
+        }
+        for (const qint64 scene : {1, 3, 5})
+            QVERIFY2(!seen.contains(scene), qPrintable(QString::number(scene)));
+        QVERIFY(seen.contains(2) && seen.contains(4) && seen.contains(6));
+
+        // A scene taken out of the list plays again.
+        app->player().pause();
+        test::seekTo(*app, 6500 * S / 1000);
+        spinner()->setValue(3);
+        dialogs.confirmAnswers = {true};
+        button("btn_schnittLoeschen")->click();
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40"}));
+        QVERIFY(app->player().previewing());
+        QCOMPARE(landed(5520 * S / 1000), 5520 * S / 1000);
+        // Back into scene 2: the last frame before it.
+        const qint64 before = landed(3500 * S / 1000);
+        QVERIFY2(before > 3 * S - 2 * S / 25 && before < 3 * S,
+                 qPrintable(QString::number(before)));
+
+        // Esc leaves the preview: the film stays where it is and plays whole.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        QVERIFY(!app->player().previewing());
+        QVERIFY(!preview->isChecked());
+        QCOMPARE(statusText(), QStringLiteral("Ferien.mp4"));
+        QCOMPARE(app->player().position(), before);
+        QCOMPARE(landed(3520 * S / 1000), 3520 * S / 1000);
+
+        // "V" starts it again; ending the video ends it.
+        QTest::keyClick(w->windowHandle(), Qt::Key_V);
+        QVERIFY(app->player().previewing());
+        test::action(*w, "ac_VideoBeenden")->trigger();
+        QVERIFY(!app->player().previewing());
+        QVERIFY(!preview->isChecked());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "playback/navigation_rules.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
@@ -85,14 +86,17 @@ void TFormPlayWin::ac_VorschauOhneSzenenExecute() {
     }
     const bool started = core_.scenes().startPreview();
     ac_VorschauOhneSzenen->setChecked(started);
-    if (started)
-        statusBarPanels->setPanelText(2,
-                                      QStringLiteral("Vorschau ohne markierte Szenen – ") +
-                                          QFileInfo(core_.session().FVideoFileName()).fileName());
+    if (!started)
+        return;
+    // Esc leaves the preview too, while it runs.
+    ac_VorschauOhneSzenen->setShortcuts({QKeySequence(Qt::Key_V), QKeySequence(Qt::Key_Escape)});
+    statusBarPanels->setPanelText(2, QStringLiteral("Vorschau ohne markierte Szenen – ") +
+                                         QFileInfo(core_.session().FVideoFileName()).fileName());
 }
 
 void TFormPlayWin::showPreviewEnded() {
     ac_VorschauOhneSzenen->setChecked(false);
+    ac_VorschauOhneSzenen->setShortcut(QKeySequence(Qt::Key_V));
     if (core_.session().FVideoLoaded())
         statusBarPanels->setPanelText(2, QFileInfo(core_.session().FVideoFileName()).fileName());
 }

@@ -3,7 +3,6 @@
 #include "app/window/form_play_win.h"
 
 #include "app/frame_keeper.h"
-#include "core/core.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -47,10 +46,6 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && view_.fullScreen()) {
             runCommand([this] { switchFullscreen(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape && core_.player().previewing()) {
-            runCommand([this] { ac_VorschauOhneSzenenExecute(); });
             return true;
         }
         runCommand([this, key] { VideoWindowKeyDown(key); });
