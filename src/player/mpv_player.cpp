@@ -415,6 +415,9 @@ void MpvPlayer::previewRangeEnded() {
         return;
     setPreviewEnd(previewRange_ + 1);
     exactSeek(preview_[previewRange_].start);
+    // Only playing reaches a range's end (seeks and steps land inside one),
+    // and mpv pauses itself at every end: the preview plays on.
+    setFlag("pause", false);
 }
 
 qint64 MpvPlayer::stepBase() const {
