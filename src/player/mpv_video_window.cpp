@@ -264,6 +264,10 @@ bool MpvVideoWindow::event(QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
+    case QEvent::DragEnter: // a file dropped on the picture, too
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
         break;
     default:
         return QWindow::event(e);

@@ -30,7 +30,7 @@ public:
     explicit MpvVideoWindow(MpvPlayer& player);
     ~MpvVideoWindow() override;
 
-    // The object pointer events are handed to.
+    // The object pointer events (and dragged files) are handed to.
     void setEventTarget(QObject* target) { target_ = target; }
 
     // True once the render context exists.

@@ -1,6 +1,7 @@
 // Opening and moving through videos in the window, offscreen with mpv's null
 // outputs: the three ways to open, broken files, steps and clamping, the
-// play/pause toggles, the position commands and what closing stores.
+// play/pause toggles, the position commands and what closing stores, and
+// files dropped on the window.
 #include "app/status_bar.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -582,6 +584,45 @@ private Q_SLOTS:
         app->core->settings().setVideoKonvertierungsmode(3);
         QCOMPARE(hint->text(), QString());
         QCOMPARE(topColour(UnitsPerSecond), QColor(192, 192, 192));
+    }
+
+    void aDroppedFileOpensAsDateiLadenWould() {
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        // Drags as the system hands them to the window: enter, then the drop.
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            const QPoint at(w->width() / 2, w->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(w, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QSignalSpy settled(&app->session(), &TitleSession::activationSettled);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(w, &dropped);
+            return test::waitForActivation(settled);
+        };
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.org/film.mp4"))}));
+        QVERIFY(!app->session().FVideoLoaded());
+
+        QVERIFY(drop({QUrl::fromLocalFile(clip)}));
+        QCOMPARE(app->session().FVideoFileName(), clip);
+        QCOMPARE(lastSeen(), clip);
+        QCOMPARE(panelText(*w, 2), QFileInfo(clip).fileName());
+        QCOMPARE(app->player().state(), PlayState::Playing);
+
+        // Several: the first, and the status bar says so.
+        QVERIFY(drop(
+            {QUrl::fromLocalFile(tsClip), QUrl::fromLocalFile(clip), QUrl::fromLocalFile(videos)}));
+        QCOMPARE(app->session().FVideoFileName(), tsClip);
+        QCOMPARE(panelText(*w, 2),
+                 QStringLiteral("aufnahme.ts – von 3 abgelegten Dateien nur die erste geöffnet"));
+
+        // What cannot be played says why, as when chosen in the dialog.
+        QVERIFY(!drop({QUrl::fromLocalFile(videos)}));
+        QCOMPARE(dialogs.texts(QStringLiteral("error")),
+                 QStringList{QStringLiteral("Das ist ein Ordner, keine Videodatei:\n") + videos});
     }
 };
 

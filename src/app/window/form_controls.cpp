@@ -100,6 +100,7 @@ void TFormPlayWin::createControls() {
     // The rim of the video-only view and the video follow the pointer.
     centralWidget()->setMouseTracking(true);
     centralWidget()->installEventFilter(this);
+    setAcceptDrops(true); // video files dropped anywhere on the window
     VideoWindow->setMouseTracking(true);
 }
 

@@ -3,12 +3,60 @@
 #include "app/window/form_play_win.h"
 
 #include "app/frame_keeper.h"
+#include "app/status_bar.h"
+#include "core/core.h"
 
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 
 namespace snipel {
+
+namespace {
+
+// The local files among dropped URLs, in their order.
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void TFormPlayWin::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken while another file is being opened would be lost: refused then.
+    if (!LocalFiles(event->mimeData()).isEmpty() && !core_.session().activating())
+        event->acceptProposedAction();
+}
+
+void TFormPlayWin::dragMoveEvent(QDragMoveEvent* event) {
+    if (!LocalFiles(event->mimeData()).isEmpty() && !core_.session().activating())
+        event->acceptProposedAction();
+}
+
+void TFormPlayWin::dropEvent(QDropEvent* event) {
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty() || core_.session().activating())
+        return;
+    event->acceptProposedAction();
+    runCommand([this, files] {
+        activateWindow();
+        core_.session().setVideoFileName(files.first());
+        activateTitle();
+        if (files.size() > 1)
+            statusBarPanels->setPanelText(
+                2, QStringLiteral("%1 – von %2 abgelegten Dateien nur die erste geöffnet")
+                       .arg(QFileInfo(files.first()).fileName())
+                       .arg(files.size()));
+    });
+}
 
 bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() &&
@@ -17,6 +65,15 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched != VideoWindow)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::DragEnter: // handed on by the picture's own window
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+        return true;
+    case QEvent::DragMove:
+        dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        dropEvent(static_cast<QDropEvent*>(event));
+        return true;
     case QEvent::MouseButtonPress:
         // A click focuses the video as any widget; the picture's own
         // window hands its presses on without moving the focus.
