@@ -6,6 +6,7 @@
 #include "app/window/form_play_win.h"
 #include "base/text_trim.h"
 #include "base/version_string.h"
+#include "config/help_file.h"
 #include "config/paths.h"
 #include "core/core.h"
 #include "core/single_instance.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -59,7 +61,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Snipel"));
     QApplication::setStyle(new SnipelStyle); // the application takes ownership
-    std::setlocale(LC_NUMERIC, "C");         // the media library needs C number formats
+    // The desktop matches the window to the menu entry and shows its icon.
+    QGuiApplication::setDesktopFileName(AppId);
+    QIcon icon;
+    for (const QString& file : AppIconFiles(QCoreApplication::applicationDirPath() + u'/'))
+        icon.addFile(file);
+    QApplication::setWindowIcon(icon);
+    std::setlocale(LC_NUMERIC, "C"); // the media library needs C number formats
 
     QTranslator qtGerman;
     if (qtGerman.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),

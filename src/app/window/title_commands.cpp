@@ -8,6 +8,7 @@
 #include "app/transport.h"
 #include "config/paths.h"
 #include "core/core.h"
+#include "core/video_files.h"
 #include "player/mpv_video_window.h"
 
 #include <QAction>
@@ -15,12 +16,6 @@
 #include <QPushButton>
 
 namespace snipel {
-
-namespace {
-const QString VideoFilter = QStringLiteral(
-    "Videodateien (*.mp4 *.mkv *.avi *.mov *.wmv *.flv *.webm *.mpg *.mpeg *.m4v *.ts *.mts "
-    "*.m2ts *.3gp *.vob);;Alle Dateien (*)");
-}
 
 void TFormPlayWin::ac_openExecute() {
     TitleSession& session = core_.session();
@@ -32,7 +27,7 @@ void TFormPlayWin::ac_openExecute() {
     const QString current = session.FVideoFileName();
     const QString start = current.isEmpty() ? paths::homeDir() : QFileInfo(current).absolutePath();
     const QString chosen =
-        core_.dialogs().openFileName(QStringLiteral("Datei laden"), start, VideoFilter);
+        core_.dialogs().openFileName(QStringLiteral("Datei laden"), start, VideoFileFilter());
     if (chosen.isEmpty())
         return;
     session.setVideoFileName(chosen);
