@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  # the icon's sizes made at build time; the package (cpack -G DEB) and the desktop checks
+  qt6-svg-dev dpkg-dev desktop-file-utils appstream shared-mime-info
   libmpv-dev libavformat-dev libgl1-mesa-dri fonts-dejavu-core xdg-utils
   # the text overlay: fonts found by name, a family with the metrics of Arial and Times
   libfontconfig-dev fonts-liberation2
