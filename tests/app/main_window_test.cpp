@@ -99,7 +99,8 @@ private Q_SLOTS:
                               "Einstellungen", "Texteinblendung", "Video konvertieren",
                               "Video konvertieren MPG"}));
         QCOMPARE(entries(submenu(menus[1], QStringLiteral("Schnitte verarbeiten"))),
-                 (QStringList{"markierte Szenen entfernen",
+                 (QStringList{"Vorschau ohne markierte Szenen [V]", "-",
+                              "markierte Szenen entfernen",
                               "markierte Szenen als einzelne Videos speichern",
                               "markierte Szenen als neuen Film speichern", "-",
                               "markierte Szenen als einzelne Audio-mp3"}));

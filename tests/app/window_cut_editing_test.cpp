@@ -68,12 +68,20 @@ class CutEditingTest : public QObject {
         button("btn_neuerSchnitt")->click();
         mark(5.0, 6.0);
     }
-    // Seeks as the player is asked to and tells where it landed.
+    // Seeks as the player is asked to; the position once it has settled
+    // (a busy machine can tell a frame on the way first).
     qint64 landed(qint64 position) {
         QSignalSpy settled(&app->player(), &MpvPlayer::seekSettled);
         app->player().seek(position);
         settled.wait(3000);
-        return app->player().position();
+        qint64 now = app->player().position();
+        for (int still = 0, waited = 0; still < 30 && waited < 3000; waited += 10) {
+            QTest::qWait(10);
+            const qint64 next = app->player().position();
+            still = next == now ? still + 1 : 0;
+            now = next;
+        }
+        return now;
     }
     QStringList stored() {
         QStringList out;
@@ -396,9 +404,10 @@ private Q_SLOTS:
         QVERIFY(app->player().previewing());
         QCOMPARE(landed(5520 * S / 1000), 5520 * S / 1000);
         // Back into scene 2: the last frame before it.
+        const qint64 sceneStart = editor().FCutList().at(1).CutStart;
         const qint64 before = landed(3500 * S / 1000);
-        QVERIFY2(before > 3 * S - 2 * S / 25 && before < 3 * S,
-                 qPrintable(QString::number(before)));
+        QVERIFY2(before > sceneStart - 2 * S / 25 && before < sceneStart,
+                 qPrintable(QStringLiteral("%1 before %2").arg(before).arg(sceneStart)));
 
         // Esc leaves the preview: the film stays where it is and plays whole.
         w->activateWindow();

@@ -222,7 +222,16 @@ private Q_SLOTS:
         auto p = openPaused(file);
         // Within a frame: a transport stream's frames need not start at 0.
         const auto lands = [&](qint64 ms, qint64 expected) {
-            const qint64 landed = seekTo(*p, ms);
+            seekTo(*p, ms);
+            // Settled: a busy machine can tell a frame on the way first.
+            qint64 landed = p->position();
+            for (int still = 0, waited = 0; still < 30 && waited < 3000; waited += 10) {
+                QTest::qWait(10);
+                const qint64 now = p->position();
+                still = now == landed ? still + 1 : 0;
+                landed = now;
+            }
+            landed = (landed + Ms / 2) / Ms;
             if (landed < expected || landed >= expected + 40)
                 qWarning() << "seek to" << ms << "landed at" << landed << "not" << expected;
             return landed >= expected && landed < expected + 40;
