@@ -15,7 +15,7 @@ mirror=${SNIPEL_MIRROR:-http://deb.debian.org/debian}
 cp "$deb" "$chroot_dir/tmp/snipel.deb"
 mount -t proc proc "$chroot_dir/proc"
 mount --bind /dev "$chroot_dir/dev"
-trap 'umount "$chroot_dir/proc" "$chroot_dir/dev" 2>/dev/null || true' EXIT
+trap 'umount -l "$chroot_dir/proc" 2>/dev/null; umount -l "$chroot_dir/dev" 2>/dev/null || true' EXIT
 
 chroot "$chroot_dir" bash -euo pipefail -c '
 export DEBIAN_FRONTEND=noninteractive
