@@ -4,6 +4,8 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -264,11 +266,25 @@ bool MpvVideoWindow::event(QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::DragEnter: // a file dropped on the picture, too
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
         break;
+    case QEvent::DragEnter: // files dropped on the picture, told by a signal
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(e);
+        if (drag->mimeData() && drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(e);
+        if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+            return true;
+        drop->acceptProposedAction();
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        // Told once the drag has ended, not inside the platform's drop.
+        QMetaObject::invokeMethod(
+            this, [this, urls] { Q_EMIT urlsDropped(urls); }, Qt::QueuedConnection);
+        return true;
+    }
     default:
         return QWindow::event(e);
     }

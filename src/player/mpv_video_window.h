@@ -11,8 +11,10 @@
 // is being built; the render context is made on it before the first file.
 // The window takes no focus; pointer events go on to another object (the
 // widget that holds it), so the main window handles them as for any widget.
+#include <QList>
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
 #include <QWindow>
 
 #include <memory>
@@ -30,7 +32,7 @@ public:
     explicit MpvVideoWindow(MpvPlayer& player);
     ~MpvVideoWindow() override;
 
-    // The object pointer events (and dragged files) are handed to.
+    // The object pointer events are handed to.
     void setEventTarget(QObject* target) { target_ = target; }
 
     // True once the render context exists.
@@ -47,6 +49,8 @@ Q_SIGNALS:
     void renderReady();
     // No GL context or render context could be made: no pictures.
     void renderFailed();
+    // Files were dropped on the picture.
+    void urlsDropped(const QList<QUrl>& urls);
 
 protected:
     bool event(QEvent* event) override;

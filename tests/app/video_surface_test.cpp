@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -212,6 +213,29 @@ private Q_SLOTS:
         // 25 frames passed, far fewer drawn.
         QVERIFY2(w.videoSurface()->framesDrawn() - before < 5,
                  qPrintable(QString::number(w.videoSurface()->framesDrawn() - before)));
+    }
+
+    // A file dropped on the picture's own window opens (the drag ends there,
+    // not in the widgets around it).
+    void aFileDroppedOnThePictureOpens() {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            QSKIP("needs an X display");
+        PausedPicture shown({QStringLiteral("erster.mp4"), 3.0, false});
+        QVERIFY2(shown.ready(), qPrintable(shown.dialogs.shown.value(0).text));
+        const QString second =
+            test::makeVideo(shown.home.root(), {QStringLiteral("zweiter.mkv"), 2.0, false});
+        MpvVideoWindow* picture = (*shown.app)->videoSurface();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(second)});
+        const QPointF at(picture->width() / 2.0, picture->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(picture, &enter);
+        QVERIFY(enter.isAccepted());
+        QSignalSpy settled(&shown.app->session(), &TitleSession::activationSettled);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(picture, &drop);
+        QVERIFY(test::waitForActivation(settled));
+        QCOMPARE(shown.app->session().FVideoFileName(), second);
     }
 };
 

@@ -612,6 +612,10 @@ private Q_SLOTS:
         QCOMPARE(panelText(*w, 2), QFileInfo(clip).fileName());
         QCOMPARE(app->player().state(), PlayState::Playing);
 
+        // Dropped while another plays: that one ends, the new one is named.
+        QVERIFY(drop({QUrl::fromLocalFile(tsClip)}));
+        QCOMPARE(panelText(*w, 2), QStringLiteral("aufnahme.ts"));
+
         // Several: the first, and the status bar says so.
         QVERIFY(drop(
             {QUrl::fromLocalFile(tsClip), QUrl::fromLocalFile(clip), QUrl::fromLocalFile(videos)}));

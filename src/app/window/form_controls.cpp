@@ -57,6 +57,7 @@ void TFormPlayWin::createControls() {
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(container);
         videoSurface_->setEventTarget(VideoWindow);
+        connect(videoSurface_, &MpvVideoWindow::urlsDropped, this, &TFormPlayWin::openDropped);
     }
     named(VideoWindow, "VideoWindow", QStringLiteral("Video"));
     VideoWindow->setAutoFillBackground(true);

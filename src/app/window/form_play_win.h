@@ -8,6 +8,7 @@
 #include "view/view_state.h"
 
 #include <QMainWindow>
+#include <QUrl>
 
 #include <functional>
 
@@ -70,6 +71,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Opens the first local file of `urls` (dropped on the window or the picture).
+    void openDropped(const QList<QUrl>& urls);
 
 private Q_SLOTS:
     // Program

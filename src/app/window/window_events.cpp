@@ -18,14 +18,16 @@ namespace snipel {
 namespace {
 
 // The local files among dropped URLs, in their order.
-QStringList LocalFiles(const QMimeData* data) {
+QStringList LocalFiles(const QList<QUrl>& urls) {
     QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls())
+    for (const QUrl& url : urls)
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             files << url.toLocalFile();
     return files;
+}
+
+QStringList LocalFiles(const QMimeData* data) {
+    return data && data->hasUrls() ? LocalFiles(data->urls()) : QStringList();
 }
 
 } // namespace
@@ -42,14 +44,24 @@ void TFormPlayWin::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TFormPlayWin::dropEvent(QDropEvent* event) {
-    const QStringList files = LocalFiles(event->mimeData());
-    if (files.isEmpty() || core_.session().activating())
+    if (LocalFiles(event->mimeData()).isEmpty() || core_.session().activating())
         return;
     event->acceptProposedAction();
+    openDropped(event->mimeData()->urls());
+}
+
+void TFormPlayWin::openDropped(const QList<QUrl>& urls) {
+    const QStringList files = LocalFiles(urls);
+    if (files.isEmpty() || core_.session().activating())
+        return;
     runCommand([this, files] {
         activateWindow();
-        core_.session().setVideoFileName(files.first());
+        TitleSession& session = core_.session();
+        session.setVideoFileName(files.first());
         activateTitle();
+        // Ending the video before cleared the name: shown again, as for a
+        // file handed over by a second start.
+        session.SetTitleNames(session.FVideoFileName());
         if (files.size() > 1)
             statusBarPanels->setPanelText(
                 2, QStringLiteral("%1 – von %2 abgelegten Dateien nur die erste geöffnet")
@@ -65,15 +77,6 @@ bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched != VideoWindow)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::DragEnter: // handed on by the picture's own window
-        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
-        return true;
-    case QEvent::DragMove:
-        dragMoveEvent(static_cast<QDragMoveEvent*>(event));
-        return true;
-    case QEvent::Drop:
-        dropEvent(static_cast<QDropEvent*>(event));
-        return true;
     case QEvent::MouseButtonPress:
         // A click focuses the video as any widget; the picture's own
         // window hands its presses on without moving the focus.
