@@ -34,6 +34,8 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=25:duration=20 -c:v lib
 Xvfb :97 -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 export DISPLAY=:97
 sleep 1; openbox >/dev/null 2>&1 & wm=$!
+# The chroot shares the host'"'"'s processes: only the installed Snipel counts and ends.
+trap '"'"'pkill -f "^/usr/bin/snipel" || true; kill $wm $xvfb 2>/dev/null || true'"'"' EXIT
 xdg-mime default de.nibnib.Snipel.desktop video/mp4 video/x-matroska
 # Without a desktop session xdg-open waits for the program it starts.
 xdg-open "$HOME/Videos/Garten im Mai.mp4" & first=$!
@@ -41,9 +43,8 @@ for _ in $(seq 100); do xdotool search --onlyvisible --name "^Snipel" >/dev/null
 sleep 3; import -window root /tmp/snipel-first.png
 timeout 20 xdg-open "$HOME/Videos/Zweiter Film.mkv"   # handed over, returns at once
 sleep 4; import -window root /tmp/snipel-second.png
-[ "$(pgrep -c -x snipel)" = 1 ] || { echo "not one Snipel" >&2; exit 1; }
+[ "$(pgrep -c -f "^/usr/bin/snipel")" = 1 ] || { echo "not one Snipel" >&2; exit 1; }
 grep -q "zuletztgesehen=$HOME/Videos/Zweiter Film.mkv" "$HOME/.config/Nibnib/Snipel.ini"
-pkill -x snipel || true; wait $first 2>/dev/null || true
-kill $wm $xvfb 2>/dev/null || true
+pkill -f "^/usr/bin/snipel" || true; wait $first 2>/dev/null || true
 echo "package ok: installed, validated, opened by xdg-open, second file handed over"
 '
