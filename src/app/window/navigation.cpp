@@ -6,11 +6,11 @@
 #include "app/cut_panel.h"
 #include "app/status_bar.h"
 #include "app/transport.h"
+#include "base/title_names.h"
 #include "core/core.h"
 #include "playback/navigation_rules.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -91,14 +91,14 @@ void TFormPlayWin::ac_VorschauOhneSzenenExecute() {
     // Esc leaves the preview too, while it runs.
     ac_VorschauOhneSzenen->setShortcuts({QKeySequence(Qt::Key_V), QKeySequence(Qt::Key_Escape)});
     statusBarPanels->setPanelText(2, QStringLiteral("Vorschau ohne markierte Szenen – ") +
-                                         QFileInfo(core_.session().FVideoFileName()).fileName());
+                                         FilePart(core_.session().FVideoFileName()));
 }
 
 void TFormPlayWin::showPreviewEnded() {
     ac_VorschauOhneSzenen->setChecked(false);
     ac_VorschauOhneSzenen->setShortcut(QKeySequence(Qt::Key_V));
     if (core_.session().FVideoLoaded())
-        statusBarPanels->setPanelText(2, QFileInfo(core_.session().FVideoFileName()).fileName());
+        statusBarPanels->setPanelText(2, FilePart(core_.session().FVideoFileName()));
 }
 
 void TFormPlayWin::DSBarTimerTimer() {

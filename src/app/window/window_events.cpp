@@ -33,12 +33,11 @@ QStringList LocalFiles(const QMimeData* data) {
 } // namespace
 
 void TFormPlayWin::dragEnterEvent(QDragEnterEvent* event) {
-    // Taken while another file is being opened would be lost: refused then.
-    if (!LocalFiles(event->mimeData()).isEmpty() && !core_.session().activating())
-        event->acceptProposedAction();
+    dragMoveEvent(event); // an enter is the first move
 }
 
 void TFormPlayWin::dragMoveEvent(QDragMoveEvent* event) {
+    // Taken while another file is being opened would be lost: refused then.
     if (!LocalFiles(event->mimeData()).isEmpty() && !core_.session().activating())
         event->acceptProposedAction();
 }
