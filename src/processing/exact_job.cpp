@@ -20,6 +20,10 @@ namespace {
 // into a transport stream may overshoot.
 constexpr qint64 EnterBeforeMs = 5000;
 constexpr qint64 PerMs = UnitsPerSecond / 1000;
+// How far past a keyframe a seek that must land on it asks: more than
+// ffmpeg takes off a seek where the container seeks by decoding time
+// (3/23 s).
+constexpr qint64 SeekPastMs = 200;
 
 QString seconds(qint64 t) {
     return QString::asprintf("%.6f", SecondsFromMediaTime(t));
@@ -60,6 +64,23 @@ JobStage pieceStage(const ExactInput& in, const QString& file, QStringList argum
     return stage;
 }
 
+// Where ffmpeg enters the file to make new frames from `start` on: a seek
+// lands on the last keyframe at or before the time asked, so it asks a
+// little past the keyframe before `start` — never as far as the next one,
+// which would lose frames; asked exactly at it, a rounding lands a whole
+// group of pictures earlier, decoded for nothing. The trim filter, not the
+// seek, decides the first frame. The keyframes are known to 3 s past each
+// range. A transport stream's seek may overshoot: it is entered well before.
+qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
+    const auto before = std::upper_bound(facts.keyframes.begin(), facts.keyframes.end(), start);
+    if (!facts.traits.seeksExactly || before == facts.keyframes.begin())
+        return std::max<qint64>(0, start - EnterBeforeMs * PerMs);
+    const qint64 k = *(before - 1);
+    const auto next = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), k);
+    const qint64 room = next != facts.seekable.end() ? (*next - k) / 2 : SeekPastMs * PerMs;
+    return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));
+}
+
 } // namespace
 
 ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) {
@@ -71,6 +92,7 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     if (!all.empty())
         facts.anchor = MediaTimeFromSeconds(all.front() - start);
     for (const double k : all) {
+        facts.seekable.append(MediaTimeFromSeconds(k - start));
         if (index.isOpen(k))
             continue;
         facts.keyframes.append(MediaTimeFromSeconds(k - start));
@@ -222,13 +244,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                     trim += QStringLiteral(":end=") + fileSeconds(facts, p.stop - frame / 2);
                 // Where seeking is exact, decoding begins at the keyframe
                 // before the piece; a transport stream is entered earlier.
-                const qsizetype before =
-                    std::upper_bound(facts.keyframes.begin(), facts.keyframes.end(), p.start) -
-                    facts.keyframes.begin() - 1;
-                const qint64 enter = facts.traits.seeksExactly && before >= 0
-                                         ? std::max<qint64>(0, facts.keyframes.at(before) - PerMs)
-                                         : std::max<qint64>(0, p.start - EnterBeforeMs * PerMs);
+                const qint64 enter = encodeEntry(facts, p.start);
                 a << QStringLiteral("-copyts");
+                if (enter > 0 && facts.traits.seeksExactly)
+                    a << QStringLiteral("-noaccurate_seek");
                 if (enter > 0)
                     a << QStringLiteral("-ss") << seconds(enter);
                 a << QStringLiteral("-i") << in.video << QStringLiteral("-vf")

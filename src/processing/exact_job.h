@@ -23,6 +23,8 @@ struct ExactFacts {
     // time), and when each is decoded.
     QList<qint64> keyframes;
     QList<qint64> decoded;
+    // Every keyframe, open or closed: where a seek may land.
+    QList<qint64> seekable;
     // Any keyframe: the frame grid's anchor.
     qint64 anchor = 0;
     // Read: without it (the plan shown before the job is prepared) every
