@@ -9,6 +9,9 @@
 //   exact_bench [folder]     SNIPEL_BENCH_GENAU=0 leaves out "genau" (minutes)
 //                            SNIPEL_BENCH_STAGES=1 shows each stage's start
 //                            SNIPEL_BENCH_ONLY=0|1|2 one command
+//                            SNIPEL_BENCH_RUNS=n each run n times, "schnell" and
+//                              "exakt" in turn; the median is shown (default 3)
+//                            SNIPEL_BENCH_CHECK=0 times only, no frame checks
 #include "bench_film.h"
 
 #include "base/media_time.h"
@@ -179,9 +182,16 @@ int main(int argc, char** argv) {
     const QList<std::pair<int, int>> keptByRemoval{
         {0, 1633}, {3143, 6005}, {7523, 11288}, {12803, 15000}};
 
-    std::printf("reading the source's frames …\n");
-    std::fflush(stdout);
-    const QList<QByteArray> source = thumbnails(film);
+    const bool checking = qEnvironmentVariable("SNIPEL_BENCH_CHECK") != QLatin1String("0");
+    const int runs = std::max(1, qEnvironmentVariableIsSet("SNIPEL_BENCH_RUNS")
+                                     ? qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS")
+                                     : 3);
+    QList<QByteArray> source;
+    if (checking) {
+        std::printf("reading the source's frames …\n");
+        std::fflush(stdout);
+        source = thumbnails(film);
+    }
 
     QList<int> modes{Schnell, Exakt};
     if (qEnvironmentVariable("SNIPEL_BENCH_GENAU") != QLatin1String("0"))
@@ -195,59 +205,78 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsSet("SNIPEL_BENCH_ONLY") &&
             qEnvironmentVariableIntValue("SNIPEL_BENCH_ONLY") != which)
             continue;
-        for (int mode : modes) {
-            CleanFolder(out);
-            const SceneSource src{Ffmpeg, film,    duration,
-                                  mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
-            const SceneJobBuilder build = [&](const PlanFacts& f) {
-                switch (which) {
-                case 0:
-                    return JoinSwapFiles(SceneCommand::Removal, src, out,
-                                         FillNoCutList(scenes, duration), src.joinList, f.keyframes,
-                                         f.exact);
-                case 1:
-                    return SchnitteVerarbeiten(src, out + QStringLiteral("/film"), scenes, false,
-                                               f.keyframes, f.exact);
-                default:
-                    return JoinSwapFiles(SceneCommand::NewFilm, src, out, sceneRanges, src.joinList,
-                                         f.keyframes, f.exact);
+        // The modes in turn, `runs` rounds: what the machine does meanwhile
+        // falls on all of them alike. "genau" takes minutes: once.
+        QMap<int, QList<double>> times;
+        for (int round = 0; round < runs; ++round) {
+            for (int mode : modes) {
+                const bool lastRound = round + 1 == runs || mode == Genau;
+                if (mode == Genau && round > 0)
+                    continue;
+                CleanFolder(out);
+                const SceneSource src{Ffmpeg, film,    duration,
+                                      mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
+                const SceneJobBuilder build = [&](const PlanFacts& f) {
+                    switch (which) {
+                    case 0:
+                        return JoinSwapFiles(SceneCommand::Removal, src, out,
+                                             FillNoCutList(scenes, duration), src.joinList,
+                                             f.keyframes, f.exact);
+                    case 1:
+                        return SchnitteVerarbeiten(src, out + QStringLiteral("/film"), scenes,
+                                                   false, f.keyframes, f.exact);
+                    default:
+                        return JoinSwapFiles(SceneCommand::NewFilm, src, out, sceneRanges,
+                                             src.joinList, f.keyframes, f.exact);
+                    }
+                };
+                Run run = runJob(film, build, out + QStringLiteral("/log.txt"));
+                times[mode].append(run.seconds);
+                if (!lastRound)
+                    continue;
+                QList<double> t = times.value(mode);
+                std::sort(t.begin(), t.end());
+                run.seconds = t.first() < 0 ? -1 : t.at(t.size() / 2);
+                const char* modeName = mode == Schnell ? "schnell"
+                                       : mode == Genau ? "genau"
+                                                       : "exakt";
+                if (run.seconds < 0) {
+                    std::printf("%-28s %-8s failed\n", names[which], modeName);
+                    ok = false;
+                    continue;
                 }
-            };
-            const Run run = runJob(film, build, out + QStringLiteral("/log.txt"));
-            const char* modeName = mode == Schnell ? "schnell" : mode == Genau ? "genau" : "exakt";
-            if (run.seconds < 0) {
-                std::printf("%-28s %-8s failed\n", names[which], modeName);
-                ok = false;
-                continue;
+                if (mode == Schnell)
+                    schnell[which] = run.seconds;
+                std::printf("%-28s %-8s %8.2f", names[which], modeName, run.seconds);
+                if (checking) {
+                    // Each result beside what it should hold: the single scenes one by one.
+                    QList<std::pair<QString, QList<std::pair<int, int>>>> results;
+                    if (which == 0)
+                        results.append({run.spec.result, keptByRemoval});
+                    else if (which == 2)
+                        results.append({run.spec.result, marked});
+                    else
+                        for (int i = 0; i < marked.size(); ++i)
+                            results.append({out + QStringLiteral("/film-cut%1.mp4").arg(i + 1),
+                                            {marked.at(i)}});
+                    Check all;
+                    for (const auto& [file, kept] : results) {
+                        const Check c = check(file, source, kept);
+                        all.frames += c.frames;
+                        all.expected += c.expected;
+                        all.offAtJoins += c.offAtJoins;
+                        all.decodeErrors += c.decodeErrors;
+                        all.soundApart = std::max(all.soundApart, c.soundApart);
+                    }
+                    std::printf(" %8d %8d %8d %7d %9.1f", all.frames, all.expected, all.offAtJoins,
+                                all.decodeErrors, all.soundApart * 1000);
+                }
+                if (mode == Exakt)
+                    std::printf("   %.1fx schnell",
+                                run.seconds / schnell.value(which, run.seconds));
+                std::printf("   (%d runs)\n", static_cast<int>(t.size()));
+                std::fflush(stdout);
             }
-            // Each result beside what it should hold: the single scenes one by one.
-            QList<std::pair<QString, QList<std::pair<int, int>>>> results;
-            if (which == 0)
-                results.append({run.spec.result, keptByRemoval});
-            else if (which == 2)
-                results.append({run.spec.result, marked});
-            else
-                for (int i = 0; i < marked.size(); ++i)
-                    results.append(
-                        {out + QStringLiteral("/film-cut%1.mp4").arg(i + 1), {marked.at(i)}});
-            Check all;
-            for (const auto& [file, kept] : results) {
-                const Check c = check(file, source, kept);
-                all.frames += c.frames;
-                all.expected += c.expected;
-                all.offAtJoins += c.offAtJoins;
-                all.decodeErrors += c.decodeErrors;
-                all.soundApart = std::max(all.soundApart, c.soundApart);
-            }
-            if (mode == Schnell)
-                schnell[which] = run.seconds;
-            std::printf("%-28s %-8s %8.2f %8d %8d %8d %7d %9.1f", names[which], modeName,
-                        run.seconds, all.frames, all.expected, all.offAtJoins, all.decodeErrors,
-                        all.soundApart * 1000);
-            if (mode == Exakt)
-                std::printf("   %.1fx schnell", run.seconds / schnell.value(which, run.seconds));
-            std::printf("\n");
-            std::fflush(stdout);
         }
     }
     CleanFolder(out);

@@ -346,4 +346,16 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     return out;
 }
 
+StageGroup ExactGroupOf(const QList<JobStage>& stages) {
+    StageGroup pieces;
+    pieces.sideBySide = 2;
+    for (qsizetype i = 0; i + 1 < stages.size(); ++i)
+        pieces.nodes.push_back(stages.at(i));
+    StageGroup group;
+    group.nodes.push_back(std::move(pieces));
+    if (!stages.isEmpty())
+        group.nodes.push_back(stages.last());
+    return group;
+}
+
 } // namespace snipel

@@ -80,4 +80,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QList<TNoCut>& ranges, const QString& target,
                            const QString& workStem);
 
+// `stages` (as ExactStagesFor made them, labelled) as one group: the pieces
+// and the sound side by side, two at a time — each ffmpeg already spreads
+// its frames over the cores, the second fills what reading, starting and
+// writing leave idle — then the join; the first failure ends it.
+StageGroup ExactGroupOf(const QList<JobStage>& stages);
+
 } // namespace snipel

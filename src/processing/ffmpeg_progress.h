@@ -39,6 +39,8 @@ public:
     // The job's duration, from a probe; not above 0 tells nothing.
     void setDuration(double seconds);
     double duration() const { return stageDuration_ > 0 ? stageDuration_ : jobDuration_; }
+    // The job's duration as far as known (from a probe or ffmpeg's own line).
+    double jobDuration() const { return jobDuration_; }
     // The running stage has written a usable progress line.
     bool sawProgress() const { return sawProgress_; }
 

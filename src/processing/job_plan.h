@@ -59,6 +59,10 @@ struct PlanNode;
 struct StageGroup {
     GroupPolicy policy = GroupPolicy::StopOnError;
     std::vector<PlanNode> nodes;
+    // How many of its stages may run at once. Side by side, the policy holds
+    // for the members' ends: under StopOnError a failure stops the others
+    // still running and starts no more. A member that is a group runs alone.
+    int sideBySide = 1;
 };
 
 struct PlanNode {

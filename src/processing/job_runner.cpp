@@ -6,9 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace snipel {
+
+namespace {
+
+size_t roomOf(const StageGroup& group) {
+    size_t room = static_cast<size_t>(std::max(1, group.sideBySide));
+    for (const PlanNode& node : group.nodes)
+        if (const auto* inner = std::get_if<StageGroup>(&node.item))
+            room = std::max(room, roomOf(*inner));
+    return room;
+}
+
+} // namespace
 
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {}
 
@@ -20,16 +33,10 @@ void JobRunner::endNow() {
     if (!busy_)
         return;
     busy_ = false;
-    if (process_) {
-        process_->disconnect(this);
-        process_.reset(); // ended by force
-    }
-    if (current_ >= 0)
-        removePartial(*stages_.at(current_));
+    endAllBut(nullptr);
     for (const QString& file : std::as_const(plan_.temporaryFiles) + plan_.intermediateFiles)
         QFile::remove(file);
-    current_ = -1;
-    walk_.clear();
+    active_.clear();
 }
 
 bool JobRunner::run(JobPlan plan) {
@@ -43,113 +50,240 @@ bool JobRunner::run(JobPlan plan) {
     lastFailure_ = {};
     lastMissing_ = false;
     lastReason_.clear();
+    abortResult_ = {};
     aborting_ = false;
-    current_ = -1;
-    parser_ = {};
+    unknownSaid_ = false;
+    jobDuration_ = 0;
+    lastStarted_ = -1;
+    lastFailed_ = -1;
     busy_ = true;
-    walk_ = {Frame{&plan_.root}};
-    step(Ended::Nothing);
+    active_.clear();
+    room_ = roomOf(plan_.root);
+    Active& root = activate(plan_.root, nullptr);
+    if (!startUnder(root) && root.members == 0)
+        settle(root); // nothing to run
+    pump();
     return true;
+}
+
+void JobRunner::setDuration(double seconds) {
+    if (seconds > 0)
+        jobDuration_ = seconds;
+    for (const auto& run : running_)
+        run->parser.setDuration(seconds);
 }
 
 void JobRunner::abort(int graceMs) {
     if (!busy_ || aborting_)
         return;
     aborting_ = true;
-    if (process_ && process_->running())
-        process_->stop(graceMs);
+    for (const auto& run : running_)
+        if (run->process && run->process->running())
+            run->process->stop(graceMs);
 }
 
-void JobRunner::step(Ended ended) {
-    for (;;) {
-        Frame& f = walk_.back();
-        if (ended != Ended::Nothing) {
-            const bool ok = ended == Ended::Succeeded;
-            (ok ? f.anySucceeded : f.anyFailed) = true;
-            const bool groupEnds = (f.group->policy == GroupPolicy::StopOnError && !ok) ||
-                                   (f.group->policy == GroupPolicy::StopOnSuccess && ok);
-            if (groupEnds)
-                f.next = f.group->nodes.size();
-            ended = Ended::Nothing;
-        }
-        if (f.next < f.group->nodes.size()) {
-            const PlanNode& node = f.group->nodes[f.next++];
-            if (const auto* stage = std::get_if<JobStage>(&node.item)) {
-                startStage(*stage);
-                return;
-            }
-            walk_.push_back(Frame{&std::get<StageGroup>(node.item)});
-            continue;
-        }
-        // The group has ended: an empty one succeeds.
-        const bool ok = f.group->policy == GroupPolicy::StopOnSuccess
-                            ? f.anySucceeded || f.group->nodes.empty()
-                            : !f.anyFailed;
-        walk_.pop_back();
-        if (walk_.empty()) {
-            if (ok)
-                finish(JobOutcome::End::Succeeded, {}, false);
-            else
-                finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
+JobRunner::Active& JobRunner::activate(const StageGroup& group, Active* parent) {
+    auto owned = std::make_unique<Active>();
+    owned->group = &group;
+    owned->parent = parent;
+    Active& a = *owned;
+    active_.push_back(std::move(owned));
+    if (parent)
+        parent->children.push_back(&a);
+    return a;
+}
+
+void JobRunner::pump() {
+    while (busy_ && !aborting_ && !active_.empty() && running_.size() < room_)
+        if (!startUnder(*active_.front()))
             return;
-        }
-        ended = ok ? Ended::Succeeded : Ended::Failed;
+}
+
+bool JobRunner::startUnder(Active& a) {
+    for (Active* child : std::vector<Active*>(a.children))
+        if (startUnder(*child))
+            return true;
+    if (a.closed || a.next >= a.group->nodes.size() ||
+        a.members >= std::max(1, a.group->sideBySide))
+        return false;
+    const PlanNode& node = a.group->nodes[a.next++];
+    ++a.members;
+    if (const auto* stage = std::get_if<JobStage>(&node.item)) {
+        startStage(*stage, a);
+        return true;
     }
+    Active& child = activate(std::get<StageGroup>(node.item), &a);
+    // Nothing in it to run (an empty group succeeds): it has ended, and with
+    // it perhaps `a`; the caller looks again from the top.
+    if (!startUnder(child) && child.members == 0)
+        settle(child);
+    return true;
+}
+
+void JobRunner::close(Active& a) {
+    a.closed = true;
+    for (Active* child : a.children)
+        close(*child);
+    for (const auto& run : running_) {
+        if (run->group != &a)
+            continue;
+        run->cancelled = true;
+        if (run->process && run->process->running())
+            run->process->stop();
+    }
+}
+
+void JobRunner::memberEnded(Active& a, Ended ended) {
+    --a.members;
+    if (ended != Ended::Cancelled) {
+        const bool ok = ended == Ended::Succeeded;
+        (ok ? a.anySucceeded : a.anyFailed) = true;
+        const bool decided = (a.group->policy == GroupPolicy::StopOnError && !ok) ||
+                             (a.group->policy == GroupPolicy::StopOnSuccess && ok);
+        if (decided && !a.closed)
+            close(a); // the members still running are not needed
+    }
+    settle(a);
+}
+
+void JobRunner::settle(Active& a) {
+    if (a.members > 0 || (!a.closed && a.next < a.group->nodes.size()))
+        return;
+    // The group has ended: an empty one succeeds.
+    const bool ok = a.group->policy == GroupPolicy::StopOnSuccess
+                        ? a.anySucceeded || a.group->nodes.empty()
+                        : !a.anyFailed;
+    Active* parent = a.parent;
+    if (parent)
+        std::erase(parent->children, &a);
+    std::erase_if(active_, [&a](const auto& owned) { return owned.get() == &a; });
+    if (parent)
+        memberEnded(*parent, ok ? Ended::Succeeded : Ended::Failed);
+    else if (ok)
+        finish(JobOutcome::End::Succeeded, {}, false);
+    else
+        finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
 }
 
 bool JobRunner::writeInput(const JobStage& stage) {
     return stage.inputFile.isEmpty() || WriteWholeFile(stage.inputFile, stage.inputContent);
 }
 
-void JobRunner::startStage(const JobStage& stage) {
-    current_ = static_cast<int>(stages_.indexOf(&stage));
-    started_.append(current_);
-    outputExisted_ = !stage.writtenFile().isEmpty() && QFileInfo::exists(stage.writtenFile());
-    parser_.startStage(stage.durationSec);
-    // A new process object for each stage: the old one may still be
-    // delivering its last signal.
-    if (process_)
-        process_.release()->deleteLater();
-    process_ = std::make_unique<ProcessJob>();
-    connect(process_.get(), &ProcessJob::outputLine, this, &JobRunner::takeLine);
-    connect(process_.get(), &ProcessJob::errorLine, this, &JobRunner::takeLine);
-    connect(process_.get(), &ProcessJob::finished, this, &JobRunner::stageFinished);
-    connect(process_.get(), &ProcessJob::started, this,
-            [this](qint64 pid) { Q_EMIT stageProcess(current_, pid); });
-    Q_EMIT stageStarted(current_, static_cast<int>(stages_.size()), stage);
-    Q_EMIT progress(current_, 0);
+JobRunner::Running* JobRunner::find(quint64 serial) const {
+    for (const auto& run : running_)
+        if (run->serial == serial)
+            return run.get();
+    return nullptr;
+}
+
+ProcessJob& JobRunner::newProcess(Running& run) {
+    // The old process object may still be delivering its last signal.
+    if (run.process) {
+        run.process->disconnect(this);
+        run.process.release()->deleteLater();
+    }
+    run.process = std::make_unique<ProcessJob>();
+    ProcessJob* process = run.process.get();
+    const quint64 serial = run.serial;
+    const auto line = [this, serial](const QString& text) {
+        if (Running* r = find(serial))
+            takeLine(*r, text);
+    };
+    connect(process, &ProcessJob::outputLine, this, line);
+    connect(process, &ProcessJob::errorLine, this, line);
+    connect(process, &ProcessJob::started, this, [this, serial](qint64 pid) {
+        if (Running* r = find(serial))
+            Q_EMIT stageProcess(r->index, pid);
+    });
+    return *process;
+}
+
+void JobRunner::startStage(const JobStage& stage, Active& group) {
+    auto owned = std::make_unique<Running>();
+    Running& run = *owned;
+    run.group = &group;
+    run.serial = nextSerial_++;
+    run.index = static_cast<int>(stages_.indexOf(&stage));
+    run.outputExisted = !stage.writtenFile().isEmpty() && QFileInfo::exists(stage.writtenFile());
+    run.parser.setDuration(jobDuration_);
+    run.parser.startStage(stage.durationSec);
+    running_.push_back(std::move(owned));
+    started_.append(run.index);
+    lastStarted_ = run.index;
+    ProcessJob& process = newProcess(run);
+    const quint64 serial = run.serial;
+    connect(
+        &process, &ProcessJob::finished, this,
+        [this, serial](const ProcessResult& result) {
+            if (Running* r = find(serial))
+                stageFinished(*r, result);
+        },
+        Qt::QueuedConnection);
+    Q_EMIT stageStarted(run.index, static_cast<int>(stages_.size()), stage);
+    Q_EMIT progress(run.index, 0);
     if (!writeInput(stage)) {
         ProcessResult notStarted;
         notStarted.startError =
             QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(stage.inputFile);
         // Reported as the stage's end, after this call has returned.
         QMetaObject::invokeMethod(
-            this, [this, notStarted] { stageFinished(notStarted); }, Qt::QueuedConnection);
+            this,
+            [this, serial, notStarted] {
+                if (Running* r = find(serial))
+                    stageFinished(*r, notStarted);
+            },
+            Qt::QueuedConnection);
         return;
     }
-    process_->start(stage.program, stage.arguments);
+    process.start(stage.program, stage.arguments);
 }
 
-void JobRunner::takeLine(const QString& raw) {
+void JobRunner::takeLine(Running& run, const QString& raw) {
     const QString line = raw.trimmed();
-    Q_EMIT outputLine(current_, line);
-    const FfmpegProgressParser::Reading r = parser_.take(line);
-    if (r.durationUnknown)
+    Q_EMIT outputLine(run.index, line);
+    const FfmpegProgressParser::Reading r = run.parser.take(line);
+    if (run.parser.jobDuration() > jobDuration_)
+        jobDuration_ = run.parser.jobDuration();
+    if (r.durationUnknown && !std::exchange(unknownSaid_, true))
         Q_EMIT durationUnknown();
-    if (r.percent)
-        Q_EMIT progress(current_, *r.percent);
+    if (r.percent && &run == running_.back().get())
+        Q_EMIT progress(run.index, *r.percent);
 }
 
 bool JobRunner::leftItsFile(const JobStage& stage) const {
     return stage.writtenFile().isEmpty() || QFileInfo(stage.writtenFile()).size() > 0;
 }
 
-void JobRunner::removePartial(const JobStage& stage) const {
+void JobRunner::removePartial(const Running& run) const {
+    const JobStage& stage = stageOf(run);
     // A work file is always ours; the output file only if it was not there before.
     if (!stage.workFile.isEmpty())
         QFile::remove(stage.workFile);
-    else if (!outputExisted_ && !stage.outputFile.isEmpty())
+    else if (!run.outputExisted && !stage.outputFile.isEmpty())
         QFile::remove(stage.outputFile);
+}
+
+void JobRunner::retire(Running& run) {
+    if (run.process) {
+        run.process->disconnect(this);
+        run.process.release()->deleteLater();
+    }
+    std::erase_if(running_, [&run](const auto& r) { return r.get() == &run; });
+}
+
+void JobRunner::endAllBut(const Running* keep) {
+    std::vector<std::unique_ptr<Running>> ending;
+    for (auto& run : running_)
+        if (run.get() != keep)
+            ending.push_back(std::move(run));
+    std::erase(running_, nullptr);
+    for (const auto& run : ending) {
+        if (run->process) {
+            run->process->disconnect(this);
+            run->process.reset(); // ended by force
+        }
+        removePartial(*run);
+    }
 }
 
 bool JobRunner::placeResult(const JobStage& stage) {
@@ -160,92 +294,102 @@ bool JobRunner::placeResult(const JobStage& stage) {
                     QFile::encodeName(stage.outputFile).constData()) == 0;
 }
 
-void JobRunner::stageFinished(const ProcessResult& result) {
-    const JobStage& stage = *stages_.at(current_);
-    Q_EMIT stageEnded(current_, result, parser_.sawProgress());
-    if (aborting_ || !result.succeeded()) {
-        conclude(result, false, false,
+void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
+    const JobStage& stage = stageOf(run);
+    Q_EMIT stageEnded(run.index, result, run.parser.sawProgress());
+    if (aborting_ || run.cancelled || !result.succeeded()) {
+        conclude(run, result, false, false,
                  result.started ? FailureReason(result.errorTail) : result.startError);
         return;
     }
     // ffmpeg can end well after it failed to write its file to the end.
     if (ReportsWriteError(result.errorTail)) {
         const QString reason = FailureReason(result.errorTail);
-        conclude(result, false, true,
+        conclude(run, result, false, true,
                  reason.isEmpty()
                      ? QStringLiteral("Die Datei konnte nicht fertig geschrieben werden.")
                      : reason);
         return;
     }
     if (!leftItsFile(stage)) {
-        conclude(result, false, true, QStringLiteral("Es ist keine Datei entstanden."));
+        conclude(run, result, false, true, QStringLiteral("Es ist keine Datei entstanden."));
         return;
     }
     if (stage.mustHold != JobStage::MustHold::Anything && !stage.probe.isEmpty() &&
         !stage.writtenFile().isEmpty()) {
-        checkResult(stage, result);
+        checkResult(run, result);
         return;
     }
-    conclude(result, true, false, {});
+    conclude(run, result, true, false, {});
 }
 
-void JobRunner::checkResult(const JobStage& stage, const ProcessResult& result) {
+void JobRunner::checkResult(Running& run, const ProcessResult& result) {
     // The first packet of a picture (or sound) stream, read from the start:
     // a file cut short has none to read, one without that stream answers nothing.
+    const JobStage& stage = stageOf(run);
     const bool picture = stage.mustHold == JobStage::MustHold::Picture;
-    if (process_)
-        process_.release()->deleteLater();
-    process_ = std::make_unique<ProcessJob>();
+    ProcessJob& process = newProcess(run);
     auto answer = std::make_shared<QStringList>();
-    connect(process_.get(), &ProcessJob::outputLine, this,
+    process.disconnect(this); // the probe's lines are its answer, not the stage's
+    connect(&process, &ProcessJob::outputLine, this,
             [answer](const QString& line) { *answer << line; });
-    connect(process_.get(), &ProcessJob::finished, this,
-            [this, result, answer, picture](const ProcessResult& probed) {
-                if (aborting_) {
-                    conclude(result, false, false, {});
-                    return;
-                }
-                // Without ffprobe nothing more is known than the file's size.
-                if (!probed.started) {
-                    conclude(result, true, false, {});
-                    return;
-                }
-                if (!probed.succeeded()) {
-                    conclude(result, false, true,
-                             QStringLiteral("Die Datei ist unvollständig oder nicht lesbar."));
-                    return;
-                }
-                if (answer->join(QString()).trimmed().isEmpty()) {
-                    conclude(result, false, true,
-                             picture ? QStringLiteral("Die Datei enthält kein Bild.")
-                                     : QStringLiteral("Die Datei enthält keinen Ton."));
-                    return;
-                }
-                conclude(result, true, false, {});
-            });
-    process_->start(stage.probe,
-                    {QStringLiteral("-v"), QStringLiteral("error"),
-                     QStringLiteral("-select_streams"),
-                     picture ? QStringLiteral("v:0") : QStringLiteral("a:0"),
-                     QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
-                     QStringLiteral("-read_intervals"), QStringLiteral("%+#1"),
-                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), stage.writtenFile()});
+    const quint64 serial = run.serial;
+    connect(
+        &process, &ProcessJob::finished, this,
+        [this, serial, result, answer, picture](const ProcessResult& probed) {
+            Running* r = find(serial);
+            if (!r)
+                return;
+            if (aborting_ || r->cancelled) {
+                conclude(*r, result, false, false, {});
+                return;
+            }
+            // Without ffprobe nothing more is known than the file's size.
+            if (!probed.started) {
+                conclude(*r, result, true, false, {});
+                return;
+            }
+            if (!probed.succeeded()) {
+                conclude(*r, result, false, true,
+                         QStringLiteral("Die Datei ist unvollständig oder nicht lesbar."));
+                return;
+            }
+            if (answer->join(QString()).trimmed().isEmpty()) {
+                conclude(*r, result, false, true,
+                         picture ? QStringLiteral("Die Datei enthält kein Bild.")
+                                 : QStringLiteral("Die Datei enthält keinen Ton."));
+                return;
+            }
+            conclude(*r, result, true, false, {});
+        },
+        Qt::QueuedConnection);
+    process.start(stage.probe,
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   picture ? QStringLiteral("v:0") : QStringLiteral("a:0"),
+                   QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+                   QStringLiteral("-read_intervals"), QStringLiteral("%+#1"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), stage.writtenFile()});
 }
 
-void JobRunner::conclude(const ProcessResult& result, bool passed, bool missing,
+void JobRunner::conclude(Running& run, const ProcessResult& result, bool passed, bool missing,
                          const QString& reason) {
-    const JobStage& stage = *stages_.at(current_);
+    const JobStage& stage = stageOf(run);
+    const int index = run.index;
+    const bool shown = &run == running_.back().get();
     const bool ok = passed && placeResult(stage);
     // A stage that showed progress ends full, also when it failed.
-    if (ok || parser_.sawProgress())
-        Q_EMIT progress(current_, 100);
+    if (shown && (ok || run.parser.sawProgress()))
+        Q_EMIT progress(index, 100);
     if (ok) {
         if (!stage.outputFile.isEmpty())
-            made_.append(stage.outputFile);
+            made_.append({index, stage.outputFile});
     } else {
-        removePartial(stage);
-        if (!aborting_) {
-            failed_.append(current_);
+        removePartial(run);
+        if (aborting_) {
+            abortResult_ = result;
+        } else if (!run.cancelled) {
+            failed_.append(index);
+            lastFailed_ = index;
             lastFailure_ = result;
             lastMissing_ = missing || passed; // passed but not placed: the file is not there
             lastReason_ = reason.isEmpty() && result.endedFromOutside()
@@ -253,18 +397,25 @@ void JobRunner::conclude(const ProcessResult& result, bool passed, bool missing,
                               : reason;
         }
     }
+    const bool cancelled = run.cancelled && !ok;
+    Active* group = run.group;
+    retire(run);
     if (aborting_) {
-        finish(JobOutcome::End::Aborted, result, false);
+        if (running_.empty())
+            finish(JobOutcome::End::Aborted, abortResult_, false);
         return;
     }
     // A program ended from outside (by the system, by another program) is
-    // not tried again, nor anything after it; one that crashed by itself
-    // (as decoders do on damaged input) is a failed stage like any other.
-    if (result.endedFromOutside()) {
+    // not tried again, nor anything after it, nor anything beside it; one
+    // that crashed by itself (as decoders do on damaged input) is a failed
+    // stage like any other.
+    if (!cancelled && !ok && result.endedFromOutside()) {
+        endAllBut(nullptr);
         finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
         return;
     }
-    step(ok ? Ended::Succeeded : Ended::Failed);
+    memberEnded(*group, cancelled ? Ended::Cancelled : ok ? Ended::Succeeded : Ended::Failed);
+    pump();
 }
 
 void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing,
@@ -276,14 +427,17 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
             QFile::remove(file);
     JobOutcome outcome;
     outcome.end = end;
-    for (const QString& file : std::as_const(made_))
+    // In the plan's order, however they ran.
+    std::sort(made_.begin(), made_.end());
+    for (const auto& [index, file] : std::as_const(made_))
         if (!plan_.temporaryFiles.contains(file) &&
             (end == JobOutcome::End::Failed || !plan_.intermediateFiles.contains(file)))
             outcome.made.append(file);
+    std::sort(failed_.begin(), failed_.end());
     outcome.failedStages = failed_;
     if (end != JobOutcome::End::Succeeded) {
         outcome.stage =
-            end == JobOutcome::End::Failed && !failed_.isEmpty() ? failed_.last() : current_;
+            end == JobOutcome::End::Failed && lastFailed_ >= 0 ? lastFailed_ : lastStarted_;
         outcome.stageLabel = outcome.stage >= 0 ? stages_.at(outcome.stage)->label : QString();
         outcome.result = result;
         outcome.outputMissing = outputMissing;
@@ -294,8 +448,7 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
     }
     busy_ = false;
     aborting_ = false;
-    current_ = -1;
-    walk_.clear();
+    active_.clear();
     Q_EMIT finished(outcome);
 }
 

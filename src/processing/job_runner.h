@@ -1,7 +1,7 @@
 #pragma once
-// Runs a plan of stages, one process after another, without ever waiting on
-// the caller's thread: reports each stage, its progress from ffmpeg's lines,
-// and the end, saying what was made, what failed and where partial results
+// Runs a plan of stages, one process after another (a few side by side where
+// a group allows it), without ever waiting on the caller's thread: reports each stage, its progress
+// from ffmpeg's lines, and the end, saying what was made, what failed and where partial results
 // lie. A stage succeeds when its program ended by itself with exit code 0 and
 // left its file, not empty. The plan's groups decide what follows a stage.
 #include "process/process_job.h"
@@ -51,17 +51,19 @@ public:
     const JobPlan& plan() const { return plan_; }
     // The media time of the running plan's stages that know none of their
     // own, once a probe knows it.
-    void setDuration(double seconds) { parser_.setDuration(seconds); }
-    // Ends the running stage (politely, then by force after `graceMs`),
-    // removes what that stage had written, and ends the job. Returns at once.
+    void setDuration(double seconds);
+    // Ends the running stages (politely, then by force after `graceMs`),
+    // removes what they had written, and ends the job. Returns at once.
     void abort(int graceMs = 2000);
-    // Ends the plan now, without a signal: the running program by force, its
-    // half-written file, the temporary and the intermediate files go;
+    // Ends the plan now, without a signal: the running programs by force,
+    // their half-written files, the temporary and the intermediate files go;
     // finished results stay.
     void endNow();
 
 Q_SIGNALS:
     void stageStarted(int index, int count, const snipel::JobStage& stage);
+    // The progress of the stage started last of those running: stages side
+    // by side show as one bar.
     void progress(int index, int percent);
     // The stage's program runs as process `pid`.
     void stageProcess(int index, qint64 pid);
@@ -73,28 +75,63 @@ Q_SIGNALS:
     void finished(const snipel::JobOutcome& outcome);
 
 private:
-    // Where the walk through the plan stands in one group.
-    struct Frame {
-        const StageGroup* group;
-        size_t next = 0;
+    // A group under way: where it stands, and what its members did.
+    struct Active {
+        const StageGroup* group = nullptr;
+        Active* parent = nullptr;
+        std::vector<Active*> children; // its member groups under way, in order
+        size_t next = 0;               // its first member not yet started
+        int members = 0;               // its members under way
         bool anyFailed = false;
         bool anySucceeded = false;
+        bool closed = false; // its policy has decided: no member starts any more
     };
-    // Goes on after `ended` (the result of the member that just ended, none
-    // at the start) to the next stage to run, or to the plan's end.
-    enum class Ended { Nothing, Succeeded, Failed };
-    void step(Ended ended);
-    void startStage(const JobStage& stage);
-    void takeLine(const QString& line);
-    void stageFinished(const ProcessResult& result);
+    // One stage's run.
+    struct Running {
+        quint64 serial = 0;
+        int index = -1;
+        std::unique_ptr<ProcessJob> process;
+        FfmpegProgressParser parser;
+        // Its file existed before it started: it is not ours to remove.
+        bool outputExisted = false;
+        // Stopped because its group's policy decided without it.
+        bool cancelled = false;
+        Active* group = nullptr;
+    };
+    // Starts what may start now, as long as there is room.
+    void pump();
+    // Starts the next stage the plan allows under `group` (its groups under
+    // way first, in order); false when none may start there now.
+    bool startUnder(Active& group);
+    Active& activate(const StageGroup& group, Active* parent);
+    // A member of `group` has ended: a cancelled one tells nothing.
+    enum class Ended { Cancelled, Succeeded, Failed };
+    void memberEnded(Active& group, Ended ended);
+    // Ends `group` if nothing of it runs or may start any more, telling its parent.
+    void settle(Active& group);
+    // Stops everything under `group` that still runs, and starts nothing more there.
+    void close(Active& group);
+    void startStage(const JobStage& stage, Active& group);
+    Running* find(quint64 serial) const;
+    // A new process for `run`; what it reports reaches `run` through the
+    // event loop, never from inside a call that starts or ends it.
+    ProcessJob& newProcess(Running& run);
+    void takeLine(Running& run, const QString& line);
+    void stageFinished(Running& run, const ProcessResult& result);
     // Reads the stage's file back for what it must hold; continues in conclude().
-    void checkResult(const JobStage& stage, const ProcessResult& result);
+    void checkResult(Running& run, const ProcessResult& result);
     // The stage's end: `ok`, or failed for `reason` (`missing`: its program
     // ended well but its file is not what it must be).
-    void conclude(const ProcessResult& result, bool ok, bool missing, const QString& reason);
+    void conclude(Running& run, const ProcessResult& result, bool ok, bool missing,
+                  const QString& reason);
+    const JobStage& stageOf(const Running& run) const { return *stages_.at(run.index); }
     bool leftItsFile(const JobStage& stage) const;
     // Removes what a stage that did not succeed had written, if it is ours.
-    void removePartial(const JobStage& stage) const;
+    void removePartial(const Running& run) const;
+    // Forgets a run that has ended; its process object goes later.
+    void retire(Running& run);
+    // Ends every other run by force, removing what it had written.
+    void endAllBut(const Running* keep);
     // Moves a successful stage's work file onto its output file.
     bool placeResult(const JobStage& stage);
     bool writeInput(const JobStage& stage);
@@ -103,20 +140,26 @@ private:
 
     JobPlan plan_;
     QList<const JobStage*> stages_;
-    std::vector<Frame> walk_;
-    int current_ = -1;
+    std::vector<std::unique_ptr<Active>> active_; // [0]: the plan's root
+    // How many stages may run at once: the most any group of the plan allows.
+    size_t room_ = 1;
+    // In the order they started.
+    std::vector<std::unique_ptr<Running>> running_;
+    quint64 nextSerial_ = 1;
+    int lastStarted_ = -1;
+    int lastFailed_ = -1; // the stage lastFailure_ tells of
     bool busy_ = false;
     bool aborting_ = false;
-    // The running stage's file existed before it started: it is not ours to remove.
-    bool outputExisted_ = false;
-    FfmpegProgressParser parser_;
-    QStringList made_;
+    bool unknownSaid_ = false;
+    double jobDuration_ = 0;
+    QList<QPair<int, QString>> made_;
     QList<int> failed_;
     QList<int> started_;
     ProcessResult lastFailure_;
     bool lastMissing_ = false;
     QString lastReason_;
-    std::unique_ptr<ProcessJob> process_;
+    // The result of the stage aborted last.
+    ProcessResult abortResult_;
 };
 
 } // namespace snipel

@@ -141,15 +141,14 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
             const ExactStages made = ExactStagesFor(exactInput(source), facts, range, target,
                                                     FolderOf(target) + InputFileName(target) +
                                                         QStringLiteral("-exakt-swap"));
-            StageGroup group; // one scene's pieces: the first failure ends it
-            for (JobStage stage : made.stages) {
+            QList<JobStage> stages = made.stages;
+            for (JobStage& stage : stages) {
                 stage.label = QStringLiteral("Schnitt ") + nr;
                 stage.heading =
                     QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
                 stage.target = target;
-                group.nodes.push_back(stage);
             }
-            job.plan.append(group);
+            job.plan.append(ExactGroupOf(stages)); // the first failure ends the scene
             job.plan.intermediateFiles += made.intermediates;
             for (const QString& note : made.notes)
                 job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") +
@@ -195,9 +194,9 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
             ? QStringLiteral("Markierte Szenen werden entfernt")
             : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
     const int count = static_cast<int>(made.stages.size()) - 1;
-    int i = 0;
-    for (JobStage stage : made.stages) {
-        ++i;
+    QList<JobStage> stages = made.stages;
+    for (int i = 1; i <= stages.size(); ++i) {
+        JobStage& stage = stages[i - 1];
         stage.heading = heading;
         if (i <= count) {
             stage.label = QStringLiteral("Teil %1 / %2 (%3)").arg(i).arg(count).arg(stage.label);
@@ -205,8 +204,8 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
         } else {
             stage.target = QStringLiteral("Teile werden zusammengefügt");
         }
-        job.plan.append(stage);
     }
+    job.plan.append(ExactGroupOf(stages));
     job.plan.temporaryFiles.append(listFile);
     job.plan.intermediateFiles = made.intermediates;
     job.exactNotes = made.notes;

@@ -231,6 +231,87 @@ TEST_F(Jobs, EachGroupPolicyDecidesWhatRunsAndHowTheJobEnds) {
     }
 }
 
+// Each of two stages waits for the other's file: they succeed only side by side.
+TEST_F(Jobs, StagesOfASideBySideGroupRunTogetherAndReportInThePlansOrder) {
+    const QString a = folder + QStringLiteral("a.ts");
+    const QString b = folder + QStringLiteral("b.ts");
+    const QString c = folder + QStringLiteral("c.ts");
+    const auto waitsFor = [](const QString& other, const QString& sleep) {
+        return QStringLiteral("echo ok > \"$1\"; i=0; while [ ! -s '%1' ]; do i=$((i+1)); "
+                              "[ $i -gt 250 ] && exit 1; sleep 0.02; done; sleep %2")
+            .arg(other, sleep);
+    };
+    JobPlan plan;
+    StageGroup together;
+    together.sideBySide = 2;
+    // "a" ends last: the report still names the files in the plan's order.
+    together.nodes = {script(QStringLiteral("a"), waitsFor(b, QStringLiteral("0.3")), a),
+                      script(QStringLiteral("b"), waitsFor(a, QStringLiteral("0")), b)};
+    plan.root.nodes = {together,
+                       script(QStringLiteral("c"), QStringLiteral("echo ok > \"$1\""), c)};
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded);
+    EXPECT_EQ(outcome->made, (QStringList{a, b, c}));
+    EXPECT_EQ(started, (QStringList{"1/3 a", "2/3 b", "3/3 c"}));
+}
+
+TEST_F(Jobs, AFailureBesideRunningStagesStopsThemAndStartsNothingMore) {
+    const QString slow = folder + QStringLiteral("langsam.ts");
+    const QString never = folder + QStringLiteral("nie.ts");
+    const QString pidFile = folder + QStringLiteral("pid");
+    QList<int> ended;
+    QObject::connect(&runner, &JobRunner::stageEnded,
+                     [&ended](int index, const ProcessResult&, bool) { ended << index; });
+    for (const bool inGroups : {false, true}) {
+        outcome.reset();
+        started.clear();
+        JobPlan plan;
+        // Writes part of its file and would run on for half a minute.
+        const JobStage sleeper = script(
+            QStringLiteral("langsam"),
+            QStringLiteral("echo halb > \"$1\"; echo $$ > '%1'; exec sleep 30").arg(pidFile), slow);
+        const JobStage failing =
+            script(QStringLiteral("kaputt"),
+                   QStringLiteral("while [ ! -s '%1' ]; do sleep 0.02; done; exit 1").arg(pidFile));
+        const JobStage after =
+            script(QStringLiteral("danach"), QStringLiteral("echo ok > \"$1\""), never);
+        StageGroup group;
+        group.sideBySide = 2;
+        if (inGroups) // the failure ends its own group: the group beside it runs on
+            group.nodes = {StageGroup{GroupPolicy::StopOnError, {sleeper}},
+                           StageGroup{GroupPolicy::StopOnError, {failing}}, after};
+        else
+            group.nodes = {sleeper, failing, after};
+        group.policy = inGroups ? GroupPolicy::ContinueOnError : GroupPolicy::StopOnError;
+        plan.root.nodes = {group};
+        QFile::remove(pidFile);
+        ASSERT_TRUE(runner.run(plan));
+        if (inGroups) {
+            // The failed group does not stop the sleeping one: abort it.
+            ASSERT_TRUE(test::waitUntil([&] { return ended.contains(2); }, 5000));
+            EXPECT_FALSE(outcome.has_value());
+            runner.abort(200);
+            ASSERT_TRUE(waitForEnd(3000));
+            EXPECT_EQ(outcome->end, JobOutcome::End::Aborted);
+            EXPECT_EQ(outcome->made, QStringList{never});
+            continue;
+        }
+        ASSERT_TRUE(waitForEnd(5000)); // not the sleeper's half minute
+        EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+        EXPECT_EQ(outcome->stage, 1);
+        EXPECT_EQ(outcome->failedStages, QList<int>{1}); // the stopped one did not fail
+        EXPECT_EQ(outcome->notRun, QList<int>{2});
+        EXPECT_FALSE(QFile::exists(slow));
+        EXPECT_FALSE(QFile::exists(never));
+        QFile f(pidFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const pid_t pid = f.readAll().trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(test::waitUntil([pid] { return ::kill(pid, 0) != 0; }, 3000));
+    }
+}
+
 TEST_F(Jobs, OnlyOnePlanRunsAtATime) {
     JobPlan plan;
     plan.append(script(QStringLiteral("warten"), QStringLiteral("sleep 0.3")));
