@@ -242,8 +242,6 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                     QStringLiteral("trim=start=") + fileSeconds(facts, p.start - frame / 2);
                 if (!toEnd)
                     trim += QStringLiteral(":end=") + fileSeconds(facts, p.stop - frame / 2);
-                // Where seeking is exact, decoding begins at the keyframe
-                // before the piece; a transport stream is entered earlier.
                 const qint64 enter = encodeEntry(facts, p.start);
                 a << QStringLiteral("-copyts");
                 if (enter > 0 && facts.traits.seeksExactly)

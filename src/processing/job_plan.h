@@ -59,9 +59,9 @@ struct PlanNode;
 struct StageGroup {
     GroupPolicy policy = GroupPolicy::StopOnError;
     std::vector<PlanNode> nodes;
-    // How many of its stages may run at once. Side by side, the policy holds
-    // for the members' ends: under StopOnError a failure stops the others
-    // still running and starts no more. A member that is a group runs alone.
+    // How many of its members (stages or groups) may run at once. Side by
+    // side, the policy holds for the members' ends: under StopOnError a
+    // failure stops the others still running and starts no more.
     int sideBySide = 1;
 };
 

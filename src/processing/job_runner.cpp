@@ -33,7 +33,7 @@ void JobRunner::endNow() {
     if (!busy_)
         return;
     busy_ = false;
-    endAllBut(nullptr);
+    endAll();
     for (const QString& file : std::as_const(plan_.temporaryFiles) + plan_.intermediateFiles)
         QFile::remove(file);
     active_.clear();
@@ -271,12 +271,9 @@ void JobRunner::retire(Running& run) {
     std::erase_if(running_, [&run](const auto& r) { return r.get() == &run; });
 }
 
-void JobRunner::endAllBut(const Running* keep) {
-    std::vector<std::unique_ptr<Running>> ending;
-    for (auto& run : running_)
-        if (run.get() != keep)
-            ending.push_back(std::move(run));
-    std::erase(running_, nullptr);
+void JobRunner::endAll() {
+    const std::vector<std::unique_ptr<Running>> ending = std::move(running_);
+    running_.clear();
     for (const auto& run : ending) {
         if (run->process) {
             run->process->disconnect(this);
@@ -410,7 +407,7 @@ void JobRunner::conclude(Running& run, const ProcessResult& result, bool passed,
     // that crashed by itself (as decoders do on damaged input) is a failed
     // stage like any other.
     if (!cancelled && !ok && result.endedFromOutside()) {
-        endAllBut(nullptr);
+        endAll();
         finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
         return;
     }

@@ -130,8 +130,8 @@ private:
     void removePartial(const Running& run) const;
     // Forgets a run that has ended; its process object goes later.
     void retire(Running& run);
-    // Ends every other run by force, removing what it had written.
-    void endAllBut(const Running* keep);
+    // Ends every run by force, removing what it had written.
+    void endAll();
     // Moves a successful stage's work file onto its output file.
     bool placeResult(const JobStage& stage);
     bool writeInput(const JobStage& stage);
