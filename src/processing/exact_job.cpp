@@ -61,6 +61,7 @@ JobStage pieceStage(const ExactInput& in, const QString& file, QStringList argum
     stage.durationSec = SecondsFromMediaTime(length);
     stage.mustHold = JobStage::MustHold::Picture;
     stage.probe = in.ffprobe;
+    stage.countedByWriter = true; // the join reads it at once
     return stage;
 }
 

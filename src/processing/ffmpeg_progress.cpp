@@ -53,6 +53,7 @@ std::optional<int> ProgressPercent(double seconds, double durationSec) {
 void FfmpegProgressParser::startStage(double stageDuration) {
     stageDuration_ = stageDuration;
     sawProgress_ = false;
+    pictures_.reset();
 }
 
 void FfmpegProgressParser::setDuration(double seconds) {
@@ -72,6 +73,14 @@ FfmpegProgressParser::Reading FfmpegProgressParser::take(const QString& line) {
             jobDuration_ = d;
         else if (!std::exchange(unknownSaid_, true))
             r.durationUnknown = true;
+        return r;
+    }
+    static const QString FrameKey = QStringLiteral("frame=");
+    if (line.startsWith(FrameKey)) {
+        bool ok = false;
+        const qint64 n = QStringView(line).sliced(FrameKey.size()).toLongLong(&ok);
+        if (ok && n >= 0)
+            pictures_ = n;
         return r;
     }
     if (!IsProgressLine(line))

@@ -43,11 +43,15 @@ public:
     double jobDuration() const { return jobDuration_; }
     // The running stage has written a usable progress line.
     bool sawProgress() const { return sawProgress_; }
+    // The pictures the running stage has written so far, by its own count
+    // ("frame=" of a progress block); nothing before its first block.
+    std::optional<qint64> picturesWritten() const { return pictures_; }
 
 private:
     double stageDuration_ = 0;
     double jobDuration_ = 0;
     bool sawProgress_ = false;
+    std::optional<qint64> pictures_;
     bool unknownSaid_ = false;
 };
 

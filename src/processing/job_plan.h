@@ -45,6 +45,11 @@ struct JobStage {
     enum class MustHold { Anything, Picture, Sound };
     MustHold mustHold = MustHold::Anything;
     QString probe;
+    // A step on the way that a later stage of the job reads at once: for a
+    // picture, ffmpeg's own count of the pictures it wrote is enough, and
+    // spares a probe's start (a tenth of a second each). What the user gets
+    // is always probed.
+    bool countedByWriter = false;
 };
 
 // What follows the end of one of a group's members.

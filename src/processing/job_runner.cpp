@@ -312,6 +312,14 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
         conclude(run, result, false, true, QStringLiteral("Es ist keine Datei entstanden."));
         return;
     }
+    const std::optional<qint64> counted = run.parser.picturesWritten();
+    if (stage.mustHold == JobStage::MustHold::Picture && stage.countedByWriter && counted) {
+        if (*counted > 0)
+            conclude(run, result, true, false, {});
+        else
+            conclude(run, result, false, true, QStringLiteral("Die Datei enthält kein Bild."));
+        return;
+    }
     if (stage.mustHold != JobStage::MustHold::Anything && !stage.probe.isEmpty() &&
         !stage.writtenFile().isEmpty()) {
         checkResult(run, result);

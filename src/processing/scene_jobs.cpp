@@ -264,6 +264,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         total += stage.durationSec;
         stage.heading = heading;
         stage.target = QStringLiteral("%1 / %2").arg(i).arg(count);
+        stage.countedByWriter = true; // the join reads it at once
         job.plan.append(stage);
         segments.append(segment);
     }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +140,42 @@ TEST_F(Jobs, AStageMustLeaveItsFileNotEmpty) {
         EXPECT_TRUE(outcome->outputMissing) << c.what;
         EXPECT_TRUE(outcome->made.isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(file)) << c.what;
+    }
+}
+
+TEST_F(Jobs, AStepOnTheWayIsJudgedByTheCountOfPicturesItsWriterGives) {
+    // The probe here would call every file unreadable: where the writer's
+    // own count decides, it is never asked.
+    const QString falseProbe = QStandardPaths::findExecutable(QStringLiteral("false"));
+    struct Case {
+        const char* what;
+        const char* body;
+        JobOutcome::End end;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pictures written", "echo teil > \"$1\"; printf 'frame=12\\nprogress=end\\n'",
+         JobOutcome::End::Succeeded, ""},
+        {"none written", "echo kopf > \"$1\"; printf 'frame=3\\nframe=0\\nprogress=end\\n'",
+         JobOutcome::End::Failed, "Die Datei enthält kein Bild."},
+        {"no count: the probe decides", "echo teil > \"$1\"", JobOutcome::End::Failed,
+         "Die Datei ist unvollständig oder nicht lesbar."},
+    };
+    for (const Case& c : cases) {
+        outcome.reset();
+        const QString file = folder + QStringLiteral("teil.ts");
+        QFile::remove(file); // the last case's result
+        JobStage stage = script(QStringLiteral("Teil"), QString::fromUtf8(c.body), file);
+        stage.mustHold = JobStage::MustHold::Picture;
+        stage.probe = falseProbe;
+        stage.countedByWriter = true;
+        JobPlan plan;
+        plan.append(stage);
+        ASSERT_TRUE(runner.run(plan));
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(outcome->end, c.end) << c.what;
+        EXPECT_EQ(outcome->reason, QString::fromUtf8(c.reason)) << c.what;
+        EXPECT_EQ(QFile::exists(file), c.end == JobOutcome::End::Succeeded) << c.what;
     }
 }
 
