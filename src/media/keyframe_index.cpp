@@ -14,6 +14,8 @@ void KeyframeIndex::clear() {
     decoded_.clear();
     open_.clear();
     lastKey_.reset();
+    ends_.clear();
+    shownLast_.reset();
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
     startTime_ = 0;
@@ -24,6 +26,8 @@ void KeyframeIndex::add(const VideoPacket& packet) {
         return;
     const double pts = *packet.pts;
     readUpTo_ = std::max(readUpTo_, pts);
+    if (keepEnds_)
+        learnCopyEnd(packet);
     if (!packet.key) {
         // Packets come in decoding order: one shown before the keyframe
         // decoded last belongs to an open group.
@@ -39,9 +43,29 @@ void KeyframeIndex::add(const VideoPacket& packet) {
     if (at != keyframes_.end() && *at == pts)
         return;
     const auto i = at - keyframes_.begin();
-    decoded_.insert(decoded_.begin() + i, packet.dts.value_or(pts));
+    decoded_.insert(decoded_.begin() + i, packet.dts);
     open_.insert(open_.begin() + i, false);
     keyframes_.insert(at, pts);
+}
+
+void KeyframeIndex::learnCopyEnd(const VideoPacket& packet) {
+    const double pts = *packet.pts;
+    // A picture shown at or before an end but decoded after it: the end
+    // would lose it.
+    while (!ends_.empty() && ends_.back().lastShown >= pts)
+        ends_.pop_back();
+    if (packet.key) {
+        shownLast_ = pts;
+        return;
+    }
+    if (!shownLast_) // before the first keyframe: no copy begins there
+        return;
+    // A picture later than all decoded since the keyframe: the packets before
+    // it show everything up to the latest of them, unless a later packet
+    // still shows one earlier (checked as they come).
+    if (pts > *shownLast_ && packet.dts)
+        ends_.push_back({*shownLast_, *packet.dts});
+    shownLast_ = std::max(*shownLast_, pts);
 }
 
 bool KeyframeIndex::isOpen(double pts) const {

@@ -19,6 +19,20 @@ struct VideoPacket {
 
 class KeyframeIndex {
 public:
+    // Where a copy that began at a keyframe can end inside a group of
+    // pictures: just before the packet decoded at `decodeBefore`, having
+    // shown every picture up to `lastShown` and none after it (each picture
+    // shown later is decoded later). With reordered pictures these are the
+    // ends of each run up to a picture that others refer to; without, every
+    // picture. File's own timestamps.
+    struct CopyEnd {
+        double lastShown = 0;
+        double decodeBefore = 0;
+    };
+
+    // Also learn where copies can end (off by default: only a cutting job
+    // needs them, and a long film without reordering has one per picture).
+    void keepCopyEnds() { keepEnds_ = true; }
     void clear();
     void add(const VideoPacket& packet);
     // The whole file has been read.
@@ -35,8 +49,9 @@ public:
     // The time of the first keyframe at or after `t`; none while the packets
     // up to it have not been read, or when none follows.
     std::optional<double> keyframeAtOrAfter(double t) const;
-    // When the keyframe shown at `pts` is decoded (its own time when its
-    // packet told none); none when no keyframe is shown at `pts`.
+    // When the keyframe shown at `pts` is decoded; none when no keyframe is
+    // shown at `pts` or its packet told no decoding time (a first packet in
+    // Matroska).
     std::optional<double> decodeTimeOf(double pts) const;
     // Every keyframe read so far, ascending (the file's own timestamps).
     const std::vector<double>& keyframes() const { return keyframes_; }
@@ -44,12 +59,20 @@ public:
     // before it (an open group of pictures): they refer to the group before,
     // so no copy can begin there, and none can end just before it.
     bool isOpen(double pts) const;
+    // Every copy end read so far, ascending, each one confirmed by every
+    // packet read after it.
+    const std::vector<CopyEnd>& copyEnds() const { return ends_; }
 
 private:
-    std::vector<double> keyframes_; // ascending
-    std::vector<double> decoded_;   // each keyframe's decode time
-    std::vector<bool> open_;        // each keyframe's group is open
-    std::optional<double> lastKey_; // the keyframe decoded last
+    void learnCopyEnd(const VideoPacket& packet);
+
+    std::vector<double> keyframes_;              // ascending
+    std::vector<std::optional<double>> decoded_; // each keyframe's decode time
+    std::vector<bool> open_;                     // each keyframe's group is open
+    std::optional<double> lastKey_;              // the keyframe decoded last
+    std::vector<CopyEnd> ends_;                  // ascending
+    std::optional<double> shownLast_;            // the latest picture of the group decoded so far
+    bool keepEnds_ = false;
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
     double startTime_ = 0;

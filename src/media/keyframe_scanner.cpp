@@ -128,8 +128,10 @@ void KeyframeScanner::start(const QString& file) {
 }
 
 KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop,
-                                std::optional<double> until) {
+                                std::optional<double> until, bool copyEnds) {
     KeyframeIndex index;
+    if (copyEnds)
+        index.keepCopyEnds();
     readPackets(
         QFile::encodeName(file), stop, [&](double start) { index.setStartTime(start); },
         [&](std::vector<VideoPacket> packets, bool done) {

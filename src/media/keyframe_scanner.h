@@ -48,8 +48,8 @@ private:
 
 // Reads the keyframes of the whole file, or `until` seconds from its start
 // are known, and waits for it: for a worker thread. Incomplete when `stop`
-// was set meanwhile, or the file is no video.
+// was set meanwhile, or the file is no video. `copyEnds`: learn those too.
 KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& stop,
-                                std::optional<double> until = std::nullopt);
+                                std::optional<double> until = std::nullopt, bool copyEnds = false);
 
 } // namespace snipel

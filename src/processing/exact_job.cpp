@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace snipel {
 
@@ -94,10 +95,18 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
         facts.anchor = MediaTimeFromSeconds(all.front() - start);
     for (const double k : all) {
         facts.seekable.append(MediaTimeFromSeconds(k - start));
-        if (index.isOpen(k))
+        // A copy is cut by decoding times: none can begin or end at a
+        // keyframe whose packet told none.
+        const std::optional<double> decoded = index.decodeTimeOf(k);
+        if (index.isOpen(k) || !decoded)
             continue;
         facts.keyframes.append(MediaTimeFromSeconds(k - start));
-        facts.decoded.append(MediaTimeFromSeconds(index.decodeTimeOf(k).value_or(k) - start));
+        facts.decoded.append(MediaTimeFromSeconds(*decoded - start));
+    }
+    const qint64 frame = FrameLength(traits);
+    for (const KeyframeIndex::CopyEnd& e : index.copyEnds()) {
+        facts.ends.append(MediaTimeFromSeconds(e.lastShown - start) + frame);
+        facts.endsDecoded.append(MediaTimeFromSeconds(e.decodeBefore - start));
     }
     return facts;
 }
@@ -220,7 +229,8 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     for (int i = 0; i < ranges.size(); ++i) {
         const TNoCut& range = ranges.at(i);
         total += range.stop - range.start;
-        const QList<ExactPiece> pieces = ExactPiecesOf(range, copyable, in.filmEnd, frame);
+        const QList<ExactPiece> pieces =
+            ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends);
         if (facts.known && pieces.size() == 1 && pieces.first().kind == ExactPiece::Kind::Encode)
             out.notes.append(QStringLiteral("%1 bis %2: kein Schlüsselbild, an dem eine Kopie "
                                             "beginnen kann, ganz neu kodiert")
@@ -258,8 +268,13 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 // timestamps: from just before the first keyframe is
                 // decoded to just before the next piece's keyframe is.
                 const qsizetype k1 = facts.keyframes.indexOf(p.start);
-                const qsizetype k2 = facts.keyframes.indexOf(p.stop);
                 const qint64 d1 = facts.decoded.value(k1, p.start);
+                // It ends before the next keyframe, or inside a group.
+                std::optional<qint64> d2;
+                if (const qsizetype k2 = facts.keyframes.indexOf(p.stop); k2 >= 0)
+                    d2 = facts.decoded.at(k2);
+                else if (const qsizetype e = facts.ends.indexOf(p.stop); e >= 0)
+                    d2 = facts.endsDecoded.at(e);
                 const qint64 enter = std::max<qint64>(0, d1 - EnterBeforeMs * PerMs);
                 a << QStringLiteral("-fflags") << QStringLiteral("+genpts")
                   << QStringLiteral("-copyts");
@@ -267,13 +282,15 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                     a << QStringLiteral("-ss") << seconds(enter);
                 a << QStringLiteral("-i") << in.video << QStringLiteral("-ss")
                   << fileSeconds(facts, d1 - PerMs / 2);
-                if (!toEnd && k2 >= 0)
-                    a << QStringLiteral("-t") << seconds(facts.decoded.at(k2) - d1);
+                if (!toEnd && d2)
+                    a << QStringLiteral("-t") << seconds(*d2 - d1);
                 a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
                   << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-c:v")
                   << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")
                   << QStringLiteral("make_zero");
             }
+            if (p.kind == ExactPiece::Kind::Encode && p.stop - p.start < ExactFewFrames * frame)
+                a << QStringLiteral("-pat_period") << QStringLiteral("0");
             a << QStringLiteral("-f") << QStringLiteral("mpegts") << file;
             JobStage stage = pieceStage(in, file, a, p.stop - p.start);
             stage.label = p.kind == ExactPiece::Kind::Encode ? QStringLiteral("neue Bilder")

@@ -25,6 +25,10 @@ struct ExactFacts {
     QList<qint64> decoded;
     // Every keyframe, open or closed: where a seek may land.
     QList<qint64> seekable;
+    // Where a copy may end inside a group: the time after its last picture,
+    // and when the first packet it leaves out is decoded.
+    QList<qint64> ends;
+    QList<qint64> endsDecoded;
     // Any keyframe: the frame grid's anchor.
     qint64 anchor = 0;
     // Read: without it (the plan shown before the job is prepared) every

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace snipel {
 
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame) {
+                                qint64 frame, const QList<qint64>& ends) {
     const qint64 start = std::max<qint64>(0, range.start);
     const qint64 stop = range.stop > start ? std::min(range.stop, filmEnd) : filmEnd;
     if (stop <= start)
@@ -26,15 +27,21 @@ QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyfra
     if (stop >= filmEnd - near) {
         copyTo = stop;
     } else {
-        for (auto k = keyframes.rbegin(); k != keyframes.rend(); ++k)
-            if (*k <= stop + near) {
-                copyTo = *k;
-                break;
-            }
+        // The last keyframe before the end, or a later place inside its
+        // group where a copy can stop: fewer frames to make anew.
+        std::optional<qint64> last;
+        for (const QList<qint64>* places : {&keyframes, &ends})
+            for (auto k = places->rbegin(); k != places->rend(); ++k)
+                if (*k <= stop + near) {
+                    last = std::max(last.value_or(*k), *k);
+                    break;
+                }
+        if (last)
+            copyTo = *last;
         if (std::abs(stop - copyTo) <= near)
             to = copyTo;
     }
-    if (copyFrom >= copyTo) // no whole group inside
+    if (copyTo - copyFrom < ExactFewFrames * frame) // nothing worth copying inside
         return {{ExactPiece::Kind::Encode, from, to}};
     QList<ExactPiece> pieces;
     if (copyFrom > from)

@@ -1,13 +1,19 @@
 #pragma once
 // "exakt": a kept range cut at its own frames at nearly the speed of a copy.
 // Only the frames from the range's first frame to the first keyframe at or
-// after it, and from the last keyframe before its end to its end, are made
-// anew; the whole groups of pictures between are copied as they are.
+// after it, and those after the last place before its end where a copy can
+// stop, are made anew; everything between is copied as it is.
 #include "cutlist/cut_types.h"
 
 #include <QList>
 
 namespace snipel {
+
+// The join recognises a piece as a transport stream by at least a dozen
+// of its packets; each frame is one packet at least. Shorter copies are not
+// made (the range is made anew), shorter new pieces carry their tables
+// before each packet.
+constexpr int ExactFewFrames = 10;
 
 struct ExactPiece {
     enum class Kind { Encode, Copy };
@@ -20,9 +26,11 @@ struct ExactPiece {
 // The pieces of `range`, in order, joined without a gap. `keyframes`: the
 // film's keyframes (when they are shown, in order); `filmEnd`: its
 // duration; `frame`: one frame's duration, within half of which a bound
-// counts as on a keyframe. A range without a whole group of pictures inside
-// is made anew as one piece; a range reaching the film's end copies to it.
+// counts as on a keyframe; `ends`: where a copy may also end inside a group
+// (the time after its last picture), ascending. A range a copy cannot begin
+// and end in is made anew as one piece; one reaching the film's end copies
+// to it.
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame);
+                                qint64 frame, const QList<qint64>& ends = {});
 
 } // namespace snipel

@@ -31,11 +31,13 @@ constexpr Known KnownReasons[] = {
     {"No such file or directory", "Eine Datei oder ein Ordner fehlt."},
     {"Error writing trailer", "Die Datei konnte nicht fertig geschrieben werden."},
     {"Error muxing a packet", "Die Datei konnte nicht fertig geschrieben werden."},
+    {"Impossible to open", "Ein Teil, der angefügt werden sollte, konnte nicht gelesen werden."},
 };
 
-constexpr const char* WriteErrors[] = {
+constexpr const char* IncompleteSigns[] = {
     "No space left on device", "File too large",     "Error writing trailer",
     "Error muxing a packet",   "Input/output error", "av_interleaved_write_frame()",
+    "Impossible to open", // a part of a join
 };
 
 bool says(const QStringList& lines, const char* what) {
@@ -53,8 +55,8 @@ QString FailureReason(const QStringList& errorLines) {
     return {};
 }
 
-bool ReportsWriteError(const QStringList& errorLines) {
-    return std::any_of(std::begin(WriteErrors), std::end(WriteErrors),
+bool ReportsIncompleteFile(const QStringList& errorLines) {
+    return std::any_of(std::begin(IncompleteSigns), std::end(IncompleteSigns),
                        [&](const char* e) { return says(errorLines, e); });
 }
 

@@ -10,8 +10,9 @@ namespace snipel {
 // name none the user could act on.
 QString FailureReason(const QStringList& errorLines);
 
-// True when ffmpeg says it could not write its file to the end; it may still
-// end with exit code 0 then (a full disk at the trailer).
-bool ReportsWriteError(const QStringList& errorLines);
+// True when ffmpeg says its file is not whole: it could not write it to the
+// end (a full disk at the trailer), or a part it was to join could not be
+// read (the join goes on without it). It may still end with exit code 0.
+bool ReportsIncompleteFile(const QStringList& errorLines);
 
 } // namespace snipel

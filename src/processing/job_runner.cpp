@@ -300,7 +300,7 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
         return;
     }
     // ffmpeg can end well after it failed to write its file to the end.
-    if (ReportsWriteError(result.errorTail)) {
+    if (ReportsIncompleteFile(result.errorTail)) {
         const QString reason = FailureReason(result.errorTail);
         conclude(run, result, false, true,
                  reason.isEmpty()

@@ -348,7 +348,8 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         KeyframeIndex index;
         if (!spec_.prober.isEmpty()) {
             const StreamTraits traits = ProbeStreamTraits(spec_.prober, video_, &stop);
-            index = ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
+            index =
+                ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
             facts = ExactFactsOf(index, traits);
         }
         facts.known = true;

@@ -42,6 +42,53 @@ TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
     EXPECT_EQ(index.keyframeAtOrBefore(0.0), std::nullopt);
 }
 
+TEST(KeyframeIndex, ACopyCanEndWhereEveryPictureShownSoFarIsDecoded) {
+    // Packets in decoding order (pts, key, dts), 25 fps.
+    const auto at = [](double pts, double dts, bool key = false) {
+        return VideoPacket{pts, key, dts};
+    };
+    using Ends = std::vector<std::pair<double, double>>; // last shown, decoded before
+    struct Case {
+        const char* what;
+        std::vector<VideoPacket> packets;
+        Ends ends;
+    };
+    const Case cases[] = {
+        {"B-frames: an end after each picture the others refer to",
+         {at(0.0, -0.08, true), at(0.16, -0.04), at(0.08, 0.0), at(0.04, 0.04), at(0.12, 0.08),
+          at(0.32, 0.12), at(0.24, 0.16), at(0.20, 0.20), at(0.28, 0.24), at(0.48, 0.28)},
+         {{0.0, -0.04}, {0.16, 0.12}, {0.32, 0.28}}},
+        {"no reordering: an end after every picture",
+         {at(0.0, 0.0, true), at(0.04, 0.04), at(0.08, 0.08)},
+         {{0.0, 0.04}, {0.04, 0.08}}},
+        {"a picture decoded late takes back the ends it is shown before",
+         {at(0.0, 0.0, true), at(0.04, 0.04), at(0.12, 0.08), at(0.16, 0.12), at(0.08, 0.16),
+          at(0.20, 0.20)},
+         {{0.0, 0.04}, {0.04, 0.08}, {0.16, 0.20}}},
+        {"an open group's pictures shown before its keyframe",
+         {at(0.0, 0.0, true), at(0.04, 0.04), at(0.16, 0.08, true), at(0.08, 0.12), at(0.12, 0.16),
+          at(0.20, 0.20)},
+         {{0.0, 0.04}, {0.16, 0.20}}},
+        {"without a decoding time no end is known",
+         {at(0.0, 0.0, true), VideoPacket{0.04}, at(0.08, 0.08)},
+         {{0.04, 0.08}}},
+    };
+    for (const Case& c : cases) {
+        KeyframeIndex index;
+        index.keepCopyEnds();
+        for (const VideoPacket& p : c.packets)
+            index.add(p);
+        Ends got;
+        for (const KeyframeIndex::CopyEnd& e : index.copyEnds())
+            got.emplace_back(e.lastShown, e.decodeBefore);
+        EXPECT_EQ(got, c.ends) << c.what;
+    }
+    KeyframeIndex plain; // the player's: none kept
+    plain.add(at(0.0, 0.0, true));
+    plain.add(at(0.04, 0.04));
+    EXPECT_TRUE(plain.copyEnds().empty());
+}
+
 class KeyframeScan : public test::IsolatedTest {};
 
 TEST(KeyframeIndex, AGroupIsOpenWhenAPictureDecodedAfterItsKeyframeIsShownBeforeIt) {

@@ -57,6 +57,42 @@ TEST(ExactPlan, OnlyTheFramesBeforeTheFirstAndAfterTheLastKeyframeAreMadeAnew) {
         EXPECT_EQ(ExactPiecesOf(c.range, keys, 60 * S, Frame), c.pieces) << c.what;
 }
 
+TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
+    const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
+    // Where a copy may stop inside a group: after each picture the others
+    // refer to (every fifth here).
+    QList<qint64> ends;
+    for (const qint64 k : keys)
+        for (qint64 t = k + 5 * Frame; t < k + 10 * S; t += 5 * Frame)
+            ends.append(t);
+    struct Case {
+        const char* what;
+        TNoCut range;
+        QList<ExactPiece> pieces;
+    };
+    const Case cases[] = {
+        {"the last frames after the last end are made anew",
+         {5 * S, 35 * S + 2 * Frame},
+         {{K::Encode, 5 * S, 10 * S},
+          {K::Copy, 10 * S, 35 * S},
+          {K::Encode, 35 * S, 35 * S + 2 * Frame}}},
+        {"an end on such a place: nothing after it made anew",
+         {5 * S, 35 * S + 5 * Frame},
+         {{K::Encode, 5 * S, 10 * S}, {K::Copy, 10 * S, 35 * S + 5 * Frame}}},
+        {"inside one group from its keyframe: a part of it copied",
+         {10 * S, 15 * S + Frame},
+         {{K::Copy, 10 * S, 15 * S}, {K::Encode, 15 * S, 15 * S + Frame}}},
+        {"a copy of fewer than ten frames is not made",
+         {10 * S, 10 * S + 9 * Frame},
+         {{K::Encode, 10 * S, 10 * S + 9 * Frame}}},
+        {"the copy still begins at a keyframe only",
+         {12 * S, 18 * S},
+         {{K::Encode, 12 * S, 18 * S}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExactPiecesOf(c.range, keys, 60 * S, Frame, ends), c.pieces) << c.what;
+}
+
 TEST(ExactPlan, WithoutKeyframesEverythingIsMadeAnew) {
     EXPECT_EQ(ExactPiecesOf({5 * S, 35 * S}, {}, 60 * S, Frame),
               (QList<ExactPiece>{{K::Encode, 5 * S, 35 * S}}));

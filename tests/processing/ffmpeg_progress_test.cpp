@@ -63,7 +63,7 @@ TEST(FailureReason, WhatFfmpegSaidInGerman) {
     struct Case {
         const char* said;
         const char* reason;
-        bool writeError;
+        bool incomplete;
     };
     const Case cases[] = {
         {"[mp4 @ 0x5] Error writing trailer of a.mp4: No space left on device",
@@ -79,12 +79,14 @@ TEST(FailureReason, WhatFfmpegSaidInGerman) {
          "Die Eingabedatei ist beschädigt oder kein Video.", false},
         {"Error writing trailer of a.mkv: Input/output error",
          "Die Datei konnte nicht fertig geschrieben werden.", true},
+        {"[concat @ 0x5] Impossible to open '/filme/a-swap2.ts'",
+         "Ein Teil, der angefügt werden sollte, konnte nicht gelesen werden.", true},
         {"frame=  100 fps=0.0 q=-1.0 Lsize=    1024kB", "", false},
     };
     for (const Case& c : cases) {
         const QStringList lines{QStringLiteral("ffmpeg version 5.1"), QString::fromUtf8(c.said)};
         EXPECT_EQ(FailureReason(lines), QString::fromUtf8(c.reason)) << c.said;
-        EXPECT_EQ(ReportsWriteError(lines), c.writeError) << c.said;
+        EXPECT_EQ(ReportsIncompleteFile(lines), c.incomplete) << c.said;
     }
 }
 
