@@ -8,6 +8,8 @@
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
+#include <future>
+
 namespace snipel {
 
 namespace {
@@ -347,10 +349,12 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         ExactFacts facts;
         KeyframeIndex index;
         if (!spec_.prober.isEmpty()) {
-            const StreamTraits traits = ProbeStreamTraits(spec_.prober, video_, &stop);
+            // ffprobe tells the streams while the packets are read here.
+            std::future<StreamTraits> traits = std::async(
+                std::launch::async, [&] { return ProbeStreamTraits(spec_.prober, video_, &stop); });
             index =
                 ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
-            facts = ExactFactsOf(index, traits);
+            facts = ExactFactsOf(index, traits.get());
         }
         facts.known = true;
         rebuilt_ = build_({KeyframesOf(index), &facts});
