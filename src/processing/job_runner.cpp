@@ -21,6 +21,11 @@ size_t roomOf(const StageGroup& group) {
     return room;
 }
 
+// Why a file that should hold a picture (or sound) does not count.
+QString holdsNone(bool picture) {
+    return picture ? QStringLiteral("Die Datei enthält kein Bild.")
+                   : QStringLiteral("Die Datei enthält keinen Ton.");
+}
 } // namespace
 
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {}
@@ -299,7 +304,8 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
                  result.started ? FailureReason(result.errorTail) : result.startError);
         return;
     }
-    // ffmpeg can end well after it failed to write its file to the end.
+    // ffmpeg can end well after it failed to write its file to the end, or
+    // after it left out a part of a join it could not read.
     if (ReportsIncompleteFile(result.errorTail)) {
         const QString reason = FailureReason(result.errorTail);
         conclude(run, result, false, true,
@@ -317,7 +323,7 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
         if (*counted > 0)
             conclude(run, result, true, false, {});
         else
-            conclude(run, result, false, true, QStringLiteral("Die Datei enthält kein Bild."));
+            conclude(run, result, false, true, holdsNone(true));
         return;
     }
     if (stage.mustHold != JobStage::MustHold::Anything && !stage.probe.isEmpty() &&
@@ -360,9 +366,7 @@ void JobRunner::checkResult(Running& run, const ProcessResult& result) {
                 return;
             }
             if (answer->join(QString()).trimmed().isEmpty()) {
-                conclude(*r, result, false, true,
-                         picture ? QStringLiteral("Die Datei enthält kein Bild.")
-                                 : QStringLiteral("Die Datei enthält keinen Ton."));
+                conclude(*r, result, false, true, holdsNone(picture));
                 return;
             }
             conclude(*r, result, true, false, {});
