@@ -93,6 +93,16 @@ qint64 readUntil(const SceneSource& s, const QList<TNoCut>& ranges) {
     return until + 3 * UnitsPerSecond;
 }
 
+// Each scene's own join list, as scenes are joined side by side.
+QString sceneListFile(const QString& list, int cutNr) {
+    if (list.isEmpty())
+        return list;
+    const qsizetype dot = list.lastIndexOf(u'.');
+    const qsizetype slash = list.lastIndexOf(u'/');
+    const qsizetype at = dot > slash ? dot : list.size();
+    return list.left(at) + u'-' + QString::number(cutNr) + list.mid(at);
+}
+
 void fillExact(SceneJob& job, const SceneSource& s) {
     job.needsExact = true;
     job.prober = s.ffprobe;
@@ -140,7 +150,11 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
             const QList<TNoCut> range =
                 FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
             job.keyframesUntil = std::max(job.keyframesUntil, readUntil(source, range));
-            const ExactStages made = ExactStagesFor(exactInput(source), facts, range, target,
+            ExactInput in = exactInput(source);
+            in.listFile = sceneListFile(source.joinList, scene.CutNr);
+            if (!in.listFile.isEmpty())
+                job.plan.temporaryFiles.append(in.listFile);
+            const ExactStages made = ExactStagesFor(in, facts, range, target,
                                                     FolderOf(target) + InputFileName(target) +
                                                         QStringLiteral("-exakt-swap"));
             QList<JobStage> stages = made.stages;
@@ -169,8 +183,9 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                 : QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
         job.plan.append(stage);
     }
-    if (exactly && !source.joinList.isEmpty())
-        job.plan.temporaryFiles.append(source.joinList);
+    // While one scene is joined and checked, the next one's pieces are made.
+    if (exactly)
+        job.plan.root.sideBySide = 2;
     return job;
 }
 

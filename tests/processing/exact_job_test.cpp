@@ -247,6 +247,15 @@ TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
     EXPECT_TRUE(
         SceneJobReport(spec, done, 1000)
             .text.contains(QStringLiteral("Schnitt 2: 0:06,4 bis 0:06,8: kein Schlüsselbild")));
+    // The scenes are made side by side: each join reads a list of its own,
+    // and none is left behind.
+    QStringList lists;
+    for (const JobStage* stage : spec.plan.stages())
+        if (!stage->inputFile.isEmpty() && !lists.contains(stage->inputFile))
+            lists.append(stage->inputFile);
+    EXPECT_EQ(lists.size(), 3);
+    for (const QString& list : std::as_const(lists))
+        EXPECT_FALSE(QFileInfo::exists(list)) << list.toStdString();
 
     QList<TNoCut> ranges;
     for (const TCutItem& c : scenes)
