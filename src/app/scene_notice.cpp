@@ -62,10 +62,12 @@ void SceneNotice::follow(ScenesJob* job) {
     frmMyMessageBox->setPart(1, partsNamed ? 1 : static_cast<int>(stages.size()));
     frmMyMessageBox->setProgress(0);
     frmMyMessageBox->show();
+    // Stages made side by side may start out of their order: the count says
+    // how many have begun, so it never goes back.
     connect(job, &Job::stageStarted, this,
-            [this, partsNamed](int index, int count, const JobStage& stage) {
+            [this, partsNamed, begun = 0](int, int count, const JobStage& stage) mutable {
                 SetNoticeLabels(stage.heading, stage.target);
-                frmMyMessageBox->setPart(index + 1, partsNamed ? 1 : count);
+                frmMyMessageBox->setPart(++begun, partsNamed ? 1 : count);
                 frmMyMessageBox->setProgress(0);
             });
     connect(job, &Job::progress, this,

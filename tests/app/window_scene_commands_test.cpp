@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -191,6 +192,34 @@ private Q_SLOTS:
         QCOMPARE(filesIn(home->root()), (QStringList{"Lang-cut1.mp4", "Lang.mp4"}));
         QCOMPARE(test::ffmpegChildren().size(), 0);
         QVERIFY(!notice()->isVisible());
+    }
+
+    void exaktScenesMadeSideBySideAreCountedForward() {
+        IniWriteInteger(settings(), SecSettings, key::VideoKonvertierungsmode, 3);
+        fixedFolder(QString(), false);
+        mark(0.5, 2.3);
+        mark(2.7, 4.5);
+        mark(5.3, 7.1);
+        // Every count the bar shows, as it shows it.
+        auto* bar = control<QProgressBar>(*notice(), "pb_fortschritt");
+        QList<int> parts;
+        const QMetaObject::Connection seen = connect(bar, &QProgressBar::valueChanged, this, [&] {
+            const int part = bar->format().section(u'/', 0, 0).trimmed().toInt();
+            if (parts.isEmpty() || parts.last() != part)
+                parts.append(part);
+        });
+        action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        QVERIFY(finished());
+        disconnect(seen);
+        QCOMPARE(filesIn(films), (QStringList{"Ferien-cut1.mp4", "Ferien-cut2.mp4",
+                                              "Ferien-cut3.mp4", "Ferien.mp4"}));
+        QVERIFY(parts.size() > 3);
+        QStringList shown;
+        for (int part : std::as_const(parts))
+            shown.append(QString::number(part));
+        QVERIFY2(std::is_sorted(parts.begin(), parts.end()), qPrintable(shown.join(u' ')));
+        const QString last = bar->format();
+        QCOMPARE(parts.last(), last.section(u'/', 1).section(u':', 0, 0).trimmed().toInt());
     }
 
     void theNoticeTakesEscAtOnceCountsOnceAndKeepsBothEndsOfALongPath() {
