@@ -97,10 +97,8 @@ qint64 readUntil(const SceneSource& s, const QList<TNoCut>& ranges) {
 QString sceneListFile(const QString& list, int cutNr) {
     if (list.isEmpty())
         return list;
-    const qsizetype dot = list.lastIndexOf(u'.');
-    const qsizetype slash = list.lastIndexOf(u'/');
-    const qsizetype at = dot > slash ? dot : list.size();
-    return list.left(at) + u'-' + QString::number(cutNr) + list.mid(at);
+    return FolderOf(list) + InputFileName(list) + u'-' + QString::number(cutNr) +
+           FileExtension(list);
 }
 
 void fillExact(SceneJob& job, const SceneSource& s) {
