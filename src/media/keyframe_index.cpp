@@ -13,6 +13,7 @@ void KeyframeIndex::clear() {
     keyframes_.clear();
     decoded_.clear();
     open_.clear();
+    restarts_.clear();
     lastKey_.reset();
     ends_.clear();
     shownLast_.reset();
@@ -45,6 +46,7 @@ void KeyframeIndex::add(const VideoPacket& packet) {
     const auto i = at - keyframes_.begin();
     decoded_.insert(decoded_.begin() + i, packet.dts);
     open_.insert(open_.begin() + i, false);
+    restarts_.insert(restarts_.begin() + i, packet.restarts);
     keyframes_.insert(at, pts);
 }
 
@@ -71,6 +73,11 @@ void KeyframeIndex::learnCopyEnd(const VideoPacket& packet) {
 bool KeyframeIndex::isOpen(double pts) const {
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
     return at != keyframes_.end() && *at == pts && open_[at - keyframes_.begin()];
+}
+
+bool KeyframeIndex::restartsDecoding(double pts) const {
+    const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
+    return at != keyframes_.end() && *at == pts && restarts_[at - keyframes_.begin()];
 }
 
 std::optional<double> KeyframeIndex::decodeTimeOf(double pts) const {

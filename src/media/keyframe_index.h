@@ -15,6 +15,8 @@ struct VideoPacket {
     std::optional<double> pts;
     bool key = false;
     std::optional<double> dts;
+    // A keyframe at which a decoder begins afresh (see entry_points.h).
+    bool restarts = true;
 };
 
 class KeyframeIndex {
@@ -59,6 +61,9 @@ public:
     // before it (an open group of pictures): they refer to the group before,
     // so no copy can begin there, and none can end just before it.
     bool isOpen(double pts) const;
+    // Whether the keyframe shown at `pts` lets a decoder begin afresh after
+    // other pictures: only there can a copy follow pictures made anew.
+    bool restartsDecoding(double pts) const;
     // Every copy end read so far, ascending, each one confirmed by every
     // packet read after it.
     const std::vector<CopyEnd>& copyEnds() const { return ends_; }
@@ -69,6 +74,7 @@ private:
     std::vector<double> keyframes_;              // ascending
     std::vector<std::optional<double>> decoded_; // each keyframe's decode time
     std::vector<bool> open_;                     // each keyframe's group is open
+    std::vector<bool> restarts_;                 // each keyframe restarts decoding
     std::optional<double> lastKey_;              // the keyframe decoded last
     std::vector<CopyEnd> ends_;                  // ascending
     std::optional<double> shownLast_;            // the latest picture of the group decoded so far

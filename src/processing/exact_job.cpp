@@ -74,8 +74,8 @@ JobStage pieceStage(const ExactInput& in, const QString& file, QStringList argum
 // seek, decides the first frame. The keyframes are known to 3 s past each
 // range. A transport stream's seek may overshoot: it is entered well before.
 qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
-    const auto before = std::upper_bound(facts.keyframes.begin(), facts.keyframes.end(), start);
-    if (!facts.traits.seeksExactly || before == facts.keyframes.begin())
+    const auto before = std::upper_bound(facts.entries.begin(), facts.entries.end(), start);
+    if (!facts.traits.seeksExactly || before == facts.entries.begin())
         return std::max<qint64>(0, start - EnterBeforeMs * PerMs);
     const qint64 k = *(before - 1);
     const auto next = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), k);
@@ -96,9 +96,13 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     for (const double k : all) {
         facts.seekable.append(MediaTimeFromSeconds(k - start));
         // A copy is cut by decoding times: none can begin or end at a
-        // keyframe whose packet told none.
+        // keyframe whose packet told none. Nor can one begin where the
+        // decoder carries on from the pictures before.
         const std::optional<double> decoded = index.decodeTimeOf(k);
         if (index.isOpen(k) || !decoded)
+            continue;
+        facts.entries.append(MediaTimeFromSeconds(k - start));
+        if (!index.restartsDecoding(k))
             continue;
         facts.keyframes.append(MediaTimeFromSeconds(k - start));
         facts.decoded.append(MediaTimeFromSeconds(*decoded - start));
@@ -214,6 +218,25 @@ QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrac
     return windows;
 }
 
+QString PacketsKept(const QList<PacketWindow>& windows) {
+    if (windows.isEmpty())
+        return QStringLiteral("0");
+    // A tree of tests on the packet number: a sum of one term per window
+    // is refused by ffmpeg from a hundred terms on, and would be tried term
+    // by term for every packet of a long film.
+    const auto tree = [&windows](const auto& self, qsizetype from, qsizetype to) -> QString {
+        if (to - from == 1)
+            return QStringLiteral("between(n\\,%1\\,%2)")
+                .arg(windows.at(from).first)
+                .arg(windows.at(from).last);
+        const qsizetype middle = from + (to - from) / 2;
+        return QStringLiteral("if(lt(n\\,%1)\\,%2\\,%3)")
+            .arg(QString::number(windows.at(middle).first), self(self, from, middle),
+                 self(self, middle, to));
+    };
+    return tree(tree, 0, windows.size());
+}
+
 ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QList<TNoCut>& ranges, const QString& target,
                            const QString& workStem) {
@@ -311,13 +334,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                       QStringLiteral("copy")};
         for (int t = 0; t < facts.traits.sounds.size(); ++t) {
             const SoundTrack& track = facts.traits.sounds.at(t);
-            QStringList keep;
-            for (const PacketWindow& w : SoundPacketsFor(ranges, track))
-                keep.append(QStringLiteral("between(n\\,%1\\,%2)").arg(w.first).arg(w.last));
             const QString samples = QString::number(track.packetSamples);
             a << QStringLiteral("-bsf:a:%1").arg(t)
               << QStringLiteral("noise=drop='not(%1)',setts=ts=N*%2:duration=%2:time_base=1/%3")
-                     .arg(keep.isEmpty() ? QStringLiteral("0") : keep.join(u'+'), samples,
+                     .arg(PacketsKept(SoundPacketsFor(ranges, track)), samples,
                           QString::number(track.sampleRate));
         }
         a << QStringLiteral("-f") << QStringLiteral("nut") << sound;

@@ -19,10 +19,13 @@ namespace snipel {
 // copy may begin and end.
 struct ExactFacts {
     StreamTraits traits;
-    // Keyframes that begin a closed group of pictures: shown at (media
-    // time), and when each is decoded.
+    // Keyframes that begin a closed group of pictures and restart the
+    // decoder (a copy may follow new frames there): shown at (media time),
+    // and when each is decoded.
     QList<qint64> keyframes;
     QList<qint64> decoded;
+    // Keyframes a decoder can begin at: those, and the other closed ones.
+    QList<qint64> entries;
     // Every keyframe, open or closed: where a seek may land.
     QList<qint64> seekable;
     // Where a copy may end inside a group: the time after its last picture,
@@ -62,6 +65,10 @@ struct PacketWindow {
     bool operator==(const PacketWindow&) const = default;
 };
 QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track);
+
+// ffmpeg's expression, escaped for a filter's options, that is true for
+// the packet numbers `n` inside `windows` (ascending, apart); "0" for none.
+QString PacketsKept(const QList<PacketWindow>& windows);
 
 struct ExactInput {
     QString ffmpeg;

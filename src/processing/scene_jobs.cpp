@@ -163,7 +163,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                 stage.target = target;
             }
             job.plan.append(ExactGroupOf(stages)); // the first failure ends the scene
-            job.plan.intermediateFiles += made.intermediates;
+            job.plan.temporaryFiles += made.intermediates;
             for (const QString& note : made.notes)
                 job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") +
                                       note);
@@ -222,7 +222,8 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     }
     job.plan.append(ExactGroupOf(stages));
     job.plan.temporaryFiles.append(listFile);
-    job.plan.intermediateFiles = made.intermediates;
+    // Pieces are of no use to anybody once the job has ended, however it ended.
+    job.plan.temporaryFiles += made.intermediates;
     job.exactNotes = made.notes;
     return job;
 }

@@ -1,4 +1,5 @@
 // The keyframe index read from a file's packets.
+#include "media/entry_points.h"
 #include "media/keyframe_index.h"
 #include "media/keyframe_scanner.h"
 
@@ -104,6 +105,69 @@ TEST(KeyframeIndex, AGroupIsOpenWhenAPictureDecodedAfterItsKeyframeIsShownBefore
     EXPECT_TRUE(index.isOpen(2.0));
     EXPECT_FALSE(index.isOpen(4.0));
     EXPECT_FALSE(index.isOpen(3.0)) << "no keyframe there";
+}
+
+TEST(EntryPoints, OnlyAPictureThatEmptiesTheDecoderRestartsIt) {
+    using B = std::vector<std::uint8_t>;
+    struct Case {
+        const char* name;
+        EntryCodec codec;
+        int lengthSize;
+        B packet;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"H.264 in MP4: SPS, PPS, IDR slice", EntryCodec::H264, 4,
+         B{0, 0, 0, 2, 0x67, 0x64, 0, 0, 0, 2, 0x68, 0xEE, 0, 0, 0, 2, 0x65, 0x88}, true},
+        {"H.264 in MP4: SEI, then a recovery point's I slice", EntryCodec::H264, 4,
+         B{0, 0, 0, 2, 0x06, 0x05, 0, 0, 0, 2, 0x41, 0x9A}, false},
+        {"H.264 with two-byte lengths", EntryCodec::H264, 2, B{0, 2, 0x65, 0x88}, true},
+        {"H.264 in TS: AUD, SEI, IDR after three- and four-byte start codes", EntryCodec::H264, 0,
+         B{0, 0, 0, 1, 0x09, 0xF0, 0, 0, 1, 0x06, 0x05, 0, 0, 1, 0x65, 0x88}, true},
+        {"H.264 in TS: a non-IDR slice", EntryCodec::H264, 0, B{0, 0, 1, 0x09, 0xF0, 0, 0, 1, 0x21},
+         false},
+        {"HEVC IDR_W_RADL", EntryCodec::Hevc, 0, B{0, 0, 1, 0x40, 0x01, 0, 0, 1, 0x26, 0x01},
+         true},
+        {"HEVC CRA", EntryCodec::Hevc, 4, B{0, 0, 0, 2, 0x2A, 0x01}, false},
+        {"a length past the packet", EntryCodec::H264, 4, B{0, 0, 0, 9, 0x65}, false},
+        {"no start code", EntryCodec::H264, 0, B{0x65, 0x88}, false},
+        {"a codec not read here", EntryCodec::Other, 0, B{1, 2, 3}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RestartsDecoding(c.codec, c.lengthSize, c.packet.data(), c.packet.size()),
+                  c.restarts)
+            << c.name;
+
+    // The unit lengths' size from the stream header: avcC's fifth byte,
+    // hvcC's twenty-second; a header of start codes means start codes.
+    const B avcC{1, 0x64, 0, 0x1F, 0xFD, 0xE1};
+    EXPECT_EQ(NalLengthSize(EntryCodec::H264, avcC.data(), avcC.size()), 2);
+    B hvcC(23, 0);
+    hvcC[0] = 1;
+    hvcC[21] = 0x0F;
+    EXPECT_EQ(NalLengthSize(EntryCodec::Hevc, hvcC.data(), hvcC.size()), 4);
+    const B annexB{0, 0, 0, 1, 0x67};
+    EXPECT_EQ(NalLengthSize(EntryCodec::H264, annexB.data(), annexB.size()), 0);
+}
+
+TEST_F(KeyframeScan, AnOpenGopEncodersKeyframesAfterTheFirstDoNotRestartTheDecoder) {
+    // x264 with open groups: one IDR picture, then recovery points, some of
+    // them beginning closed groups (frames 100 and 200).
+    for (const char* name : {"offen.mp4", "offen.ts"}) {
+        SCOPED_TRACE(name);
+        test::VideoSpec spec{QString::fromUtf8(name), 10.0, false, 160, 120, 25, 50};
+        spec.outputOptions = {QStringLiteral("-bf"), QStringLiteral("3"),
+                              QStringLiteral("-x264-params"),
+                              QStringLiteral("open-gop=1:b-adapt=1")};
+        const QString film = test::makeVideo(home.root(), spec);
+        const std::atomic<bool> go{false};
+        const KeyframeIndex index = ReadKeyframeIndex(film, go);
+        ASSERT_GE(index.keyframes().size(), 3u);
+        EXPECT_TRUE(index.restartsDecoding(index.keyframes().front()));
+        for (std::size_t i = 1; i < index.keyframes().size(); ++i)
+            EXPECT_FALSE(index.restartsDecoding(index.keyframes().at(i))) << i;
+        EXPECT_FALSE(index.isOpen(index.startTime() + 4.0));
+    }
 }
 
 TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {

@@ -195,6 +195,12 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         {"fuenfzig.ts", true, tenHours, 50},
         {"video.mkv", true, {}},
         {"stumm.mp4", false, {}},
+        // Groups that refer to the one before, and keyframes (frames 100
+        // and 200) that begin a closed group without being IDR pictures:
+        // the parameter sets come once, in front of the first.
+        {"offen.mp4",
+         true,
+         {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1:b-adapt=1")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,6 +210,7 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         SceneJob spec;
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        if (qEnvironmentVariableIsSet("DBG")) for (auto* st : spec.plan.stages()) qWarning() << st->display;
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
         if (c.sound)
@@ -336,3 +343,42 @@ TEST_F(ExactJobs, AnAbortLeavesNothingBehind) {
 }
 
 } // namespace
+
+TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
+    // Every other frame of the first 240 removed: 121 kept ranges, more
+    // than one sound filter term each would allow.
+    const QString video = film(QStringLiteral("viele.mp4"));
+    const SceneSource from = source(video);
+    QList<TCutItem> scenes;
+    QList<std::pair<int, int>> frames;
+    for (int i = 0; i < 120; ++i) {
+        scenes.append({i + 1, frameAt(video, 2 * i + 1), frameAt(video, 2 * i + 2)});
+        frames.append({2 * i, 2 * i + 1});
+    }
+    frames.append({240, int(Seconds) * fps});
+    const QList<TNoCut> kept = FillNoCutList(scenes, from.duration);
+    ASSERT_EQ(kept.size(), 121);
+    const auto removal = [&](const PlanFacts& f) {
+        return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList, f.keyframes,
+                             f.exact);
+    };
+    SceneJob spec;
+    JobOutcome done = runJob(video, removal, &spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    expectFrames(spec.result, expected(video, frames));
+    expectInStep(spec.result, video);
+    QFile::remove(spec.result);
+
+    // A piece lost before the join: the job fails and takes every piece with it.
+    done = runJob(video, removal, &spec, [this](Job* job) {
+        QObject::connect(job, &Job::stageStarted, [this](int i, int count) {
+            if (i == count - 1)
+                QFile::remove(folder + QDir(folder).entryList({QStringLiteral("*-exakt-swap*")},
+                                                              QDir::Files)
+                                           .value(0));
+        });
+    });
+    EXPECT_EQ(done.end, JobOutcome::End::Failed);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("viele.mp4")});
+}
