@@ -11,7 +11,7 @@ int unitType(EntryCodec codec, std::uint8_t first) {
 
 bool restarts(EntryCodec codec, int type) {
     if (codec == EntryCodec::H264)
-        return type == 5; // IDR slice
+        return type == 5;            // IDR slice
     return type >= 16 && type <= 20; // BLA_W_LP … IDR_N_LP
 }
 

@@ -19,7 +19,6 @@ int NalLengthSize(EntryCodec codec, const std::uint8_t* extradata, std::size_t s
 
 // Whether the packet holds a picture that restarts decoding; true for a
 // codec whose units are not read here.
-bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data,
-                      std::size_t size);
+bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data, std::size_t size);
 
 } // namespace snipel

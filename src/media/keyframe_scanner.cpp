@@ -61,8 +61,8 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
         const EntryCodec codec = par->codec_id == AV_CODEC_ID_H264   ? EntryCodec::H264
                                  : par->codec_id == AV_CODEC_ID_HEVC ? EntryCodec::Hevc
                                                                      : EntryCodec::Other;
-        const int lengthSize = NalLengthSize(
-            codec, par->extradata, par->extradata ? std::size_t(par->extradata_size) : 0);
+        const int lengthSize = NalLengthSize(codec, par->extradata,
+                                             par->extradata ? std::size_t(par->extradata_size) : 0);
         std::vector<VideoPacket> batch;
         auto sent = std::chrono::steady_clock::now();
         int status = 0;

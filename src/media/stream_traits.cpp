@@ -60,6 +60,8 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
             rational(s.value(QLatin1String("avg_frame_rate")).toString(), t.avgNum, t.avgDen);
             t.reorder = s.value(QLatin1String("has_b_frames")).toInt();
             t.fieldOrder = s.value(QLatin1String("field_order")).toString();
+        } else if (type == QLatin1String("subtitle")) {
+            ++t.subtitles;
         } else if (type == QLatin1String("audio")) {
             soundByStream[s.value(QLatin1String("index")).toInt()] = t.sounds.size();
             SoundTrack sound;

@@ -72,6 +72,10 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
         return {};
     if (s.ffprobe.isEmpty())
         return QStringLiteral("ffprobe wurde nicht gefunden");
+    // Its pieces carry picture and sound only; "genau" keeps the subtitles
+    // where the container takes them.
+    if (facts->traits.subtitles > 0 && VideoStreams(s.video).tokens.contains(QLatin1String("0:s?")))
+        return QStringLiteral("Untertitelspuren, die nur \"genau\" mitnimmt");
     return ExactUnfitReason(facts->traits);
 }
 

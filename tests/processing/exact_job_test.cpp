@@ -76,6 +76,14 @@ double streamEnd(const QString& file, const QString& stream) {
     return end;
 }
 
+// How many streams of a kind ("subtitle") a file holds.
+int streamsOfKind(const QString& file, const char* kind) {
+    int n = 0;
+    for (const QString& s : test::streamsOf(file))
+        n += s.section(u',', 1, 1) == QLatin1String(kind) ? 1 : 0;
+    return n;
+}
+
 class ExactJobs : public test::IsolatedTest {
 protected:
     void SetUp() override {
@@ -97,6 +105,27 @@ protected:
         // Reordered pictures, as recordings have.
         spec.outputOptions = QStringList{QStringLiteral("-bf"), QStringLiteral("3")} + options;
         return test::makeVideo(folder, spec);
+    }
+    // `video` with `count` SRT tracks added, under its own name.
+    QString withSubtitles(const QString& video, int count) {
+        const QString srt = folder + QStringLiteral("text.srt");
+        QFile f(srt);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\n00:00:01,000 --> 00:00:03,000\nErster\n\n2\n00:00:07,000 --> "
+                "00:00:09,000\nZweiter\n");
+        f.close();
+        const QString out = folder + QStringLiteral("mit-") + QFileInfo(video).fileName();
+        QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), video};
+        for (int i = 0; i < count; ++i)
+            args << QStringLiteral("-i") << srt;
+        args << QStringLiteral("-map") << QStringLiteral("0");
+        for (int i = 0; i < count; ++i)
+            args << QStringLiteral("-map") << QString::number(i + 1);
+        args << QStringLiteral("-c") << QStringLiteral("copy") << out;
+        run(test::toolPath(QStringLiteral("ffmpeg")), args);
+        QFile::remove(srt);
+        QFile::remove(video);
+        return out;
     }
     SceneSource source(const QString& path) {
         // Its length as the player tells it: the container's.
@@ -210,7 +239,6 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         SceneJob spec;
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-        if (qEnvironmentVariableIsSet("DBG")) for (auto* st : spec.plan.stages()) qWarning() << st->display;
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
         if (c.sound)
@@ -285,6 +313,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         QStringList options;
         int keyframeInterval;
         const char* report; // what the end report says
+        int subtitles = 0;  // text subtitle tracks added to the film
     };
     const Case cases[] = {
         // Frames 30-40 dropped: the frame rate changes.
@@ -304,10 +333,14 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
           QStringLiteral("mp2")},
          50,
          "(das Bild ist nicht H.264, sondern mpeg2video)"},
+        // Two subtitle tracks, which Matroska keeps in "genau".
+        {"untertitel.mkv", {}, 50, "(Untertitelspuren, die nur \"genau\" mitnimmt)", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString video = film(QString::fromUtf8(c.name), true, c.options, c.keyframeInterval);
+        QString video = film(QString::fromUtf8(c.name), true, c.options, c.keyframeInterval);
+        if (c.subtitles > 0)
+            video = withSubtitles(video, c.subtitles);
         const SceneSource from = source(video);
         const QList<TNoCut> kept =
             FillNoCutList({{1, frameAt(video, 60), frameAt(video, 140)}}, from.duration);
@@ -323,6 +356,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         EXPECT_TRUE(SceneJobReport(spec, done, 1000).text.contains(QString::fromUtf8(c.report)))
             << SceneJobReport(spec, done, 1000).text.toStdString();
         EXPECT_EQ(decodeErrors(spec.result), QString());
+        EXPECT_EQ(streamsOfKind(spec.result, "subtitle"), c.subtitles);
     }
 }
 
@@ -373,9 +407,10 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
     done = runJob(video, removal, &spec, [this](Job* job) {
         QObject::connect(job, &Job::stageStarted, [this](int i, int count) {
             if (i == count - 1)
-                QFile::remove(folder + QDir(folder).entryList({QStringLiteral("*-exakt-swap*")},
-                                                              QDir::Files)
-                                           .value(0));
+                QFile::remove(folder +
+                              QDir(folder)
+                                  .entryList({QStringLiteral("*-exakt-swap*")}, QDir::Files)
+                                  .value(0));
         });
     });
     EXPECT_EQ(done.end, JobOutcome::End::Failed);
