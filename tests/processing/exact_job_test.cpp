@@ -379,41 +379,55 @@ TEST_F(ExactJobs, AnAbortLeavesNothingBehind) {
 } // namespace
 
 TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
-    // Every other frame of the first 240 removed: 121 kept ranges, more
-    // than one sound filter term each would allow.
-    const QString video = film(QStringLiteral("viele.mp4"));
+    // A hundred scenes of one frame out of a film that is all keyframes:
+    // 101 kept ranges, each one copy, and more than one term per range in
+    // the sound's packet filter would allow.
+    constexpr int Period = 13, Scenes = 100;
+    test::VideoSpec spec{QStringLiteral("viele.mp4"), double(Period * Scenes + 50) / fps};
+    spec.width = 192;
+    spec.height = 108;
+    spec.fps = fps;
+    spec.keyframeInterval = 1;
+    spec.filter = QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128");
+    const QString video = test::makeVideo(folder, spec);
     const SceneSource from = source(video);
     QList<TCutItem> scenes;
     QList<std::pair<int, int>> frames;
-    for (int i = 0; i < 120; ++i) {
-        scenes.append({i + 1, frameAt(video, 2 * i + 1), frameAt(video, 2 * i + 2)});
-        frames.append({2 * i, 2 * i + 1});
+    const qint64 first = frameAt(video, 0);
+    const auto at = [&](int n) { return first + MediaTimeFromSeconds(double(n) / fps); };
+    for (int i = 0; i < Scenes; ++i) {
+        const int cut = Period * i + Period - 1;
+        scenes.append({i + 1, at(cut), at(cut + 1)});
+        frames.append({Period * i, cut});
     }
-    frames.append({240, int(Seconds) * fps});
+    frames.append({Period * Scenes, Period * Scenes + 50});
     const QList<TNoCut> kept = FillNoCutList(scenes, from.duration);
-    ASSERT_EQ(kept.size(), 121);
-    const auto removal = [&](const PlanFacts& f) {
-        return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList, f.keyframes,
-                             f.exact);
-    };
-    SceneJob spec;
-    JobOutcome done = runJob(video, removal, &spec);
+    ASSERT_EQ(kept.size(), Scenes + 1);
+    SceneJob job;
+    JobOutcome done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
+                                 f.keyframes, f.exact);
+        },
+        &job);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-    expectFrames(spec.result, expected(video, frames));
-    expectInStep(spec.result, video);
-    QFile::remove(spec.result);
+    expectFrames(job.result, expected(video, frames));
+    expectInStep(job.result, video);
 
     // A piece lost before the join: the job fails and takes every piece with it.
-    done = runJob(video, removal, &spec, [this](Job* job) {
-        QObject::connect(job, &Job::stageStarted, [this](int i, int count) {
+    const QString other = film(QStringLiteral("fehler.mp4"));
+    done = removeTwoScenes(other, job, [this](Job* running) {
+        QObject::connect(running, &Job::stageStarted, [this](int i, int count) {
             if (i == count - 1)
                 QFile::remove(folder +
                               QDir(folder)
-                                  .entryList({QStringLiteral("*-exakt-swap*")}, QDir::Files)
+                                  .entryList({QStringLiteral("fehler-exakt-swap*")}, QDir::Files)
                                   .value(0));
         });
     });
     EXPECT_EQ(done.end, JobOutcome::End::Failed);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("viele.mp4")});
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("fehler*"), QStringLiteral(".fehler*")},
+                                     QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("fehler.mp4")});
 }
