@@ -74,7 +74,7 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
         return QStringLiteral("ffprobe wurde nicht gefunden");
     // Its pieces carry picture and sound only; "genau" keeps the subtitles
     // where the container takes them.
-    if (facts->traits.subtitles > 0 && VideoStreams(s.video).tokens.contains(QLatin1String("0:s?")))
+    if (facts->traits.subtitles > 0 && TakesSubtitles(s.video))
         return QStringLiteral("Untertitelspuren, die nur \"genau\" mitnimmt");
     return ExactUnfitReason(facts->traits);
 }

@@ -41,11 +41,15 @@ bool targetIs(const QString& target, const char* ext) {
 
 } // namespace
 
+bool TakesSubtitles(const QString& target) {
+    return targetIs(target, ".mkv");
+}
+
 CommandPart VideoStreams(const QString& target) {
     // Every sound track (each keeps its language); subtitles where the
     // container takes any kind of them.
     QString maps = QStringLiteral("-map 0:v:0 -map 0:a?");
-    if (targetIs(target, ".mkv"))
+    if (TakesSubtitles(target))
         maps += QStringLiteral(" -map 0:s?");
     return Opt(maps);
 }

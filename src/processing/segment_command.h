@@ -24,8 +24,12 @@ QStringList OptionArg(const QString& name, const QString& value);
 // user's locale.
 QString FfmpegSeconds(qint64 position);
 
+// Whether a video command takes the subtitles into `target`: only Matroska
+// takes every kind of them.
+bool TakesSubtitles(const QString& target);
+
 // The streams a video command takes into `target`: the picture, every sound
-// track and, in Matroska, the subtitles.
+// track and, where it takes them, the subtitles.
 CommandPart VideoStreams(const QString& target);
 
 // The range [start, stop] of `source` into `target`. `videoMode` is the stored
