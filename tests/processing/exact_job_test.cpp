@@ -84,6 +84,67 @@ int streamsOfKind(const QString& file, const char* kind) {
     return n;
 }
 
+// Where a flash (a bright frame) is shown, and where each beep begins, in
+// a film whose every second starts with both.
+QList<double> flashTimes(const QString& file) {
+    QByteArray out;
+    run(test::toolPath(QStringLiteral("ffmpeg")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+         QStringLiteral("-an"), QStringLiteral("-vf"),
+         QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
+         QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+        &out);
+    QList<double> flashes;
+    double shown = 0;
+    for (const QByteArray& line : out.split('\n')) {
+        if (const qsizetype at = line.indexOf("pts_time:"); at >= 0)
+            shown = line.mid(at + 9).trimmed().toDouble();
+        else if (line.startsWith("lavfi.signalstats.YAVG=") && line.mid(23).toDouble() > 100)
+            flashes.append(shown);
+    }
+    return flashes;
+}
+
+QList<double> beepOnsets(const QString& file) {
+    const QString log = run(test::toolPath(QStringLiteral("ffmpeg")),
+                            {QStringLiteral("-i"), file, QStringLiteral("-vn"),
+                             QStringLiteral("-af"), QStringLiteral("silencedetect=n=-30dB:d=0.05"),
+                             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    QList<double> onsets;
+    for (const QString& line : log.split(u'\n'))
+        if (const qsizetype at = line.indexOf(QLatin1String("silence_end: ")); at >= 0)
+            onsets.append(line.mid(at + 13).section(u' ', 0, 0).toDouble());
+    return onsets;
+}
+
+// How far each flash's beep lies from it (seconds, positive: the beep is
+// late); a flash without a beep within 0.3 s (the film's first) is left out.
+QList<double> beepsAfterFlashes(const QString& file) {
+    const QList<double> beeps = beepOnsets(file);
+    QList<double> offsets;
+    for (const double flash : flashTimes(file)) {
+        double nearest = 1e9;
+        for (const double beep : beeps)
+            if (std::abs(beep - flash) < std::abs(nearest))
+                nearest = beep - flash;
+        if (std::abs(nearest) < 0.3)
+            offsets.append(nearest);
+    }
+    return offsets;
+}
+
+QString sampleAspect(const QString& file) {
+    QByteArray out;
+    run(test::toolPath(QStringLiteral("ffprobe")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=sample_aspect_ratio"), QStringLiteral("-of"),
+         QStringLiteral("csv=p=0"), file},
+        &out);
+    // A transport stream names its streams twice: in its program and alone.
+    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).trimmed();
+}
+
 class ExactJobs : public test::IsolatedTest {
 protected:
     void SetUp() override {
@@ -156,15 +217,27 @@ protected:
     // range has new frames at both ends and copies between.
     JobOutcome removeTwoScenes(const QString& video, SceneJob& spec,
                                std::function<void(Job*)> meanwhile = {}) {
+        return removeScenes(video,
+                            {{1, frameAt(video, 23), frameAt(video, 61)},
+                             {2, frameAt(video, 140), frameAt(video, 177)}},
+                            spec, std::move(meanwhile));
+    }
+    // "markierte Szenen entfernen" of `scenes`.
+    JobOutcome removeScenes(const QString& video, const QList<TCutItem>& scenes, SceneJob& spec,
+                            std::function<void(Job*)> meanwhile = {}) {
+        const qint64 duration = source(video).duration;
+        return join(SceneCommand::Removal, video, FillNoCutList(scenes, duration), spec,
+                    std::move(meanwhile));
+    }
+    // A join of `ranges` ("entfernen" or "als neuen Film").
+    JobOutcome join(SceneCommand command, const QString& video, const QList<TNoCut>& ranges,
+                    SceneJob& spec, std::function<void(Job*)> meanwhile = {}) {
         const SceneSource from = source(video);
-        const QList<TNoCut> kept = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
-                                                  {2, frameAt(video, 140), frameAt(video, 177)}},
-                                                 from.duration);
         return runJob(
             video,
-            [from, kept, this](const PlanFacts& f) {
-                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
-                                     f.keyframes, f.exact);
+            [command, from, ranges, this](const PlanFacts& f) {
+                return JoinSwapFiles(command, from, folder, ranges, from.joinList, f.keyframes,
+                                     f.exact);
             },
             &spec, std::move(meanwhile));
     }
@@ -295,13 +368,7 @@ TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
     QList<TNoCut> ranges;
     for (const TCutItem& c : scenes)
         ranges.append({c.CutStart, c.CutStop});
-    done = runJob(
-        video,
-        [&](const PlanFacts& f) {
-            return JoinSwapFiles(SceneCommand::NewFilm, from, folder, ranges, from.joinList,
-                                 f.keyframes, f.exact);
-        },
-        &spec);
+    done = join(SceneCommand::NewFilm, video, ranges, spec);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
     expectFrames(spec.result, expected(video, frames));
     expectInStep(spec.result, video);
@@ -341,17 +408,9 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         QString video = film(QString::fromUtf8(c.name), true, c.options, c.keyframeInterval);
         if (c.subtitles > 0)
             video = withSubtitles(video, c.subtitles);
-        const SceneSource from = source(video);
-        const QList<TNoCut> kept =
-            FillNoCutList({{1, frameAt(video, 60), frameAt(video, 140)}}, from.duration);
         SceneJob spec;
-        const JobOutcome done = runJob(
-            video,
-            [&](const PlanFacts& f) {
-                return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
-                                     f.keyframes, f.exact);
-            },
-            &spec);
+        const JobOutcome done =
+            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(SceneJobReport(spec, done, 1000).text.contains(QString::fromUtf8(c.report)))
             << SceneJobReport(spec, done, 1000).text.toStdString();
@@ -401,16 +460,9 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
         frames.append({Period * i, cut});
     }
     frames.append({Period * Scenes, Period * Scenes + 50});
-    const QList<TNoCut> kept = FillNoCutList(scenes, from.duration);
-    ASSERT_EQ(kept.size(), Scenes + 1);
+    ASSERT_EQ(FillNoCutList(scenes, from.duration).size(), Scenes + 1);
     SceneJob job;
-    JobOutcome done = runJob(
-        video,
-        [&](const PlanFacts& f) {
-            return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, from.joinList,
-                                 f.keyframes, f.exact);
-        },
-        &job);
+    JobOutcome done = removeScenes(video, scenes, job);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
     expectFrames(job.result, expected(video, frames));
     expectInStep(job.result, video);
@@ -430,4 +482,67 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("fehler*"), QStringLiteral(".fehler*")},
                                      QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("fehler.mp4")});
+}
+
+TEST_F(ExactJobs, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
+    // Each second begins with a white frame and a beep; ten scenes k,52-k,8 s
+    // removed, so each kept range has new frames at both ends and a copy
+    // between; the pictures are anamorphic (4:3 pixels).
+    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
+    struct Case {
+        const char* name;
+        const char* sound;
+        QStringList options;
+    };
+    // A broadcast's sound is MP2 (AAC in a transport stream would play its
+    // encoder's priming as time: the source itself a packet late).
+    const Case cases[] = {{"blitz.mp4", "aac", {}}, {"blitz.ts", "mp2", tenHours}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString video = folder + QString::fromUtf8(c.name);
+        run(test::toolPath(QStringLiteral("ffmpeg")),
+            QStringList{QStringLiteral("-y"),
+                        QStringLiteral("-f"),
+                        QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
+                        QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
+                                       "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
+                                       "cr=128,setsar=4/3"),
+                        QStringLiteral("-f"),
+                        QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
+                                       "\\,0)':s=48000:d=14"),
+                        QStringLiteral("-c:v"),
+                        QStringLiteral("libx264"),
+                        QStringLiteral("-preset"),
+                        QStringLiteral("ultrafast"),
+                        QStringLiteral("-g"),
+                        QStringLiteral("25"),
+                        QStringLiteral("-sc_threshold"),
+                        QStringLiteral("0"),
+                        QStringLiteral("-bf"),
+                        QStringLiteral("3"),
+                        QStringLiteral("-c:a"),
+                        QString::fromUtf8(c.sound),
+                        QStringLiteral("-shortest")} +
+                c.options + QStringList{video});
+        const QList<double> before = beepsAfterFlashes(video);
+        ASSERT_GE(before.size(), 12);
+        const double own = before.at(before.size() / 2);
+        QList<TCutItem> scenes;
+        for (int k = 1; k <= 10; ++k)
+            scenes.append({k, frameAt(video, 25 * k + 13), frameAt(video, 25 * k + 20)});
+        SceneJob spec;
+        const JobOutcome done = removeScenes(video, scenes, spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+        const QList<double> after = beepsAfterFlashes(spec.result);
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i)
+            EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
+                << "second " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from its flash";
+        EXPECT_EQ(sampleAspect(video), QStringLiteral("4:3"));
+        EXPECT_EQ(sampleAspect(spec.result), sampleAspect(video));
+    }
 }
