@@ -129,6 +129,10 @@ QString ExactUnfitReason(const StreamTraits& t) {
     if (!t.fieldOrder.isEmpty() && t.fieldOrder != QLatin1String("progressive") &&
         t.fieldOrder != QLatin1String("unknown"))
         return QStringLiteral("Zeilensprung (interlaced)");
+    return FramedUnfitReason(t);
+}
+
+QString FramedUnfitReason(const StreamTraits& t) {
     const double rate = t.rateDen > 0 ? double(t.rateNum) / t.rateDen : 0;
     const double average = t.avgDen > 0 ? double(t.avgNum) / t.avgDen : 0;
     if (rate <= 0 || rate > 240 || average <= 0 || std::abs(average - rate) > rate * 0.005)
@@ -163,6 +167,33 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
             x264 << QStringLiteral("b-pyramid=none");
     }
     o << QStringLiteral("-x264-params") << x264.join(u':');
+    return o;
+}
+
+QStringList ReencodeOptions(const StreamTraits& t, int videoMode, const QString& target) {
+    QStringList o{QStringLiteral("-c:v"), QStringLiteral("libx264")};
+    if (videoMode == Hybrid)
+        o << QStringLiteral("-preset") << QStringLiteral("fast");
+    o << QStringLiteral("-crf") << QStringLiteral("23");
+    QStringList x264;
+    // Fields stay fields, in their order: a frame of two fused fields
+    // flagged as progressive combs on every motion.
+    const QString order = t.fieldOrder;
+    if (order == QLatin1String("tt") || order == QLatin1String("tb"))
+        x264 << QStringLiteral("tff=1");
+    else if (order == QLatin1String("bb") || order == QLatin1String("bt"))
+        x264 << QStringLiteral("bff=1");
+    if (!x264.isEmpty())
+        o << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
+    // A program stream stamps only some of its packets; a reader guesses
+    // the others' decoding times, which a pyramid of B-frames defeats.
+    static const QStringList programStreams{QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
+                                            QStringLiteral(".vob")};
+    for (const QString& ext : programStreams)
+        if (target.endsWith(ext, Qt::CaseInsensitive))
+            x264 << QStringLiteral("b-pyramid=none");
+    if (!x264.isEmpty())
+        o << QStringLiteral("-x264-params") << x264.join(u':');
     return o;
 }
 
@@ -242,19 +273,21 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QString& workStem) {
     ExactStages out;
     const qint64 frame = FrameLength(facts.traits);
-    const QStringList encoder = MatchingEncoderOptions(facts.traits);
+    const QStringList encoder =
+        in.encoder.isEmpty() ? MatchingEncoderOptions(facts.traits) : in.encoder;
     const auto taken = [&out](const QString& name) {
         return out.intermediates.contains(name) || QFileInfo::exists(name);
     };
     QList<double> durations;
     qint64 total = 0;
-    const QList<qint64> copyable = facts.known ? facts.keyframes : QList<qint64>{};
+    const QList<qint64> copyable = facts.known && in.copies ? facts.keyframes : QList<qint64>{};
     for (int i = 0; i < ranges.size(); ++i) {
         const TNoCut& range = ranges.at(i);
         total += range.stop - range.start;
         const QList<ExactPiece> pieces =
             ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends);
-        if (facts.known && pieces.size() == 1 && pieces.first().kind == ExactPiece::Kind::Encode)
+        if (facts.known && in.copies && pieces.size() == 1 &&
+            pieces.first().kind == ExactPiece::Kind::Encode)
             out.notes.append(QStringLiteral("%1 bis %2: kein Schlüsselbild, an dem eine Kopie "
                                             "beginnen kann, ganz neu kodiert")
                                  .arg(clock(range.start), clock(range.stop)));

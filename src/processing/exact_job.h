@@ -41,8 +41,17 @@ struct ExactFacts {
 
 ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits);
 
+// Why the source's kept ranges cannot be joined on its frame grid with its
+// sound copied in step (a changing frame rate, a sound without packets of
+// one length), in German; empty when they can.
+QString FramedUnfitReason(const StreamTraits& traits);
+
 // Why the source cannot be cut this way, in German; empty when it can.
 QString ExactUnfitReason(const StreamTraits& traits);
+
+// libx264's options for the frames of a mode that makes the whole picture
+// anew ("genau", "hybrid") for `target`, interlaced as the source is.
+QStringList ReencodeOptions(const StreamTraits& traits, int videoMode, const QString& target);
 
 // x264's options for frames that play on with the copied ones.
 QStringList MatchingEncoderOptions(const StreamTraits& traits);
@@ -76,6 +85,12 @@ struct ExactInput {
     QString video;
     qint64 filmEnd = 0;
     QString listFile; // where each join's list is written
+    // The encoder of new frames; empty: one matched to the source, so that
+    // they play on with copied ones.
+    QStringList encoder;
+    // The source's groups of pictures are copied between new frames; if
+    // not, every range is made anew as one piece.
+    bool copies = true;
 };
 
 struct ExactStages {

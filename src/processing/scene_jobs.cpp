@@ -66,17 +66,41 @@ bool exactMode(const SceneSource& s) {
     return (s.videoMode & 0xFF) == Exakt;
 }
 
-// Why "exakt" cannot serve this film, once it has been read; empty when it can.
-QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
+// The modes that make frames anew cut on the film's frame grid, each range
+// as pieces and the sound copied in step, so that no join moves the sound
+// or leaves a pause in the picture. WebM's picture (VP9) is cut as
+// segments: a transport stream does not carry it.
+bool framedMode(const SceneSource& s) {
+    const int mode = s.videoMode & 0xFF;
+    return mode == Exakt || ((mode == Genau || mode == Hybrid) &&
+                             !s.video.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive));
+}
+
+// Why the film's ranges cannot be cut as pieces, once it has been read;
+// empty when they can (or while it is not read).
+QString framedUnfit(const SceneSource& s, const ExactFacts* facts) {
     if (!facts || !facts->known)
         return {};
     if (s.ffprobe.isEmpty())
         return QStringLiteral("ffprobe wurde nicht gefunden");
-    // Its pieces carry picture and sound only; "genau" keeps the subtitles
+    // The pieces carry picture and sound only; segments keep the subtitles
     // where the container takes them.
     if (facts->traits.subtitles > 0 && TakesSubtitles(s.video))
         return QStringLiteral("Untertitelspuren, die nur \"genau\" mitnimmt");
-    return ExactUnfitReason(facts->traits);
+    return FramedUnfitReason(facts->traits);
+}
+
+// Why "exakt" cannot serve this film, once it has been read; empty when it can.
+QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
+    if (const QString why = framedUnfit(s, facts); !why.isEmpty())
+        return why;
+    return facts && facts->known ? ExactUnfitReason(facts->traits) : QString();
+}
+
+// Whether the film is cut as pieces (in "exakt" also with copies between).
+bool cutsAsPieces(const SceneSource& s, const ExactFacts* facts) {
+    return framedMode(s) && framedUnfit(s, facts).isEmpty() &&
+           (!exactMode(s) || exactUnfit(s, facts).isEmpty());
 }
 
 // The plan shown until the film is read: every range one new piece.
@@ -85,8 +109,18 @@ const ExactFacts& factsOrNone(const ExactFacts* facts) {
     return facts ? *facts : none;
 }
 
-ExactInput exactInput(const SceneSource& s) {
-    return {s.ffmpeg, s.ffprobe, s.video, s.duration, s.joinList};
+ExactInput exactInput(const SceneSource& s, const ExactFacts& facts) {
+    ExactInput in;
+    in.ffmpeg = s.ffmpeg;
+    in.ffprobe = s.ffprobe;
+    in.video = s.video;
+    in.filmEnd = s.duration;
+    in.listFile = s.joinList;
+    if (!exactMode(s)) {
+        in.copies = false;
+        in.encoder = ReencodeOptions(facts.traits, s.videoMode & 0xFF, s.video);
+    }
+    return in;
 }
 
 // How far the film must be read for `ranges`: a little past the last stop.
@@ -115,16 +149,16 @@ void fillExact(SceneJob& job, const SceneSource& s) {
 SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                              const QList<TCutItem>& scenes, bool soundExtract,
                              const KeyframeBefore& keyframes, const ExactFacts* exact) {
-    const bool exactly = exactMode(source) && !soundExtract;
-    if (exactly) {
+    if (exactMode(source) && !soundExtract) {
         if (const QString unfit = exactUnfit(source, exact); !unfit.isEmpty()) {
             SceneSource genau = source;
             genau.videoMode = Genau;
-            SceneJob job = SchnitteVerarbeiten(genau, base, scenes, false);
+            SceneJob job = SchnitteVerarbeiten(genau, base, scenes, false, keyframes, exact);
             job.exactFallback = unfit;
             return job;
         }
     }
+    const bool exactly = !soundExtract && cutsAsPieces(source, exact);
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
     job.needsKeyframes = copiesPicture(source, soundExtract);
@@ -152,7 +186,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
             const QList<TNoCut> range =
                 FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
             job.keyframesUntil = std::max(job.keyframesUntil, readUntil(source, range));
-            ExactInput in = exactInput(source);
+            ExactInput in = exactInput(source, facts);
             in.listFile = sceneListFile(source.joinList, scene.CutNr);
             if (!in.listFile.isEmpty())
                 job.plan.temporaryFiles.append(in.listFile);
@@ -204,7 +238,7 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     job.keyframesUntil = readUntil(source, ranges);
     const QString name = InputFileName(source.video);
     job.result = job.folder + name + resultSuffix(command) + FileExtension(source.video);
-    ExactInput in = exactInput(source);
+    ExactInput in = exactInput(source, facts);
     in.listFile = listFile;
     const ExactStages made = ExactStagesFor(in, facts, ranges, job.result,
                                             job.folder + name + QStringLiteral("-exakt-swap"));
@@ -241,12 +275,13 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         if (const QString unfit = exactUnfit(source, exact); !unfit.isEmpty()) {
             SceneSource genau = source;
             genau.videoMode = Genau;
-            SceneJob job = JoinSwapFiles(command, genau, folder, asked, listFile);
+            SceneJob job = JoinSwapFiles(command, genau, folder, asked, listFile, keyframes, exact);
             job.exactFallback = unfit;
             return job;
         }
-        return exactJoin(command, source, folder, asked, listFile, exact);
     }
+    if (cutsAsPieces(source, exact))
+        return exactJoin(command, source, folder, asked, listFile, exact);
     SceneJob job;
     job.command = command;
     job.folder = WithSlash(folder);

@@ -82,8 +82,11 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
                                               "-deadline realtime -cpu-used 8"))
                     : (genau ? QStringLiteral("-c:v libx264 -crf 23")
                              : QStringLiteral("-c:v libx264 -preset fast -crf 23"));
+            // Each frame keeps its time: a film whose rate changes would
+            // otherwise be forced to one rate, with frames dropped and doubled.
+            const QString timing = QStringLiteral("-fps_mode passthrough -enc_time_base -1");
             return AssembleCommand({y, in, Quoted(source), Opt(ssArg), Opt(tArg),
-                                    VideoStreams(target), Opt(picture),
+                                    VideoStreams(target), Opt(picture), Opt(timing),
                                     Opt(QStringLiteral("-c:a copy -c:s copy")), Quoted(target)});
         }
         default:

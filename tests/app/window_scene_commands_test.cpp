@@ -180,10 +180,15 @@ private Q_SLOTS:
         mark(0.0, 1.0);
         mark(2.0, 29.0);
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
+        // The first scene is saved while the second is being made.
+        const QString first = home->root() + QStringLiteral("/Lang-cut1.mp4");
         QVERIFY(test::waitUntil(
-            [this] { return noticeLine("lbl_convert_to").endsWith("cut2.mp4"); }, 30000));
+            [&] {
+                return QFile::exists(first) && noticeLine("lbl_convert_to").endsWith("cut2.mp4");
+            },
+            30000));
         // The stage is told before its ffmpeg has been started and named.
-        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::ffmpegChildren().isEmpty(), 5000);
         control<QPushButton>(*notice(), "btn_abbrechen")->click();
         QVERIFY(finished(10000));
         QCOMPARE(dialogs.shown.first().text,

@@ -145,6 +145,18 @@ QString sampleAspect(const QString& file) {
     return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).trimmed();
 }
 
+// Whether the picture is interlaced, and which field comes first.
+QString fieldOrder(const QString& file) {
+    QByteArray out;
+    run(test::toolPath(QStringLiteral("ffprobe")),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=field_order"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+         file},
+        &out);
+    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
+}
+
 class ExactJobs : public test::IsolatedTest {
 protected:
     void SetUp() override {
@@ -191,7 +203,7 @@ protected:
     SceneSource source(const QString& path) {
         // Its length as the player tells it: the container's.
         SceneSource s{test::toolPath(QStringLiteral("ffmpeg")), path,
-                      MediaTimeFromSeconds(test::mediaDuration(path)), Exakt,
+                      MediaTimeFromSeconds(test::mediaDuration(path)), mode,
                       test::toolPath(QStringLiteral("ffprobe"))};
         s.joinList = SettingsDir + QStringLiteral("filelist.txt");
         return s;
@@ -268,15 +280,16 @@ protected:
     }
     // Sound and picture end together within a frame, beyond how far apart
     // the source's own end them (a result to the film's end has its end).
-    void expectInStep(const QString& result, const QString& source) {
+    void expectInStep(const QString& result, const QString& source, double slack = 0) {
         const auto apart = [](const QString& file) {
             return streamEnd(file, QStringLiteral("a:0")) - streamEnd(file, QStringLiteral("v:0"));
         };
-        EXPECT_LE(std::abs(apart(result)), 1.0 / fps + std::abs(apart(source)));
+        EXPECT_LE(std::abs(apart(result)), 1.0 / fps + std::abs(apart(source)) + slack);
     }
 
     static constexpr double Seconds = 12.0;
     int fps = 25;
+    int mode = Exakt;
     QString folder;
     JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
@@ -381,6 +394,13 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         int keyframeInterval;
         const char* report; // what the end report says
         int subtitles = 0;  // text subtitle tracks added to the film
+        // The film's frames kept (by their order in the file): those before
+        // the scene's and those after.
+        QList<std::pair<int, int>> kept{{0, 60}, {140, 300}};
+        // How much further than a frame the sound may end from the picture
+        // beyond the source's own: cut as segments and joined, each
+        // segment's sound runs on to the end of its last packet.
+        double soundSlack = 0;
     };
     const Case cases[] = {
         // Frames 30-40 dropped: the frame rate changes.
@@ -389,17 +409,28 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
           QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128,select='not(between(n,30,40))'"),
           QStringLiteral("-fps_mode"), QStringLiteral("vfr")},
          50,
-         "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)"},
+         "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)",
+         0,
+         {{0, 49}, {129, 289}},
+         1024.0 / 44100},
         // Every group open: no copy can begin anywhere.
         {"offen.ts",
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
          50,
          "kein Schlüsselbild, an dem eine Kopie beginnen kann"},
-        {"mpeg2.mpg",
-         {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
-          QStringLiteral("mp2")},
+        // SD television: MPEG-2, interlaced, top field first.
+        {"mpeg2.ts",
+         {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-flags"),
+          QStringLiteral("+ildct+ilme"), QStringLiteral("-top"), QStringLiteral("1"),
+          QStringLiteral("-c:a"), QStringLiteral("mp2")},
          50,
          "(das Bild ist nicht H.264, sondern mpeg2video)"},
+        // HD television: H.264 interlaced, bottom field first.
+        {"1080i.ts",
+         {QStringLiteral("-flags"), QStringLiteral("+ildct+ilme"), QStringLiteral("-x264-params"),
+          QStringLiteral("bff=1"), QStringLiteral("-c:a"), QStringLiteral("mp2")},
+         50,
+         "(Zeilensprung (interlaced))"},
         // Two subtitle tracks, which Matroska keeps in "genau".
         {"untertitel.mkv", {}, 50, "(Untertitelspuren, die nur \"genau\" mitnimmt)", 2},
     };
@@ -414,7 +445,9 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(SceneJobReport(spec, done, 1000).text.contains(QString::fromUtf8(c.report)))
             << SceneJobReport(spec, done, 1000).text.toStdString();
-        EXPECT_EQ(decodeErrors(spec.result), QString());
+        expectFrames(spec.result, expected(video, c.kept));
+        EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
+        expectInStep(spec.result, video, c.soundSlack);
         EXPECT_EQ(streamsOfKind(spec.result, "subtitle"), c.subtitles);
     }
 }
@@ -484,7 +517,18 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
               QStringList{QStringLiteral("fehler.mp4")});
 }
 
-TEST_F(ExactJobs, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
+// Each mode that cuts to the frame, on its own: "exakt", "genau", "hybrid".
+class FrameExactJoins : public ExactJobs, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, FrameExactJoins, ::testing::Values(Exakt, Genau, Hybrid),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == Exakt   ? "exakt"
+                                                : info.param == Genau ? "genau"
+                                                                      : "hybrid");
+                         });
+
+TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
+    mode = GetParam();
     // Each second begins with a white frame and a beep; ten scenes k,52-k,8 s
     // removed, so each kept range has new frames at both ends and a copy
     // between; the pictures are anamorphic (4:3 pixels).
@@ -544,5 +588,13 @@ TEST_F(ExactJobs, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
                 << "second " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from its flash";
         EXPECT_EQ(sampleAspect(video), QStringLiteral("4:3"));
         EXPECT_EQ(sampleAspect(spec.result), sampleAspect(video));
+        // The pictures follow each other without a pause at a join, and the
+        // sound ends with them.
+        const QList<double> shown = test::packetTimes(spec.result, QStringLiteral("v:0"));
+        ASSERT_EQ(shown.size(), 14 * fps - 10 * 7);
+        for (qsizetype i = 1; i < shown.size(); ++i)
+            EXPECT_NEAR(shown.at(i) - shown.at(i - 1), 1.0 / fps, 0.25 / fps)
+                << "picture " << i << " at " << shown.at(i);
+        expectInStep(spec.result, video);
     }
 }

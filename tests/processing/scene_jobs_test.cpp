@@ -6,6 +6,7 @@
 #include "base/media_time.h"
 #include "cutlist/kept_ranges.h"
 #include "media/keyframe_scanner.h"
+#include "processing/job_centre.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -48,8 +49,8 @@ protected:
         return test::makeVideo(dir, spec);
     }
     SceneSource source(const QString& path, int mode = Schnell) {
-        return {test::toolPath(QStringLiteral("ffmpeg")), path, 8 * S, mode,
-                test::toolPath(QStringLiteral("ffprobe"))};
+        return {test::toolPath(QStringLiteral("ffmpeg")),  path,      8 * S, mode,
+                test::toolPath(QStringLiteral("ffprobe")), listFile()};
     }
     JobOutcome run(const SceneJob& job) {
         std::optional<JobOutcome> outcome;
@@ -59,12 +60,28 @@ protected:
         EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 120000));
         return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
     }
+    // Runs a command as the program does: prepared on the job centre (the
+    // film read where the mode needs it), then its stages.
+    JobOutcome runPrepared(const QString& film, const SceneJobBuilder& build,
+                           SceneJob* spec = nullptr) {
+        std::optional<JobOutcome> outcome;
+        auto* job = new ScenesJob(film, build, build({}));
+        QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+            outcome = o;
+            if (spec)
+                *spec = job->spec();
+        });
+        centre.start(job);
+        EXPECT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 120000));
+        return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
+    }
     QStringList filesIn(const QString& dir) const {
         return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     QString listFile() const { return SettingsDir + QStringLiteral("filelist.txt"); }
 
     QString folder;
+    JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
 
 TEST_F(SceneJobs, EachSceneBecomesAFileNamedByItsNumber) {
@@ -128,9 +145,16 @@ TEST_F(SceneJobs, ANewFilmJoinsTheScenesByStartAndGenauCutsToTheFrame) {
     QList<TNoCut> scenes;
     for (const TCutItem& c : SortedByStart({{1, sec(5), sec(6)}, {2, sec(1.2), sec(2.4)}}))
         scenes.append({c.CutStart, c.CutStop});
-    const SceneJob job =
-        JoinSwapFiles(SceneCommand::NewFilm, source(film, Genau), folder, scenes, listFile());
-    ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
+    SceneJob job;
+    ASSERT_EQ(runPrepared(
+                  film,
+                  [&](const PlanFacts& f) {
+                      return JoinSwapFiles(SceneCommand::NewFilm, source(film, Genau), folder,
+                                           scenes, listFile(), f.keyframes, f.exact);
+                  },
+                  &job)
+                  .end,
+              JobOutcome::End::Succeeded);
     EXPECT_EQ(job.result, folder + QStringLiteral("film-Schnitte-gesamt.mkv"));
     EXPECT_NEAR(test::mediaDuration(job.result), 2.2, 0.06);
     EXPECT_EQ(filesIn(folder), (QStringList{"film-Schnitte-gesamt.mkv", "film.mkv"}));
@@ -252,13 +276,23 @@ TEST_F(SceneJobs, EverySoundTrackAndItsCodecStayInEveryMode) {
         SCOPED_TRACE(mode);
         const QString dir = folder + QString::number(mode) + u'/';
         QDir().mkpath(dir);
-        const SceneJob scene = SchnitteVerarbeiten(source(film, mode), dir + QStringLiteral("f"),
-                                                   {{1, sec(1), sec(3)}}, false);
-        ASSERT_EQ(run(scene).end, JobOutcome::End::Succeeded);
+        const JobOutcome scene = runPrepared(film, [&](const PlanFacts& f) {
+            return SchnitteVerarbeiten(source(film, mode), dir + QStringLiteral("f"),
+                                       {{1, sec(1), sec(3)}}, false, f.keyframes, f.exact);
+        });
+        ASSERT_EQ(scene.end, JobOutcome::End::Succeeded) << scene.reason.toStdString();
         EXPECT_EQ(test::streamsOf(dir + QStringLiteral("f-cut1.mkv")), streams);
-        const SceneJob removal = JoinSwapFiles(SceneCommand::Removal, source(film, mode), dir,
-                                               {{0, sec(2)}, {sec(4), sec(8)}}, listFile());
-        ASSERT_EQ(run(removal).end, JobOutcome::End::Succeeded);
+        SceneJob removal;
+        ASSERT_EQ(runPrepared(
+                      film,
+                      [&](const PlanFacts& f) {
+                          return JoinSwapFiles(SceneCommand::Removal, source(film, mode), dir,
+                                               {{0, sec(2)}, {sec(4), sec(8)}}, listFile(),
+                                               f.keyframes, f.exact);
+                      },
+                      &removal)
+                      .end,
+                  JobOutcome::End::Succeeded);
         EXPECT_EQ(test::streamsOf(removal.result), streams);
     }
 }
@@ -425,22 +459,24 @@ TEST_F(SceneJobs, AResultWithoutPictureOrSoundIsNoResult) {
     // A re-encoded scene that lies beyond the film's end: ffmpeg writes a
     // file, but no frame and no sound into it.
     const QString film = video(QStringLiteral("film.mp4"));
+    const QString noPicture = QStringLiteral("Die Datei enthält kein Bild.");
+    const QString unreadable = QStringLiteral("Die Datei ist unvollständig oder nicht lesbar.");
     struct Case {
         bool sound;
         QString file;
-        QString reason;
+        QStringList reasons;
     };
-    for (const Case& c : {Case{false, QStringLiteral("film-cut1.mp4"),
-                               QStringLiteral("Die Datei enthält kein Bild.")},
-                          // The MP3 is not even readable.
-                          Case{true, QStringLiteral("film-cut1.mp3"),
-                               QStringLiteral("Die Datei ist unvollständig oder nicht lesbar.")}}) {
-        const SceneJob job = SchnitteVerarbeiten(
-            source(film, Genau), folder + QStringLiteral("film"), {{1, sec(25), sec(30)}}, c.sound);
-        const JobOutcome done = run(job);
+    // The picture's pieces and its sound are made side by side: whichever
+    // is found empty first is named. The MP3 is not even readable.
+    for (const Case& c : {Case{false, QStringLiteral("film-cut1.mp4"), {noPicture, unreadable}},
+                          Case{true, QStringLiteral("film-cut1.mp3"), {unreadable}}}) {
+        const JobOutcome done = runPrepared(film, [&](const PlanFacts& f) {
+            return SchnitteVerarbeiten(source(film, Genau), folder + QStringLiteral("film"),
+                                       {{1, sec(25), sec(30)}}, c.sound, f.keyframes, f.exact);
+        });
         EXPECT_EQ(done.end, JobOutcome::End::Failed) << c.file.toStdString();
         EXPECT_TRUE(done.outputMissing);
-        EXPECT_EQ(done.reason, c.reason);
+        EXPECT_TRUE(c.reasons.contains(done.reason)) << done.reason.toStdString();
         EXPECT_FALSE(QFile::exists(folder + c.file));
     }
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("film.mp4")});
