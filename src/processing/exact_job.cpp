@@ -126,9 +126,6 @@ QString ExactUnfitReason(const StreamTraits& t) {
         return QStringLiteral("H.264-Profil %1").arg(t.profile);
     if (t.pixelFormat != QLatin1String("yuv420p") && t.pixelFormat != QLatin1String("yuvj420p"))
         return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
-    if (!t.fieldOrder.isEmpty() && t.fieldOrder != QLatin1String("progressive") &&
-        t.fieldOrder != QLatin1String("unknown"))
-        return QStringLiteral("Zeilensprung (interlaced)");
     return FramedUnfitReason(t);
 }
 
@@ -140,6 +137,15 @@ QString FramedUnfitReason(const StreamTraits& t) {
     for (const SoundTrack& s : t.sounds)
         if (s.packetSamples <= 0)
             return QStringLiteral("Tonformat %1 ohne feste Paketlänge").arg(s.codec);
+    return {};
+}
+
+QString FieldOrderOption(const StreamTraits& t) {
+    const QString order = t.fieldOrder;
+    if (order == QLatin1String("tt") || order == QLatin1String("tb"))
+        return QStringLiteral("tff=1");
+    if (order == QLatin1String("bb") || order == QLatin1String("bt"))
+        return QStringLiteral("bff=1");
     return {};
 }
 
@@ -157,6 +163,12 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
     o << QStringLiteral("-pix_fmt")
       << (t.pixelFormat.isEmpty() ? QStringLiteral("yuv420p") : t.pixelFormat);
     QStringList x264{QStringLiteral("deblock=0,0")};
+    // New frames coded as the copied ones are, field by field where the
+    // source is interlaced, so that the fields stay in their order across a join.
+    if (const QString fields = FieldOrderOption(t); !fields.isEmpty()) {
+        o << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
+        x264 << fields;
+    }
     // The decoder holds back as many pictures as the source makes it: no
     // B-frames, B-frames without, or with a pyramid.
     if (t.reorder <= 0 || profile == QLatin1String("baseline")) {
@@ -178,13 +190,10 @@ QStringList ReencodeOptions(const StreamTraits& t, int videoMode, const QString&
     QStringList x264;
     // Fields stay fields, in their order: a frame of two fused fields
     // flagged as progressive combs on every motion.
-    const QString order = t.fieldOrder;
-    if (order == QLatin1String("tt") || order == QLatin1String("tb"))
-        x264 << QStringLiteral("tff=1");
-    else if (order == QLatin1String("bb") || order == QLatin1String("bt"))
-        x264 << QStringLiteral("bff=1");
-    if (!x264.isEmpty())
+    if (const QString fields = FieldOrderOption(t); !fields.isEmpty()) {
         o << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
+        x264 << fields;
+    }
     // A program stream stamps only some of its packets; a reader guesses
     // the others' decoding times, which a pyramid of B-frames defeats.
     static const QStringList programStreams{QStringLiteral(".mpg"), QStringLiteral(".mpeg"),

@@ -33,15 +33,17 @@ QString run(const QString& program, const QStringList& args, QByteArray* out = n
     return QString::fromUtf8(p.readAllStandardError()).trimmed();
 }
 
-// The level of every frame of a file, in the order it is shown.
-QList<int> levels(const QString& file) {
+// The level of every frame of a file, in the order it is shown; or of
+// every field, in the order the file says they are shown.
+QList<int> levels(const QString& file, bool fields = false) {
     QByteArray raw;
     run(test::toolPath(QStringLiteral("ffmpeg")),
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
          QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"),
          QStringLiteral("passthrough"), QStringLiteral("-vf"),
-         QStringLiteral("scale=8:8:flags=area,format=gray"), QStringLiteral("-f"),
-         QStringLiteral("rawvideo"), QStringLiteral("-")},
+         QString::fromLatin1(fields ? "separatefields,scale=8:8:flags=area,format=gray"
+                                    : "scale=8:8:flags=area,format=gray"),
+         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")},
         &raw);
     QList<int> out;
     for (qsizetype i = 0; i + 64 <= raw.size(); i += 64) {
@@ -165,7 +167,7 @@ protected:
         QDir().mkpath(folder);
     }
     QString film(const QString& name, bool sound = true, QStringList options = {},
-                 int keyframeInterval = 50) {
+                 int keyframeInterval = 50, const QString& filter = {}) {
         test::VideoSpec spec{name, Seconds};
         spec.width = 192;
         spec.height = 108;
@@ -174,7 +176,8 @@ protected:
         spec.keyframeInterval = keyframeInterval;
         // Each frame a flat grey whose level tells its number: a frame made
         // anew keeps its level within a step or two, a neighbour is 7 away.
-        spec.filter = QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128");
+        spec.filter =
+            filter.isEmpty() ? QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128") : filter;
         // Reordered pictures, as recordings have.
         spec.outputOptions = QStringList{QStringLiteral("-bf"), QStringLiteral("3")} + options;
         return test::makeVideo(folder, spec);
@@ -268,7 +271,12 @@ protected:
         return out;
     }
     void expectFrames(const QString& result, const QList<int>& want) {
-        const QList<int> got = levels(result);
+        expectLevels(levels(result), want);
+        EXPECT_EQ(decodeErrors(result), QString());
+    }
+    // Frames (or fields) by their levels: one made anew keeps its level
+    // within a step or two.
+    static void expectLevels(const QList<int>& got, const QList<int>& want) {
         ASSERT_EQ(got.size(), want.size());
         int off = 0;
         for (qsizetype i = 0; i < got.size(); ++i)
@@ -276,7 +284,6 @@ protected:
                 ADD_FAILURE() << "frame " << i << ": level " << got.at(i) << ", source "
                               << want.at(i);
         EXPECT_EQ(off, 0);
-        EXPECT_EQ(decodeErrors(result), QString());
     }
     // Sound and picture end together within a frame, beyond how far apart
     // the source's own end them (a result to the film's end has its end).
@@ -287,6 +294,45 @@ protected:
         EXPECT_LE(std::abs(apart(result)), 1.0 / fps + std::abs(apart(source)) + slack);
     }
 
+    // A film made with `options` whose two scenes (see removeTwoScenes) are
+    // removed in "exakt": frame-exact, fields and sound as in the source,
+    // nothing left behind, the source untouched.
+    struct Removal {
+        const char* name;
+        bool sound;
+        QStringList options;
+        int fps = 25;
+        QString filter; // the picture's, when not one level per frame
+    };
+    void expectExactRemoval(const Removal& c) {
+        SCOPED_TRACE(c.name);
+        fps = c.fps;
+        const QString video = film(QString::fromUtf8(c.name), c.sound, c.options, 50, c.filter);
+        const QByteArray before = test::fileChecksum(video);
+        SceneJob spec;
+        const JobOutcome done = removeTwoScenes(video, spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+        expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
+        EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
+        if (fieldOrder(video) != QLatin1String("progressive")) {
+            // Field by field, each in its place and order.
+            const QList<int> fields = levels(video, true);
+            QList<int> want;
+            for (const auto& [from, to] : {std::pair{0, 23}, {61, 140}, {177, int(Seconds) * fps}})
+                want += fields.mid(2 * from, 2 * (to - from));
+            expectLevels(levels(spec.result, true), want);
+        }
+        if (c.sound)
+            expectInStep(spec.result, video);
+        // Only the source and the result are left.
+        const QString stem = QFileInfo(video).completeBaseName();
+        EXPECT_EQ(
+            QDir(folder).entryList({stem + u'*', u'.' + stem + u'*'}, QDir::Files | QDir::Hidden),
+            QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
+        EXPECT_EQ(test::fileChecksum(video), before);
+    }
+
     static constexpr double Seconds = 12.0;
     int fps = 25;
     int mode = Exakt;
@@ -295,14 +341,8 @@ protected:
 };
 
 TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
-    struct Case {
-        const char* name;
-        bool sound;
-        QStringList options;
-        int fps = 25;
-    };
     const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
-    const Case cases[] = {
+    const Removal cases[] = {
         {"film.mp4", true, {}},
         {"aufnahme.ts", true, tenHours},
         // Its sound begins a little before its picture, as in most
@@ -317,25 +357,28 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
          true,
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1:b-adapt=1")}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fps = c.fps;
-        const QString video = film(QString::fromUtf8(c.name), c.sound, c.options);
-        const QByteArray before = test::fileChecksum(video);
-        SceneJob spec;
-        const JobOutcome done = removeTwoScenes(video, spec);
-        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-        expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
-        if (c.sound)
-            expectInStep(spec.result, video);
-        // Only the source and the result are left.
-        const QString stem = QFileInfo(video).completeBaseName();
-        EXPECT_EQ(
-            QDir(folder).entryList({stem + u'*', u'.' + stem + u'*'}, QDir::Files | QDir::Hidden),
-            QStringList({QFileInfo(spec.result).fileName(), QFileInfo(video).fileName()}));
-        EXPECT_EQ(test::fileChecksum(video), before);
-    }
+    for (const Removal& c : cases)
+        expectExactRemoval(c);
+}
+
+TEST_F(ExactJobs, InterlacedRecordingsKeepTheirFieldsInOrder) {
+    const QStringList interlaced{QStringLiteral("-flags"), QStringLiteral("+ildct+ilme"),
+                                 QStringLiteral("-x264-params")};
+    // Each field its own level: the lines of the top field one, those of
+    // the bottom field the next.
+    const QString fields =
+        QStringLiteral("geq=lum='mod(N*14+7*mod(Y\\,2)\\,220)+16':cb=128:cr=128");
+    const Removal cases[] = {
+        // HD television: H.264 interlaced, in either field order.
+        {"oben-zuerst.ts", true,
+         interlaced + QStringList{QStringLiteral("tff=1"), QStringLiteral("-c:a"),
+                                  QStringLiteral("mp2"), QStringLiteral("-output_ts_offset"),
+                                  QStringLiteral("36000")},
+         25, fields},
+        {"unten-zuerst.mkv", true, interlaced + QStringList{QStringLiteral("bff=1")}, 25, fields},
+    };
+    for (const Removal& c : cases)
+        expectExactRemoval(c);
 }
 
 TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
@@ -425,12 +468,6 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
           QStringLiteral("-c:a"), QStringLiteral("mp2")},
          50,
          "(das Bild ist nicht H.264, sondern mpeg2video)"},
-        // HD television: H.264 interlaced, bottom field first.
-        {"1080i.ts",
-         {QStringLiteral("-flags"), QStringLiteral("+ildct+ilme"), QStringLiteral("-x264-params"),
-          QStringLiteral("bff=1"), QStringLiteral("-c:a"), QStringLiteral("mp2")},
-         50,
-         "(Zeilensprung (interlaced))"},
         // Two subtitle tracks, which Matroska keeps in "genau".
         {"untertitel.mkv", {}, 50, "(Untertitelspuren, die nur \"genau\" mitnimmt)", 2},
     };

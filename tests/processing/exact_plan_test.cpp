@@ -201,8 +201,8 @@ TEST(ExactFitness, WhatCannotBeCopiedBetweenNewFramesIsNamed) {
          "H.264-Profil High 10"},
         {"pixels", [](StreamTraits& t) { t.pixelFormat = QStringLiteral("yuv422p"); },
          "Pixelformat yuv422p"},
-        {"fields", [](StreamTraits& t) { t.fieldOrder = QStringLiteral("tt"); },
-         "Zeilensprung (interlaced)"},
+        // Interlaced pictures are cut field by field.
+        {"fields", [](StreamTraits& t) { t.fieldOrder = QStringLiteral("tt"); }, ""},
         {"rate", [](StreamTraits& t) { t.avgNum = 29000; }, "wechselnde Bildrate"},
         {"sound", [](StreamTraits& t) { t.sounds.first().packetSamples = 0; },
          "Tonformat aac ohne feste Paketlänge"},
