@@ -115,16 +115,52 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     return facts;
 }
 
+namespace {
+
+bool isMpeg2(const StreamTraits& t) {
+    return t.codec == QLatin1String("mpeg2video");
+}
+
+bool fourTwoZero(const StreamTraits& t) {
+    return t.pixelFormat == QLatin1String("yuv420p") || t.pixelFormat == QLatin1String("yuvj420p");
+}
+
+// ffmpeg's MPEG-2 encoder matched to the source: the same size, rate,
+// aspect, chroma and field order come from the decoded frames and these
+// options; each piece is one or more closed groups, coded near the best
+// quality the format has, so that a few frames cost no visible loss.
+QStringList matchingMpeg2Options(const StreamTraits& t) {
+    QStringList o{QStringLiteral("-c:v"),     QStringLiteral("mpeg2video"),
+                  QStringLiteral("-q:v"),     QStringLiteral("2"),
+                  QStringLiteral("-g"),       QStringLiteral("12"),
+                  QStringLiteral("-bf"),      QString::fromLatin1(t.reorder > 0 ? "2" : "0"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+    const QString fields = FieldOrderOption(t);
+    // Closed groups only where no scene change starts one.
+    o << QStringLiteral("-sc_threshold") << QStringLiteral("1000000000") << QStringLiteral("-flags")
+      << QString::fromLatin1(fields.isEmpty() ? "+cgop" : "+cgop+ildct+ilme");
+    if (!fields.isEmpty())
+        o << QStringLiteral("-top") << QString::fromLatin1(fields.startsWith(u't') ? "1" : "0");
+    return o;
+}
+
+} // namespace
+
 QString ExactUnfitReason(const StreamTraits& t) {
+    if (isMpeg2(t)) {
+        if (!fourTwoZero(t))
+            return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
+        return FramedUnfitReason(t);
+    }
     if (t.codec != QLatin1String("h264"))
-        return QStringLiteral("das Bild ist nicht H.264, sondern %1")
+        return QStringLiteral("das Bild ist weder H.264 noch MPEG-2, sondern %1")
             .arg(t.codec.isEmpty() ? QStringLiteral("unbekannt") : t.codec);
     static const QStringList profiles{QStringLiteral("High"), QStringLiteral("Main"),
                                       QStringLiteral("Constrained Baseline"),
                                       QStringLiteral("Baseline")};
     if (!profiles.contains(t.profile))
         return QStringLiteral("H.264-Profil %1").arg(t.profile);
-    if (t.pixelFormat != QLatin1String("yuv420p") && t.pixelFormat != QLatin1String("yuvj420p"))
+    if (!fourTwoZero(t))
         return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
     return FramedUnfitReason(t);
 }
@@ -150,6 +186,8 @@ QString FieldOrderOption(const StreamTraits& t) {
 }
 
 QStringList MatchingEncoderOptions(const StreamTraits& t) {
+    if (isMpeg2(t))
+        return matchingMpeg2Options(t);
     // The fastest preset, with the deblocking it leaves out: a few seconds
     // of frames, made quickly and without visible blocks.
     QStringList o{QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),

@@ -313,6 +313,7 @@ protected:
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+        QFile::copy(spec.result, "/tmp/m2/x-" + QFileInfo(spec.result).fileName()); QFile::copy(video, "/tmp/m2/y-" + QFileInfo(video).fileName());
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
         EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
         if (fieldOrder(video) != QLatin1String("progressive")) {
@@ -376,6 +377,26 @@ TEST_F(ExactJobs, InterlacedRecordingsKeepTheirFieldsInOrder) {
                                   QStringLiteral("36000")},
          25, fields},
         {"unten-zuerst.mkv", true, interlaced + QStringList{QStringLiteral("bff=1")}, 25, fields},
+    };
+    for (const Removal& c : cases)
+        expectExactRemoval(c);
+}
+
+TEST_F(ExactJobs, Mpeg2RecordingsAreCutToTheFrame) {
+    const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"),
+                            QStringLiteral("-c:a"), QStringLiteral("mp2")};
+    const Removal cases[] = {
+        // SD television: interlaced, top field first, closed groups that
+        // are copied between the new frames.
+        {"sd.ts", true,
+         mpeg2 + QStringList{QStringLiteral("-sc_threshold"), QStringLiteral("1000000000"),
+                             QStringLiteral("-flags"), QStringLiteral("+cgop+ildct+ilme"),
+                             QStringLiteral("-top"), QStringLiteral("1"),
+                             QStringLiteral("-output_ts_offset"), QStringLiteral("36000")},
+         25, QStringLiteral("geq=lum='mod(N*14+7*mod(Y\\,2)\\,220)+16':cb=128:cr=128")},
+        // Open groups (their first B-frames refer to the group before): no
+        // copy can begin, every range is made anew.
+        {"offen.mpg", true, mpeg2},
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);
@@ -461,13 +482,6 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
          50,
          "kein Schlüsselbild, an dem eine Kopie beginnen kann"},
-        // SD television: MPEG-2, interlaced, top field first.
-        {"mpeg2.ts",
-         {QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-flags"),
-          QStringLiteral("+ildct+ilme"), QStringLiteral("-top"), QStringLiteral("1"),
-          QStringLiteral("-c:a"), QStringLiteral("mp2")},
-         50,
-         "(das Bild ist nicht H.264, sondern mpeg2video)"},
         // Two subtitle tracks, which Matroska keeps in "genau".
         {"untertitel.mkv", {}, 50, "(Untertitelspuren, die nur \"genau\" mitnimmt)", 2},
     };

@@ -196,7 +196,7 @@ TEST(ExactFitness, WhatCannotBeCopiedBetweenNewFramesIsNamed) {
         const char* reason;
     } cases[] = {
         {"codec", [](StreamTraits& t) { t.codec = QStringLiteral("hevc"); },
-         "das Bild ist nicht H.264, sondern hevc"},
+         "das Bild ist weder H.264 noch MPEG-2, sondern hevc"},
         {"profile", [](StreamTraits& t) { t.profile = QStringLiteral("High 10"); },
          "H.264-Profil High 10"},
         {"pixels", [](StreamTraits& t) { t.pixelFormat = QStringLiteral("yuv422p"); },
