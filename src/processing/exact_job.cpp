@@ -144,6 +144,12 @@ QStringList matchingMpeg2Options(const StreamTraits& t) {
     return o;
 }
 
+// In a transport stream a piece of a single new MPEG-2 frame carries no
+// decoding time, and so no start the join could count from.
+int fewestNewFrames(const ExactFacts& facts) {
+    return isMpeg2(facts.traits) ? 2 : 1;
+}
+
 } // namespace
 
 QString ExactUnfitReason(const StreamTraits& t) {
@@ -332,7 +338,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
         const TNoCut& range = ranges.at(i);
         total += range.stop - range.start;
         const QList<ExactPiece> pieces =
-            ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends);
+            ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends, fewestNewFrames(facts));
         if (facts.known && in.copies && pieces.size() == 1 &&
             pieces.first().kind == ExactPiece::Kind::Encode)
             out.notes.append(QStringLiteral("%1 bis %2: kein Schlüsselbild, an dem eine Kopie "

@@ -7,7 +7,7 @@
 namespace snipel {
 
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame, const QList<qint64>& ends) {
+                                qint64 frame, const QList<qint64>& ends, int fewestNew) {
     const qint64 start = std::max<qint64>(0, range.start);
     const qint64 stop = range.stop > start ? std::min(range.stop, filmEnd) : filmEnd;
     if (stop <= start)
@@ -18,8 +18,11 @@ QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyfra
     // A bound within half a frame of a keyframe is that keyframe's frame.
     qint64 from = start;
     qint64 to = stop;
-    const auto first = std::find_if(keyframes.begin(), keyframes.end(),
-                                    [&](qint64 k) { return k >= start - near; });
+    // New frames before or after a copy: none, or at least `fewestNew`.
+    const qint64 fewest = std::max(1, fewestNew) * frame - near;
+    const auto first = std::find_if(keyframes.begin(), keyframes.end(), [&](qint64 k) {
+        return std::abs(k - start) <= near || k - start >= fewest;
+    });
     const qint64 copyFrom = first != keyframes.end() ? *first : stop;
     if (std::abs(copyFrom - start) <= near)
         from = copyFrom;
@@ -32,7 +35,7 @@ QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyfra
         std::optional<qint64> last;
         for (const QList<qint64>* places : {&keyframes, &ends})
             for (auto k = places->rbegin(); k != places->rend(); ++k)
-                if (*k <= stop + near) {
+                if (std::abs(stop - *k) <= near || stop - *k >= fewest) {
                     last = std::max(last.value_or(*k), *k);
                     break;
                 }

@@ -29,8 +29,8 @@ struct ExactPiece {
 // counts as on a keyframe; `ends`: where a copy may also end inside a group
 // (the time after its last picture), ascending. A range a copy cannot begin
 // and end in is made anew as one piece; one reaching the film's end copies
-// to it.
+// to it. New frames before or after a copy are at least `fewestNew`.
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame, const QList<qint64>& ends = {});
+                                qint64 frame, const QList<qint64>& ends = {}, int fewestNew = 1);
 
 } // namespace snipel

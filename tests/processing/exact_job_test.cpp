@@ -303,6 +303,9 @@ protected:
         QStringList options;
         int fps = 25;
         QString filter; // the picture's, when not one level per frame
+        // Whether groups of pictures are copied between new frames, or
+        // (said in the report) every range is made anew.
+        bool copies = true;
     };
     void expectExactRemoval(const Removal& c) {
         SCOPED_TRACE(c.name);
@@ -313,7 +316,9 @@ protected:
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-        QFile::copy(spec.result, "/tmp/m2/x-" + QFileInfo(spec.result).fileName()); QFile::copy(video, "/tmp/m2/y-" + QFileInfo(video).fileName());
+        // Three ranges kept: each made anew as a whole is named.
+        EXPECT_EQ(spec.exactNotes.size() < 3, c.copies)
+            << spec.exactNotes.join(u'\n').toStdString();
         expectFrames(spec.result, expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
         EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
         if (fieldOrder(video) != QLatin1String("progressive")) {
@@ -396,7 +401,7 @@ TEST_F(ExactJobs, Mpeg2RecordingsAreCutToTheFrame) {
          25, QStringLiteral("geq=lum='mod(N*14+7*mod(Y\\,2)\\,220)+16':cb=128:cr=128")},
         // Open groups (their first B-frames refer to the group before): no
         // copy can begin, every range is made anew.
-        {"offen.mpg", true, mpeg2},
+        {"offen.mpg", true, mpeg2, 25, {}, false},
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);

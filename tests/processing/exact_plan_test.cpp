@@ -93,6 +93,34 @@ TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
         EXPECT_EQ(ExactPiecesOf(c.range, keys, 60 * S, Frame, ends), c.pieces) << c.what;
 }
 
+TEST(ExactPlan, WhereASingleNewFrameCannotStandAloneTwoOrNoneAreMade) {
+    const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
+    QList<qint64> ends;
+    for (const qint64 k : keys)
+        for (qint64 t = k + 5 * Frame; t < k + 10 * S; t += 5 * Frame)
+            ends.append(t);
+    struct Case {
+        const char* what;
+        TNoCut range;
+        QList<ExactPiece> pieces;
+    };
+    const Case cases[] = {
+        {"one frame before a keyframe: the copy begins at the next",
+         {10 * S - Frame, 35 * S},
+         {{K::Encode, 10 * S - Frame, 20 * S}, {K::Copy, 20 * S, 35 * S}}},
+        {"one frame after an end: the copy ends at the one before",
+         {10 * S, 35 * S + Frame},
+         {{K::Copy, 10 * S, 35 * S - 5 * Frame}, {K::Encode, 35 * S - 5 * Frame, 35 * S + Frame}}},
+        {"two frames each side stay as they were",
+         {10 * S - 2 * Frame, 35 * S + 2 * Frame},
+         {{K::Encode, 10 * S - 2 * Frame, 10 * S},
+          {K::Copy, 10 * S, 35 * S},
+          {K::Encode, 35 * S, 35 * S + 2 * Frame}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExactPiecesOf(c.range, keys, 60 * S, Frame, ends, 2), c.pieces) << c.what;
+}
+
 TEST(ExactPlan, WithoutKeyframesEverythingIsMadeAnew) {
     EXPECT_EQ(ExactPiecesOf({5 * S, 35 * S}, {}, 60 * S, Frame),
               (QList<ExactPiece>{{K::Encode, 5 * S, 35 * S}}));
