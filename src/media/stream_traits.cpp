@@ -73,19 +73,26 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
     // Each track's first packet, and its length in samples: one of the
     // fixed frame sizes of the usual codecs (containers that count in
     // milliseconds tell the length only roughly).
+    // (Matroska may leave the first packet's length out: the first told counts.)
     std::map<int, bool> found;
+    std::map<int, bool> measured;
     for (const QJsonValue& v : arrayOf(packetsJson, "packets")) {
         const QJsonObject p = v.toObject();
         const int stream = p.value(QLatin1String("stream_index")).toInt();
         const auto track = soundByStream.find(stream);
-        if (track == soundByStream.end() || found[stream])
+        if (track == soundByStream.end() || measured[stream])
             continue;
-        const double pts = ProbeNumber(p.value(QLatin1String("pts_time")).toString());
-        const double duration = ProbeNumber(p.value(QLatin1String("duration_time")).toString());
         SoundTrack& sound = t.sounds[track->second];
-        sound.firstPacket = pts - t.start;
-        found[stream] = true;
-        const double samples = duration * sound.sampleRate;
+        if (!found[stream]) {
+            sound.firstPacket =
+                ProbeNumber(p.value(QLatin1String("pts_time")).toString()) - t.start;
+            found[stream] = true;
+        }
+        const QString told = p.value(QLatin1String("duration_time")).toString();
+        if (told.isEmpty() || told == QLatin1String("N/A"))
+            continue;
+        measured[stream] = true;
+        const double samples = ProbeNumber(told) * sound.sampleRate;
         for (const int size : {1024, 1152, 1536, 2048})
             if (std::abs(samples - size) < size * 0.02)
                 sound.packetSamples = size;

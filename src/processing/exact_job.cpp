@@ -121,8 +121,38 @@ bool isMpeg2(const StreamTraits& t) {
     return t.codec == QLatin1String("mpeg2video");
 }
 
+bool isHevc(const StreamTraits& t) {
+    return t.codec == QLatin1String("hevc");
+}
+
 bool fourTwoZero(const StreamTraits& t) {
     return t.pixelFormat == QLatin1String("yuv420p") || t.pixelFormat == QLatin1String("yuvj420p");
+}
+
+bool interlaced(const StreamTraits& t) {
+    return !FieldOrderOption(t).isEmpty();
+}
+
+// x265 matched to the source: its profile and bit depth, closed groups that
+// begin with an IDR picture, the parameter sets in front of every one.
+QStringList matchingHevcOptions(const StreamTraits& t) {
+    const bool ten = t.profile == QLatin1String("Main 10");
+    QStringList x265{QStringLiteral("log-level=error"), QStringLiteral("repeat-headers=1"),
+                     QStringLiteral("open-gop=0")};
+    if (t.reorder <= 0)
+        x265 << QStringLiteral("bframes=0");
+    return {QStringLiteral("-c:v"),
+            QStringLiteral("libx265"),
+            QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"),
+            QStringLiteral("-crf"),
+            QStringLiteral("18"),
+            QStringLiteral("-profile:v"),
+            ten ? QStringLiteral("main10") : QStringLiteral("main"),
+            QStringLiteral("-pix_fmt"),
+            ten ? QStringLiteral("yuv420p10le") : QStringLiteral("yuv420p"),
+            QStringLiteral("-x265-params"),
+            x265.join(u':')};
 }
 
 // ffmpeg's MPEG-2 encoder matched to the source: the same size, rate,
@@ -158,8 +188,17 @@ QString ExactUnfitReason(const StreamTraits& t) {
             return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
         return FramedUnfitReason(t);
     }
+    if (isHevc(t)) {
+        if (t.profile != QLatin1String("Main") && t.profile != QLatin1String("Main 10"))
+            return QStringLiteral("HEVC-Profil %1").arg(t.profile);
+        if (!fourTwoZero(t) && t.pixelFormat != QLatin1String("yuv420p10le"))
+            return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
+        if (interlaced(t))
+            return QStringLiteral("HEVC im Zeilensprung");
+        return FramedUnfitReason(t);
+    }
     if (t.codec != QLatin1String("h264"))
-        return QStringLiteral("das Bild ist weder H.264 noch MPEG-2, sondern %1")
+        return QStringLiteral("das Bild ist weder H.264, HEVC noch MPEG-2, sondern %1")
             .arg(t.codec.isEmpty() ? QStringLiteral("unbekannt") : t.codec);
     static const QStringList profiles{QStringLiteral("High"), QStringLiteral("Main"),
                                       QStringLiteral("Constrained Baseline"),
@@ -194,6 +233,8 @@ QString FieldOrderOption(const StreamTraits& t) {
 QStringList MatchingEncoderOptions(const StreamTraits& t) {
     if (isMpeg2(t))
         return matchingMpeg2Options(t);
+    if (isHevc(t))
+        return matchingHevcOptions(t);
     // The fastest preset, with the deblocking it leaves out: a few seconds
     // of frames, made quickly and without visible blocks.
     QStringList o{QStringLiteral("-c:v"),      QStringLiteral("libx264"), QStringLiteral("-preset"),

@@ -156,7 +156,11 @@ QString fieldOrder(const QString& file) {
          QStringLiteral("stream=field_order"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
          file},
         &out);
-    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
+    const QString order =
+        QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
+    // A stream copied from a transport stream may leave Matroska unaware of
+    // a progressive picture; players take it as that.
+    return order == QLatin1String("unknown") ? QStringLiteral("progressive") : order;
 }
 
 class ExactJobs : public test::IsolatedTest {
@@ -382,6 +386,22 @@ TEST_F(ExactJobs, InterlacedRecordingsKeepTheirFieldsInOrder) {
                                   QStringLiteral("36000")},
          25, fields},
         {"unten-zuerst.mkv", true, interlaced + QStringList{QStringLiteral("bff=1")}, 25, fields},
+    };
+    for (const Removal& c : cases)
+        expectExactRemoval(c);
+}
+
+TEST_F(ExactJobs, HevcRecordingsAreCutToTheFrame) {
+    const QStringList hevc{QStringLiteral("-c:v"), QStringLiteral("libx265"),
+                           QStringLiteral("-x265-params"),
+                           QStringLiteral("log-level=error:open-gop=0:keyint=50:min-keyint=50")};
+    const Removal cases[] = {
+        // DVB-T2: HEVC in a transport stream, its clock at ten hours.
+        {"t2.ts", true,
+         hevc + QStringList{QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                            QStringLiteral("-output_ts_offset"), QStringLiteral("36000")}},
+        {"zehn-bit.mkv", true,
+         hevc + QStringList{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p10le")}},
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);

@@ -223,8 +223,21 @@ TEST(ExactFitness, WhatCannotBeCopiedBetweenNewFramesIsNamed) {
         std::function<void(StreamTraits&)> change;
         const char* reason;
     } cases[] = {
-        {"codec", [](StreamTraits& t) { t.codec = QStringLiteral("hevc"); },
-         "das Bild ist weder H.264 noch MPEG-2, sondern hevc"},
+        {"codec", [](StreamTraits& t) { t.codec = QStringLiteral("vc1"); },
+         "das Bild ist weder H.264, HEVC noch MPEG-2, sondern vc1"},
+        {"HEVC in 4:2:2",
+         [](StreamTraits& t) {
+             t.codec = QStringLiteral("hevc");
+             t.profile = QStringLiteral("Rext");
+         },
+         "HEVC-Profil Rext"},
+        {"HEVC, 10 bits",
+         [](StreamTraits& t) {
+             t.codec = QStringLiteral("hevc");
+             t.profile = QStringLiteral("Main 10");
+             t.pixelFormat = QStringLiteral("yuv420p10le");
+         },
+         ""},
         {"profile", [](StreamTraits& t) { t.profile = QStringLiteral("High 10"); },
          "H.264-Profil High 10"},
         {"pixels", [](StreamTraits& t) { t.pixelFormat = QStringLiteral("yuv422p"); },
@@ -252,9 +265,10 @@ TEST(ExactTraits, FfprobesAnswerIsRead) {
         {"index": 2, "codec_type": "video", "codec_name": "mjpeg",
          "disposition": {"attached_pic": 1}}],
         "format": {"start_time": "36001.376778", "format_name": "matroska,webm"}})";
-    // A container counting in milliseconds tells 21 ms for 1024 samples.
+    // A container counting in milliseconds tells 21 ms for 1024 samples,
+    // and may leave out the first packet's length.
     const QByteArray packets = R"({"packets": [
-        {"stream_index": 1, "pts_time": "36001.376000", "duration_time": "0.021000"},
+        {"stream_index": 1, "pts_time": "36001.376000", "duration_time": "N/A"},
         {"stream_index": 1, "pts_time": "36001.397000", "duration_time": "0.021000"}]})";
     const StreamTraits t = ParseStreamTraits(streams, packets);
     EXPECT_EQ(t.codec, QStringLiteral("h264"));
