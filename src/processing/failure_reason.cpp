@@ -20,6 +20,9 @@ constexpr Known KnownReasons[] = {
     {"File name too long", "Der Dateiname ist zu lang."},
     {"Is a directory", "An der Stelle der Datei liegt ein Ordner."},
     {"Stream map '0:a", "Der Film hat keine Tonspur."},
+    {"Stream map '0:v",
+     "Die Datei hat kein Bild, nur Ton. Ihren Ton speichern \"markierte Szenen als einzelne "
+     "Audio-mp3\" und \"Audio aus ganzem Film extrahieren\"."},
     {"matches no streams", "Der Film hat keine passende Spur."},
     {"Could not find tag for codec", "Das Zielformat nimmt diese Art von Bild oder Ton nicht auf."},
     {"not currently supported in container",

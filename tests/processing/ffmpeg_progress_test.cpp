@@ -72,6 +72,10 @@ TEST(FailureReason, WhatFfmpegSaidInGerman) {
          "Keine Berechtigung, die Datei zu schreiben oder zu lesen.", false},
         {"/ziel/aaaa.mp4: File name too long", "Der Dateiname ist zu lang.", false},
         {"Stream map '0:a:0' matches no streams.", "Der Film hat keine Tonspur.", false},
+        {"Stream map '0:v:0' matches no streams.",
+         "Die Datei hat kein Bild, nur Ton. Ihren Ton speichern \"markierte Szenen als einzelne "
+         "Audio-mp3\" und \"Audio aus ganzem Film extrahieren\".",
+         false},
         {"[webm @ 0x5] Only VP8 or VP9 or AV1 video and Vorbis or Opus audio and WebVTT "
          "subtitles are supported for WebM.",
          "Das Zielformat WebM nimmt nur VP8-, VP9- oder AV1-Bild auf.", false},

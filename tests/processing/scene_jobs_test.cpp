@@ -482,6 +482,28 @@ TEST_F(SceneJobs, AResultWithoutPictureOrSoundIsNoResult) {
     EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("film.mp4")});
 }
 
+TEST_F(SceneJobs, AFileOfSoundOnlyIsNotCutAsAFilmAndSaysWhatServesIt) {
+    const QString sound = folder + QStringLiteral("hoerspiel.m4a");
+    QProcess make;
+    make.start(test::toolPath(QStringLiteral("ffmpeg")),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("sine=duration=8"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                sound});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
+    for (int mode : {Schnell, Genau, Exakt}) {
+        SCOPED_TRACE(mode);
+        const JobOutcome done = runPrepared(sound, [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::Removal, source(sound, mode), folder,
+                                 {{0, sec(2)}, {sec(4), sec(8)}}, listFile(), f.keyframes, f.exact);
+        });
+        EXPECT_EQ(done.end, JobOutcome::End::Failed);
+        EXPECT_TRUE(done.reason.contains(QStringLiteral("\"Audio aus ganzem Film extrahieren\"")))
+            << done.reason.toStdString();
+        EXPECT_EQ(filesIn(folder), QStringList{QStringLiteral("hoerspiel.m4a")});
+    }
+}
+
 TEST_F(SceneJobs, TheWholeFilmsSoundGoesIntoTheFolderAsMp3) {
     const QString film = video(QStringLiteral("urlaub.mp4"));
     const QString out = home.root() + QStringLiteral("/out");
