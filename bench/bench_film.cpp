@@ -49,6 +49,45 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
     return film;
 }
 
+QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QString& kind) {
+    QStringList picture;
+    QString size;
+    if (kind == QLatin1String("1080i")) {
+        size = QStringLiteral("1920x1080");
+        picture = {"-c:v",         "libx264", "-preset", "veryfast", "-flags",      "+ildct+ilme",
+                   "-x264-params", "tff=1",   "-g",      "250",      "-keyint_min", "250"};
+    } else if (kind == QLatin1String("576i")) {
+        size = QStringLiteral("720x576");
+        picture = {"-c:v", "mpeg2video", "-b:v", "5M",  "-flags", "+cgop+ildct+ilme", "-top",
+                   "1",    "-g",         "12",   "-bf", "2",      "-sc_threshold",    "1000000000"};
+    } else if (kind == QLatin1String("hevc")) {
+        size = QStringLiteral("1280x720");
+        picture = {"-c:v",         "libx265",
+                   "-preset",      "ultrafast",
+                   "-x265-params", "log-level=error:open-gop=0:keyint=250:min-keyint=250"};
+    } else {
+        return {};
+    }
+    const QString film = folder + QStringLiteral("/film-") + kind + QStringLiteral(".ts");
+    if (QFileInfo(film).size() > 0)
+        return film;
+    std::printf("making the 10-minute %s recording (once) …\n", qPrintable(kind));
+    std::fflush(stdout);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(ffmpeg,
+            QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                        QStringLiteral("testsrc2=size=%1:rate=25:duration=600").arg(size), "-f",
+                        "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=600",
+                        "-pix_fmt", "yuv420p"} +
+                picture +
+                QStringList{"-c:a", "mp2", "-b:a", "192k", "-shortest", "-output_ts_offset",
+                            "36000", "-f", "mpegts", film + QStringLiteral(".part")});
+    p.waitForFinished(-1);
+    QFile::rename(film + QStringLiteral(".part"), film);
+    return film;
+}
+
 void CleanFolder(const QString& dir) {
     QDir d(dir);
     for (const QString& f : d.entryList(QDir::Files | QDir::Hidden))

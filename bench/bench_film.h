@@ -8,6 +8,13 @@ namespace snipel {
 
 QString MakeBenchFilm(const QString& folder, const QString& ffmpeg);
 
+// A 10-minute recording as television sends it, a keyframe every 10 s and
+// MP2 sound, in a transport stream whose clock starts at ten hours:
+// "1080i" H.264 1920x1080 interlaced (top field first), "576i" MPEG-2
+// 720x576 interlaced in closed groups, "hevc" HEVC 1280x720 in closed
+// groups. Made once in the folder; empty for an unknown kind.
+QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QString& kind);
+
 // Removes the files a run left in `dir`.
 void CleanFolder(const QString& dir);
 

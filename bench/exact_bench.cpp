@@ -12,6 +12,8 @@
 //                            SNIPEL_BENCH_RUNS=n each run n times, "schnell" and
 //                              "exakt" in turn; the median is shown (default 3)
 //                            SNIPEL_BENCH_CHECK=0 times only, no frame checks
+//                            SNIPEL_BENCH_SOURCE=1080i|576i|hevc a television
+//                              recording of the same length instead
 #include "bench_film.h"
 
 #include "base/media_time.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -86,6 +89,23 @@ double streamEnd(const QString& file, const char* stream) {
             end = std::max(end, f.at(0).toDouble() + f.at(1).toDouble());
     }
     return end;
+}
+
+double firstPictureAfterStart(const QString& film) {
+    QProcess p;
+    p.start(Ffprobe, {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                      "packet=pts_time:format=start_time", "-read_intervals", "%+#8", "-of",
+                      "default=nw=1", film});
+    p.waitForFinished(-1);
+    double start = 0;
+    double first = 1e18;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("start_time="))
+            start = line.mid(11).toDouble();
+        else if (line.startsWith("pts_time="))
+            first = std::min(first, line.mid(9).toDouble());
+    }
+    return first < 1e17 ? std::max(0.0, first - start) : 0;
 }
 
 struct Run {
@@ -168,9 +188,19 @@ int main(int argc, char** argv) {
                                     : QDir::currentPath() + QStringLiteral("/scene-bench");
     const QString out = folder + QStringLiteral("/exakt");
     QDir().mkpath(out);
-    const QString film = MakeBenchFilm(folder, Ffmpeg);
+    const QString kind = qEnvironmentVariable("SNIPEL_BENCH_SOURCE");
+    const QString film =
+        kind.isEmpty() ? MakeBenchFilm(folder, Ffmpeg) : MakeBroadcastFilm(folder, Ffmpeg, kind);
+    if (film.isEmpty()) {
+        std::printf("unknown SNIPEL_BENCH_SOURCE %s\n", qPrintable(kind));
+        return 2;
+    }
+    const QString ext = QFileInfo(film).suffix();
     const qint64 duration = MediaTimeFromSeconds(600);
-    const auto frame = [](int n) { return MediaTimeFromSeconds(double(n) / Fps); };
+    // Positions as the player shows them: from the film's first timestamp,
+    // which in a recording is its sound's, a little before its first picture.
+    const double lead = firstPictureAfterStart(film);
+    const auto frame = [lead](int n) { return MediaTimeFromSeconds(lead + double(n) / Fps); };
     // Three scenes on frames, none on a keyframe.
     const QList<std::pair<int, int>> marked{{1633, 3143}, {6005, 7523}, {11288, 12803}};
     QList<TCutItem> scenes;
@@ -257,8 +287,9 @@ int main(int argc, char** argv) {
                         results.append({run.spec.result, marked});
                     else
                         for (int i = 0; i < marked.size(); ++i)
-                            results.append({out + QStringLiteral("/film-cut%1.mp4").arg(i + 1),
-                                            {marked.at(i)}});
+                            results.append(
+                                {out + QStringLiteral("/film-cut%1.%2").arg(i + 1).arg(ext),
+                                 {marked.at(i)}});
                     Check all;
                     for (const auto& [file, kept] : results) {
                         const Check c = check(file, source, kept);
