@@ -17,8 +17,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cctype>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 using namespace snipel;
 
@@ -593,84 +595,98 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
               QStringList{QStringLiteral("fehler.mp4")});
 }
 
-// Each mode that cuts to the frame, on its own: "exakt", "genau", "hybrid".
-class FrameExactJoins : public ExactJobs, public ::testing::WithParamInterface<int> {};
+// A film whose every second begins with a white frame and a beep.
+struct FlashFilm {
+    const char* name;
+    const char* sound;
+    bool tenHours; // a transport stream's clock at ten hours
+    // How much later than its picture the source plays its sound by
+    // mistake: AAC in a transport stream has no word for its encoder's
+    // priming, which the source plays as time. A cut leaves the priming
+    // out and plays the sound with its picture.
+    double priming = 0;
+};
 
-INSTANTIATE_TEST_SUITE_P(Modes, FrameExactJoins, ::testing::Values(Exakt, Genau, Hybrid),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == Exakt   ? "exakt"
-                                                : info.param == Genau ? "genau"
-                                                                      : "hybrid");
-                         });
+const FlashFilm FlashFilms[] = {
+    {"blitz.mp4", "aac", false},
+    // A broadcast's sound: MP2, or AAC.
+    {"blitz.ts", "mp2", true},
+    {"blitz-aac.ts", "aac", true, 1024.0 / 48000},
+};
+
+// Each mode that cuts to the frame on each film, on its own.
+class FrameExactJoins : public ExactJobs,
+                        public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FrameExactJoins,
+    ::testing::Combine(::testing::Values(Exakt, Genau, Hybrid), ::testing::Values(0, 1, 2)),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+        const int m = std::get<0>(info.param);
+        std::string name = m == Exakt ? "exakt" : m == Genau ? "genau" : "hybrid";
+        for (const char ch : std::string(FlashFilms[std::get<1>(info.param)].name))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
-    mode = GetParam();
-    // Each second begins with a white frame and a beep; ten scenes k,52-k,8 s
-    // removed, so each kept range has new frames at both ends and a copy
-    // between; the pictures are anamorphic (4:3 pixels).
+    mode = std::get<0>(GetParam());
+    // Ten scenes k,52-k,8 s removed, so each kept range has new frames at
+    // both ends and a copy between; the pictures are anamorphic (4:3 pixels).
     const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
-    struct Case {
-        const char* name;
-        const char* sound;
-        QStringList options;
-    };
-    // A broadcast's sound is MP2 (AAC in a transport stream would play its
-    // encoder's priming as time: the source itself a packet late).
-    const Case cases[] = {{"blitz.mp4", "aac", {}}, {"blitz.ts", "mp2", tenHours}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString video = folder + QString::fromUtf8(c.name);
-        run(test::toolPath(QStringLiteral("ffmpeg")),
-            QStringList{QStringLiteral("-y"),
-                        QStringLiteral("-f"),
-                        QStringLiteral("lavfi"),
-                        QStringLiteral("-i"),
-                        QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
-                                       "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
-                                       "cr=128,setsar=4/3"),
-                        QStringLiteral("-f"),
-                        QStringLiteral("lavfi"),
-                        QStringLiteral("-i"),
-                        QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
-                                       "\\,0)':s=48000:d=14"),
-                        QStringLiteral("-c:v"),
-                        QStringLiteral("libx264"),
-                        QStringLiteral("-preset"),
-                        QStringLiteral("ultrafast"),
-                        QStringLiteral("-g"),
-                        QStringLiteral("25"),
-                        QStringLiteral("-sc_threshold"),
-                        QStringLiteral("0"),
-                        QStringLiteral("-bf"),
-                        QStringLiteral("3"),
-                        QStringLiteral("-c:a"),
-                        QString::fromUtf8(c.sound),
-                        QStringLiteral("-shortest")} +
-                c.options + QStringList{video});
-        const QList<double> before = beepsAfterFlashes(video);
-        ASSERT_GE(before.size(), 12);
-        const double own = before.at(before.size() / 2);
-        QList<TCutItem> scenes;
-        for (int k = 1; k <= 10; ++k)
-            scenes.append({k, frameAt(video, 25 * k + 13), frameAt(video, 25 * k + 20)});
-        SceneJob spec;
-        const JobOutcome done = removeScenes(video, scenes, spec);
-        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-        const QList<double> after = beepsAfterFlashes(spec.result);
-        ASSERT_EQ(after.size(), before.size());
-        for (qsizetype i = 0; i < after.size(); ++i)
-            EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
-                << "second " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from its flash";
-        EXPECT_EQ(sampleAspect(video), QStringLiteral("4:3"));
-        EXPECT_EQ(sampleAspect(spec.result), sampleAspect(video));
-        // The pictures follow each other without a pause at a join, and the
-        // sound ends with them.
-        const QList<double> shown = test::packetTimes(spec.result, QStringLiteral("v:0"));
-        ASSERT_EQ(shown.size(), 14 * fps - 10 * 7);
-        for (qsizetype i = 1; i < shown.size(); ++i)
-            EXPECT_NEAR(shown.at(i) - shown.at(i - 1), 1.0 / fps, 0.25 / fps)
-                << "picture " << i << " at " << shown.at(i);
-        expectInStep(spec.result, video);
-    }
+    const FlashFilm& f = FlashFilms[std::get<1>(GetParam())];
+    const QStringList options = f.tenHours ? tenHours : QStringList{};
+    const QString video = folder + QString::fromUtf8(f.name);
+    run(test::toolPath(QStringLiteral("ffmpeg")),
+        QStringList{QStringLiteral("-y"),
+                    QStringLiteral("-f"),
+                    QStringLiteral("lavfi"),
+                    QStringLiteral("-i"),
+                    QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
+                                   "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
+                                   "cr=128,setsar=4/3"),
+                    QStringLiteral("-f"),
+                    QStringLiteral("lavfi"),
+                    QStringLiteral("-i"),
+                    QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
+                                   "\\,0)':s=48000:d=14"),
+                    QStringLiteral("-c:v"),
+                    QStringLiteral("libx264"),
+                    QStringLiteral("-preset"),
+                    QStringLiteral("ultrafast"),
+                    QStringLiteral("-g"),
+                    QStringLiteral("25"),
+                    QStringLiteral("-sc_threshold"),
+                    QStringLiteral("0"),
+                    QStringLiteral("-bf"),
+                    QStringLiteral("3"),
+                    QStringLiteral("-c:a"),
+                    QString::fromUtf8(f.sound),
+                    QStringLiteral("-shortest")} +
+            options + QStringList{video});
+    const QList<double> before = beepsAfterFlashes(video);
+    ASSERT_GE(before.size(), 12);
+    const double own = before.at(before.size() / 2) - f.priming;
+    QList<TCutItem> scenes;
+    for (int k = 1; k <= 10; ++k)
+        scenes.append({k, frameAt(video, 25 * k + 13), frameAt(video, 25 * k + 20)});
+    SceneJob spec;
+    const JobOutcome done = removeScenes(video, scenes, spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+    const QList<double> after = beepsAfterFlashes(spec.result);
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
+            << "second " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from its flash";
+    EXPECT_EQ(sampleAspect(video), QStringLiteral("4:3"));
+    EXPECT_EQ(sampleAspect(spec.result), sampleAspect(video));
+    // The pictures follow each other without a pause at a join, and the
+    // sound ends with them.
+    const QList<double> shown = test::packetTimes(spec.result, QStringLiteral("v:0"));
+    ASSERT_EQ(shown.size(), 14 * fps - 10 * 7);
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_NEAR(shown.at(i) - shown.at(i - 1), 1.0 / fps, 0.25 / fps)
+            << "picture " << i << " at " << shown.at(i);
+    expectInStep(spec.result, video);
 }
