@@ -12,6 +12,7 @@
 //                            SNIPEL_BENCH_RUNS=n each run n times, "schnell" and
 //                              "exakt" in turn; the median is shown (default 3)
 //                            SNIPEL_BENCH_CHECK=0 times only, no frame checks
+//                            SNIPEL_BENCH_SHOW_OFF=1 names the first frames off
 //                            SNIPEL_BENCH_SOURCE=1080i|576i|hevc a television
 //                              recording of the same length instead
 #include "bench_film.h"
@@ -171,8 +172,12 @@ Check check(const QString& result, const QList<QByteArray>& source,
         const bool nearer =
             (n == 0 || here < distance(got.at(i), source.at(n - 1))) &&
             (n + 1 >= source.size() || here < distance(got.at(i), source.at(n + 1)));
-        if (!nearer)
+        if (!nearer) {
+            // SNIPEL_BENCH_SHOW_OFF=1: which frames, the first ten.
+            if (c.offAtJoins < 10 && qEnvironmentVariableIntValue("SNIPEL_BENCH_SHOW_OFF") == 1)
+                std::printf("\n  off: frame %lld of the result, source frame %d", qlonglong(i), n);
             ++c.offAtJoins;
+        }
     }
     c.decodeErrors = decodeErrorLines(result);
     c.soundApart = std::abs(streamEnd(result, "a:0") - streamEnd(result, "v:0"));
