@@ -17,6 +17,19 @@ constexpr qint64 Frame = S / 25;
 
 using K = ExactPiece::Kind;
 
+// A keyframe every 10 s in a 60 s film.
+const QList<qint64> Keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
+
+// Where a copy may stop inside a group: after each picture the others
+// refer to (every fifth here).
+QList<qint64> everyFifthFrame() {
+    QList<qint64> ends;
+    for (const qint64 k : Keys)
+        for (qint64 t = k + 5 * Frame; t < k + 10 * S; t += 5 * Frame)
+            ends.append(t);
+    return ends;
+}
+
 TEST(ExactPlan, OnlyTheFramesBeforeTheFirstAndAfterTheLastKeyframeAreMadeAnew) {
     // A keyframe every 10 s in a 60 s film.
     const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
@@ -58,13 +71,8 @@ TEST(ExactPlan, OnlyTheFramesBeforeTheFirstAndAfterTheLastKeyframeAreMadeAnew) {
 }
 
 TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
-    const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
-    // Where a copy may stop inside a group: after each picture the others
-    // refer to (every fifth here).
-    QList<qint64> ends;
-    for (const qint64 k : keys)
-        for (qint64 t = k + 5 * Frame; t < k + 10 * S; t += 5 * Frame)
-            ends.append(t);
+    const QList<qint64>& keys = Keys;
+    const QList<qint64> ends = everyFifthFrame();
     struct Case {
         const char* what;
         TNoCut range;
@@ -94,11 +102,8 @@ TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
 }
 
 TEST(ExactPlan, WhereASingleNewFrameCannotStandAloneTwoOrNoneAreMade) {
-    const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
-    QList<qint64> ends;
-    for (const qint64 k : keys)
-        for (qint64 t = k + 5 * Frame; t < k + 10 * S; t += 5 * Frame)
-            ends.append(t);
+    const QList<qint64>& keys = Keys;
+    const QList<qint64> ends = everyFifthFrame();
     struct Case {
         const char* what;
         TNoCut range;
