@@ -112,6 +112,7 @@ double firstPictureAfterStart(const QString& film) {
 struct Run {
     double seconds = -1;
     SceneJob spec;
+    QString failure; // what the end report says when it failed
 };
 
 Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
@@ -130,9 +131,12 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
         });
     }
     QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+        run.spec = job->spec();
         if (o.end == JobOutcome::End::Succeeded)
             run.seconds = t.elapsed() / 1000.0;
-        run.spec = job->spec();
+        else
+            run.failure = SceneJobReport(run.spec, o, 0)
+                              .text.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
         loop.quit();
     });
     t.start();
@@ -276,7 +280,8 @@ int main(int argc, char** argv) {
                                        : mode == Genau ? "genau"
                                                        : "exakt";
                 if (run.seconds < 0) {
-                    std::printf("%-28s %-8s failed\n", names[which], modeName);
+                    std::printf("%-28s %-8s failed: %s\n", names[which], modeName,
+                                qPrintable(run.failure));
                     ok = false;
                     continue;
                 }

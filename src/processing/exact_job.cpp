@@ -72,12 +72,16 @@ JobStage pieceStage(const ExactInput& in, const QString& file, QStringList argum
 // which would lose frames; asked exactly at it, a rounding lands a whole
 // group of pictures earlier, decoded for nothing. The trim filter, not the
 // seek, decides the first frame. The keyframes are known to 3 s past each
-// range. A transport stream's seek may overshoot: it is entered well before.
+// range. A transport stream's seek lands anywhere near the time asked and
+// decoding begins at the next keyframe: it is entered well before the
+// keyframe before `start`.
 qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
     const auto before = std::upper_bound(facts.entries.begin(), facts.entries.end(), start);
-    if (!facts.traits.seeksExactly || before == facts.entries.begin())
+    if (before == facts.entries.begin())
         return std::max<qint64>(0, start - EnterBeforeMs * PerMs);
     const qint64 k = *(before - 1);
+    if (!facts.traits.seeksExactly)
+        return std::max<qint64>(0, k - EnterBeforeMs * PerMs);
     const auto next = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), k);
     const qint64 room = next != facts.seekable.end() ? (*next - k) / 2 : SeekPastMs * PerMs;
     return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));

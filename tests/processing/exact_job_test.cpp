@@ -312,11 +312,13 @@ protected:
         // Whether groups of pictures are copied between new frames, or
         // (said in the report) every range is made anew.
         bool copies = true;
+        int keyframeInterval = 50;
     };
     void expectExactRemoval(const Removal& c) {
         SCOPED_TRACE(c.name);
         fps = c.fps;
-        const QString video = film(QString::fromUtf8(c.name), c.sound, c.options, 50, c.filter);
+        const QString video =
+            film(QString::fromUtf8(c.name), c.sound, c.options, c.keyframeInterval, c.filter);
         const QByteArray before = test::fileChecksum(video);
         SceneJob spec;
         const JobOutcome done = removeTwoScenes(video, spec);
@@ -371,6 +373,19 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);
+}
+
+TEST_F(ExactJobs, ARecordingWithAKeyframeEveryTenSecondsIsEnteredBeforeIt) {
+    // As many channels send: the last range begins 7 s after a keyframe. A
+    // seek into a transport stream lands near the time asked, and decoding
+    // begins at the next keyframe.
+    expectExactRemoval({"selten.ts",
+                        true,
+                        {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")},
+                        25,
+                        {},
+                        true,
+                        250});
 }
 
 TEST_F(ExactJobs, InterlacedRecordingsKeepTheirFieldsInOrder) {
