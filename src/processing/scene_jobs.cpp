@@ -411,6 +411,13 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         }
         facts.known = true;
         rebuilt_ = build_({KeyframesOf(index), &facts});
+        // Only Matroska takes every kind of subtitles: elsewhere no mode
+        // keeps them, and the user is told.
+        if (const int tracks = facts.traits.subtitles; tracks > 0 && !TakesSubtitles(video_))
+            rebuilt_->notKept =
+                (tracks == 1 ? QStringLiteral("die Untertitelspur")
+                             : QStringLiteral("%1 Untertitelspuren").arg(tracks)) +
+                QStringLiteral(" (das Format %1 nimmt keine auf)").arg(FileExtension(video_));
         return rebuilt_->plan;
     }
     if (!spec_.needsKeyframes)
@@ -460,6 +467,8 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
     if (outcome.end == JobOutcome::End::Succeeded && !job.exactNotes.isEmpty())
         report.text += QStringLiteral("\r\n\r\nGanz neu kodiert (\"genau\") statt kopiert:\r\n") +
                        lines(job.exactNotes);
+    if (outcome.end == JobOutcome::End::Succeeded && !job.notKept.isEmpty())
+        report.text += QStringLiteral("\r\n\r\nNicht übernommen: ") + job.notKept + u'.';
     if (!job.skipped.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
     return report;

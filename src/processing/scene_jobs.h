@@ -56,6 +56,8 @@ struct SceneJob {
     // the end report.
     QString exactFallback;  // the whole job, and why
     QStringList exactNotes; // single ranges
+    // What of the film the results could not keep, for the end report.
+    QString notKept;
 };
 
 // What a plan may be made with once the job reads the film.

@@ -203,7 +203,10 @@ protected:
         args << QStringLiteral("-map") << QStringLiteral("0");
         for (int i = 0; i < count; ++i)
             args << QStringLiteral("-map") << QString::number(i + 1);
-        args << QStringLiteral("-c") << QStringLiteral("copy") << out;
+        args << QStringLiteral("-c") << QStringLiteral("copy");
+        if (out.endsWith(QLatin1String(".mp4")))
+            args << QStringLiteral("-c:s") << QStringLiteral("mov_text");
+        args << out;
         run(test::toolPath(QStringLiteral("ffmpeg")), args);
         QFile::remove(srt);
         QFile::remove(video);
@@ -542,6 +545,24 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
         expectInStep(spec.result, video, c.soundSlack);
         EXPECT_EQ(streamsOfKind(spec.result, "subtitle"), c.subtitles);
+    }
+}
+
+TEST_F(ExactJobs, SubtitlesTheFormatCannotTakeAreNamedInTheReport) {
+    const QString video = withSubtitles(film(QStringLiteral("mit-text.mp4")), 1);
+    for (const int m : {Exakt, Genau}) {
+        SCOPED_TRACE(m);
+        mode = m;
+        SceneJob spec;
+        const JobOutcome done =
+            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        EXPECT_TRUE(SceneJobReport(spec, done, 1000)
+                        .text.endsWith(QStringLiteral("\r\n\r\nNicht übernommen: die "
+                                                      "Untertitelspur (das Format .mp4 nimmt "
+                                                      "keine auf).")))
+            << SceneJobReport(spec, done, 1000).text.toStdString();
+        QFile::remove(spec.result);
     }
 }
 
