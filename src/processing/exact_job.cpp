@@ -133,8 +133,24 @@ bool fourTwoZero(const StreamTraits& t) {
     return t.pixelFormat == QLatin1String("yuv420p") || t.pixelFormat == QLatin1String("yuvj420p");
 }
 
-bool interlaced(const StreamTraits& t) {
-    return !FieldOrderOption(t).isEmpty();
+enum class Fields { Progressive, TopFirst, BottomFirst };
+
+Fields fieldsOf(const StreamTraits& t) {
+    const QString& order = t.fieldOrder;
+    if (order == QLatin1String("tt") || order == QLatin1String("tb"))
+        return Fields::TopFirst;
+    if (order == QLatin1String("bb") || order == QLatin1String("bt"))
+        return Fields::BottomFirst;
+    return Fields::Progressive;
+}
+
+// x264 coding field by field in the source's order, where it is interlaced.
+void addX264Fields(const StreamTraits& t, QStringList& options, QStringList& x264) {
+    const Fields fields = fieldsOf(t);
+    if (fields == Fields::Progressive)
+        return;
+    options << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
+    x264 << (fields == Fields::TopFirst ? QStringLiteral("tff=1") : QStringLiteral("bff=1"));
 }
 
 // x265 matched to the source: its profile and bit depth, closed groups that
@@ -169,12 +185,12 @@ QStringList matchingMpeg2Options(const StreamTraits& t) {
                   QStringLiteral("-g"),       QStringLiteral("12"),
                   QStringLiteral("-bf"),      QString::fromLatin1(t.reorder > 0 ? "2" : "0"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
-    const QString fields = FieldOrderOption(t);
+    const Fields fields = fieldsOf(t);
     // Closed groups only where no scene change starts one.
     o << QStringLiteral("-sc_threshold") << QStringLiteral("1000000000") << QStringLiteral("-flags")
-      << QString::fromLatin1(fields.isEmpty() ? "+cgop" : "+cgop+ildct+ilme");
-    if (!fields.isEmpty())
-        o << QStringLiteral("-top") << QString::fromLatin1(fields.startsWith(u't') ? "1" : "0");
+      << QString::fromLatin1(fields == Fields::Progressive ? "+cgop" : "+cgop+ildct+ilme");
+    if (fields != Fields::Progressive)
+        o << QStringLiteral("-top") << QString::fromLatin1(fields == Fields::TopFirst ? "1" : "0");
     return o;
 }
 
@@ -197,7 +213,7 @@ QString ExactUnfitReason(const StreamTraits& t) {
             return QStringLiteral("HEVC-Profil %1").arg(t.profile);
         if (!fourTwoZero(t) && t.pixelFormat != QLatin1String("yuv420p10le"))
             return QStringLiteral("Pixelformat %1").arg(t.pixelFormat);
-        if (interlaced(t))
+        if (fieldsOf(t) != Fields::Progressive)
             return QStringLiteral("HEVC im Zeilensprung");
         return FramedUnfitReason(t);
     }
@@ -225,15 +241,6 @@ QString FramedUnfitReason(const StreamTraits& t) {
     return {};
 }
 
-QString FieldOrderOption(const StreamTraits& t) {
-    const QString order = t.fieldOrder;
-    if (order == QLatin1String("tt") || order == QLatin1String("tb"))
-        return QStringLiteral("tff=1");
-    if (order == QLatin1String("bb") || order == QLatin1String("bt"))
-        return QStringLiteral("bff=1");
-    return {};
-}
-
 QStringList MatchingEncoderOptions(const StreamTraits& t) {
     if (isMpeg2(t))
         return matchingMpeg2Options(t);
@@ -254,10 +261,7 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
     QStringList x264{QStringLiteral("deblock=0,0")};
     // New frames coded as the copied ones are, field by field where the
     // source is interlaced, so that the fields stay in their order across a join.
-    if (const QString fields = FieldOrderOption(t); !fields.isEmpty()) {
-        o << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
-        x264 << fields;
-    }
+    addX264Fields(t, o, x264);
     // The decoder holds back as many pictures as the source makes it: no
     // B-frames, B-frames without, or with a pyramid.
     if (t.reorder <= 0 || profile == QLatin1String("baseline")) {
@@ -279,10 +283,7 @@ QStringList ReencodeOptions(const StreamTraits& t, int videoMode, const QString&
     QStringList x264;
     // Fields stay fields, in their order: a frame of two fused fields
     // flagged as progressive combs on every motion.
-    if (const QString fields = FieldOrderOption(t); !fields.isEmpty()) {
-        o << QStringLiteral("-flags") << QStringLiteral("+ildct+ilme");
-        x264 << fields;
-    }
+    addX264Fields(t, o, x264);
     // A program stream stamps only some of its packets; a reader guesses
     // the others' decoding times, which a pyramid of B-frames defeats.
     static const QStringList programStreams{QStringLiteral(".mpg"), QStringLiteral(".mpeg"),

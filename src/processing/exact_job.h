@@ -53,10 +53,6 @@ QString ExactUnfitReason(const StreamTraits& traits);
 // anew ("genau", "hybrid") for `target`, interlaced as the source is.
 QStringList ReencodeOptions(const StreamTraits& traits, int videoMode, const QString& target);
 
-// x264's option for the source's field order ("tff=1", "bff=1"); empty
-// for a progressive picture.
-QString FieldOrderOption(const StreamTraits& traits);
-
 // x264's options for frames that play on with the copied ones.
 QStringList MatchingEncoderOptions(const StreamTraits& traits);
 

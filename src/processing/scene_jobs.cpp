@@ -99,8 +99,7 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
 
 // Whether the film is cut as pieces (in "exakt" also with copies between).
 bool cutsAsPieces(const SceneSource& s, const ExactFacts* facts) {
-    return framedMode(s) && framedUnfit(s, facts).isEmpty() &&
-           (!exactMode(s) || exactUnfit(s, facts).isEmpty());
+    return framedMode(s) && (exactMode(s) ? exactUnfit(s, facts) : framedUnfit(s, facts)).isEmpty();
 }
 
 // The plan shown until the film is read: every range one new piece.

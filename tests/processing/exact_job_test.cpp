@@ -145,8 +145,9 @@ QString sampleAspect(const QString& file) {
          QStringLiteral("stream=sample_aspect_ratio"), QStringLiteral("-of"),
          QStringLiteral("csv=p=0"), file},
         &out);
-    // A transport stream names its streams twice: in its program and alone.
-    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).trimmed();
+    // A transport stream names its streams twice: in its program and alone;
+    // an MPEG-2 picture adds its side data after a comma.
+    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
 }
 
 // Whether the picture is interlaced, and which field comes first.
@@ -641,6 +642,7 @@ struct FlashFilm {
     // priming, which the source plays as time. A cut leaves the priming
     // out and plays the sound with its picture.
     double priming = 0;
+    const char* picture = ""; // the picture's encoder, when not H.264
 };
 
 const FlashFilm FlashFilms[] = {
@@ -648,6 +650,9 @@ const FlashFilm FlashFilms[] = {
     // A broadcast's sound: MP2, or AAC.
     {"blitz.ts", "mp2", true},
     {"blitz-aac.ts", "aac", true, 1024.0 / 48000},
+    // A broadcast's picture: MPEG-2 or HEVC, in closed groups.
+    {"blitz-mpeg2.ts", "mp2", true, 0, "-c:v mpeg2video -flags +cgop -sc_threshold 1000000000"},
+    {"blitz-hevc.ts", "mp2", true, 0, "-c:v libx265 -x265-params log-level=error:open-gop=0"},
 };
 
 // Each mode that cuts to the frame on each film, on its own.
@@ -656,7 +661,7 @@ class FrameExactJoins : public ExactJobs,
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FrameExactJoins,
-    ::testing::Combine(::testing::Values(Exakt, Genau, Hybrid), ::testing::Values(0, 1, 2)),
+    ::testing::Combine(::testing::Values(Exakt, Genau, Hybrid), ::testing::Range(0, 5)),
     [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
         const int m = std::get<0>(info.param);
         std::string name = m == Exakt ? "exakt" : m == Genau ? "genau" : "hybrid";
@@ -671,7 +676,8 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     // both ends and a copy between; the pictures are anamorphic (4:3 pixels).
     const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
     const FlashFilm& f = FlashFilms[std::get<1>(GetParam())];
-    const QStringList options = f.tenHours ? tenHours : QStringList{};
+    const QStringList options = (f.tenHours ? tenHours : QStringList{}) +
+                                QString::fromUtf8(f.picture).split(u' ', Qt::SkipEmptyParts);
     const QString video = folder + QString::fromUtf8(f.name);
     run(test::toolPath(QStringLiteral("ffmpeg")),
         QStringList{QStringLiteral("-y"),
