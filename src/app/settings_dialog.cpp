@@ -153,9 +153,20 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     // and its buttons their place, whichever mode is chosen.
     lb_VideoKonvModeHinweis->setMinimumHeight(lb_VideoKonvModeHinweis->fontMetrics().lineSpacing() *
                                               2);
+    // Only the frame-exact modes are proven: "schnell" begins at keyframes.
+    cb_SchnittePruefen =
+        new QCheckBox(QStringLiteral("Übergänge nach dem Schneiden bildgenau prüfen"), this);
+    cb_SchnittePruefen->setObjectName(QStringLiteral("cb_SchnittePruefen"));
+    cb_SchnittePruefen->setToolTip(
+        QStringLiteral("Die Bilder an jedem Übergang des Ergebnisses werden mit denen des "
+                       "Originals verglichen; ein Ergebnis, das abweicht, gilt nicht als "
+                       "gespeichert. Bei sehr vielen Szenen kostet das Zeit."));
+    cb_SchnittePruefen->setChecked(true);
     connect(rgVideoKonvMode, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on)
-            lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
+        if (!on)
+            return;
+        lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
+        cb_SchnittePruefen->setEnabled(id != 0);
     });
     auto* audioModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Audio"), "rgAudioKonvMode",
@@ -194,6 +205,7 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     auto* modesAndHint = new QVBoxLayout;
     modesAndHint->addLayout(modes);
     modesAndHint->addWidget(lb_VideoKonvModeHinweis);
+    modesAndHint->addWidget(cb_SchnittePruefen);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_texteinblendung);
     buttons->addStretch();
@@ -340,6 +352,8 @@ void Tfrm_Einstellungen::FormShow() {
     lb_VideoKonvModeHinweis->setText(VideoModeExplanation(rgVideoKonvMode->checkedId()));
     choose(rgAudioKonvMode, settings_.AudioKonvertierungsmode());
     cb_FitVideoForm->setChecked(settings_.fitVideoForm());
+    cb_SchnittePruefen->setChecked(settings_.SchnittePruefen());
+    cb_SchnittePruefen->setEnabled(rgVideoKonvMode->checkedId() != 0);
     shown_ = remember();
     btn_OK->setFocus();
 }
@@ -397,6 +411,7 @@ void Tfrm_Einstellungen::btn_OKClick() {
     if (rgAudioKonvMode->checkedId() >= 0)
         settings_.setAudioKonvertierungsmode(rgAudioKonvMode->checkedId());
     settings_.setFitVideoForm(cb_FitVideoForm->isChecked());
+    settings_.setSchnittePruefen(cb_SchnittePruefen->isChecked());
     picture_.SaveProcAmpToSettings(); // nothing without a video
     if (outputFolderPickedNow_)
         Q_EMIT outputFolderPicked(pickedOutputFolder_);

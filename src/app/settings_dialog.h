@@ -110,6 +110,7 @@ private:
     QPushButton* btn_speicherort = nullptr;
     QRadioButton* rb_speicherortNachfragen = nullptr;
     QCheckBox* cb_FitVideoForm = nullptr;
+    QCheckBox* cb_SchnittePruefen = nullptr;
     QButtonGroup* rgVideoKonvMode = nullptr;
     QLabel* lb_VideoKonvModeHinweis = nullptr;
     QButtonGroup* rgAudioKonvMode = nullptr;

@@ -41,6 +41,15 @@ void Settings::setSchnittsteuerungZeigen(bool shown) {
     Q_EMIT changed(SettingKey::SchnittsteuerungZeigen);
 }
 
+bool Settings::SchnittePruefen() const {
+    return IniReadBool(SettingsDir(), SecSettings, key::SchnittePruefen, true);
+}
+
+void Settings::setSchnittePruefen(bool prove) {
+    IniWriteBool(SettingsDir(), SecSettings, key::SchnittePruefen, prove);
+    Q_EMIT changed(SettingKey::SchnittePruefen);
+}
+
 bool Settings::fitVideoForm() const {
     return IniReadBool(SettingsDir(), SecSettings, key::FitVideoForm, false);
 }

@@ -17,6 +17,7 @@ enum class SettingKey {
     FitVideoForm,
     VideoKonvertierungsmode,
     AudioKonvertierungsmode,
+    SchnittePruefen,
     Zuletztgesehen,
     ProcessId,
     FFmpegPath,
@@ -58,6 +59,10 @@ public:
     void setFitVideoForm(bool fit);
     int VideoKonvertierungsmode() const; // default 0, "schnell"
     void setVideoKonvertierungsmode(int mode);
+    // The cuts of a frame-exact result are decoded and compared with the
+    // source's frames before it counts as saved.
+    bool SchnittePruefen() const; // default true
+    void setSchnittePruefen(bool prove);
     int AudioKonvertierungsmode() const; // default 0
     void setAudioKonvertierungsmode(int mode);
     // The video loaded last: the user's home folder when none is kept, or

@@ -16,6 +16,7 @@ inline const QString SchnittsteuerungZeigen = QStringLiteral("SchnittsteuerungZe
 inline const QString FitVideoForm = QStringLiteral("fitVideoForm");
 inline const QString VideoKonvertierungsmode = QStringLiteral("VideoKonvertierungsmode");
 inline const QString AudioKonvertierungsmode = QStringLiteral("AudioKonvertierungsmode");
+inline const QString SchnittePruefen = QStringLiteral("SchnittePruefen");
 inline const QString Zuletztgesehen = QStringLiteral("zuletztgesehen");
 inline const QString ProcessId = QStringLiteral("processid");
 // "directories"

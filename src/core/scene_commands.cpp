@@ -30,6 +30,7 @@ SceneSource SceneCommands::sceneSource() const {
     if (IsRunnableFile(settings_.FFprobeExe()))
         s.ffprobe = settings_.FFprobeExe();
     s.joinList = joinListFile();
+    s.prove = settings_.SchnittePruefen();
     return s;
 }
 

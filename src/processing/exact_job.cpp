@@ -4,6 +4,7 @@
 #include "processing/command_parts.h"
 #include "processing/exact_plan.h"
 #include "processing/join_list.h"
+#include "processing/join_proof.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -85,6 +86,36 @@ qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
     const auto next = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), k);
     const qint64 room = next != facts.seekable.end() ? (*next - k) / 2 : SeekPastMs * PerMs;
     return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));
+}
+
+// A transport or program stream: a seek lands near the time asked, not on a
+// keyframe before it.
+bool seeksNear(const QString& file) {
+    static const QStringList streams{QStringLiteral(".ts"),  QStringLiteral(".m2ts"),
+                                     QStringLiteral(".mts"), QStringLiteral(".m2t"),
+                                     QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
+                                     QStringLiteral(".vob")};
+    return std::any_of(streams.begin(), streams.end(), [&file](const QString& ext) {
+        return file.endsWith(ext, Qt::CaseInsensitive);
+    });
+}
+
+std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
+                                         const QList<TNoCut>& ranges, const QString& target) {
+    auto proof = std::make_shared<JoinProof>();
+    proof->source = in.video;
+    proof->sourceStart = facts.traits.start;
+    proof->frame = FrameLength(facts.traits);
+    proof->resultSeeksExactly = !seeksNear(target);
+    QList<std::pair<qint64, qint64>> spans;
+    for (const TNoCut& r : ranges)
+        spans.append({r.start, r.stop});
+    proof->cuts = ProofCutsOf(spans, proof->frame, [&facts](qint64 t) {
+        return encodeEntry(facts, std::max<qint64>(0, t));
+    });
+    if (ranges.last().stop >= in.filmEnd)
+        proof->cuts.last().before.reset();
+    return proof;
 }
 
 } // namespace
@@ -510,6 +541,8 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     join.mustHold = JobStage::MustHold::Picture;
     join.probe = in.ffprobe;
     join.durationSec = SecondsFromMediaTime(total);
+    if (in.prove && facts.known && !ranges.isEmpty())
+        join.proof = proofOf(in, facts, ranges, target);
     out.stages.append(join);
     return out;
 }

@@ -91,6 +91,9 @@ struct ExactInput {
     // The source's groups of pictures are copied between new frames; if
     // not, every range is made anew as one piece.
     bool copies = true;
+    // The result's cuts are decoded and compared with the source's frames
+    // before it counts as made.
+    bool prove = false;
 };
 
 struct ExactStages {

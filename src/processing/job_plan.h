@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <variant>
 #include <vector>
 
 namespace snipel {
+
+struct JoinProof;
 
 struct JobStage {
     QString program;
@@ -50,6 +53,9 @@ struct JobStage {
     // spares a probe's start (a tenth of a second each). What the user gets
     // is always probed.
     bool countedByWriter = false;
+    // Once it holds what it must: its cuts decoded and compared with the
+    // source's frames; a result that differs has failed.
+    std::shared_ptr<const JoinProof> proof;
 };
 
 // What follows the end of one of a group's members.

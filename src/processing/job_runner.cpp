@@ -2,6 +2,7 @@
 
 #include "base/whole_file.h"
 #include "processing/failure_reason.h"
+#include "processing/join_proof.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,9 @@
 namespace snipel {
 
 namespace {
+
+// Cuts proven by one ffmpeg run.
+constexpr int ProofCutsPerRun = 8;
 
 size_t roomOf(const StageGroup& group) {
     size_t room = static_cast<size_t>(std::max(1, group.sideBySide));
@@ -56,6 +60,10 @@ bool JobRunner::run(JobPlan plan) {
     lastMissing_ = false;
     lastReason_.clear();
     abortResult_ = {};
+    provenFiles_ = 0;
+    provenJoins_ = 0;
+    joinsToProve_ = 0;
+    unproven_.clear();
     aborting_ = false;
     unknownSaid_ = false;
     jobDuration_ = 0;
@@ -365,8 +373,23 @@ void JobRunner::checkResult(Running& run, const ProcessResult& result) {
                          QStringLiteral("Die Datei ist unvollständig oder nicht lesbar."));
                 return;
             }
-            if (answer->join(QString()).trimmed().isEmpty()) {
+            const QString first = answer->join(QString()).trimmed();
+            if (first.isEmpty()) {
                 conclude(*r, result, false, true, holdsNone(picture));
+                return;
+            }
+            const JobStage& s = stageOf(*r);
+            if (picture && s.proof && !s.proof->cuts.isEmpty()) {
+                joinsToProve_ += s.proof->joins();
+                QList<ProofTry> todo;
+                for (int cut = 0; cut < s.proof->cuts.size(); ++cut)
+                    // A result that ends where its source does has no frame to compare there.
+                    if (s.proof->cuts.at(cut).before || s.proof->cuts.at(cut).after)
+                        todo.append({cut, 0});
+                // The first packet of a result is a keyframe shown first.
+                bool ok = false;
+                const double start = first.section(u',', 0, 0).toDouble(&ok);
+                prove(*r, result, ok ? start : 0.0, todo);
                 return;
             }
             conclude(*r, result, true, false, {});
@@ -378,6 +401,85 @@ void JobRunner::checkResult(Running& run, const ProcessResult& result) {
                    QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
                    QStringLiteral("-read_intervals"), QStringLiteral("%+#1"), QStringLiteral("-of"),
                    QStringLiteral("csv=p=0"), stage.writtenFile()});
+}
+
+void JobRunner::prove(Running& run, const ProcessResult& result, double resultStart,
+                      QList<ProofTry> todo) {
+    const JobStage& stage = stageOf(run);
+    const JoinProof& proof = *stage.proof;
+    if (todo.isEmpty()) {
+        ++provenFiles_;
+        conclude(run, result, true, false, {});
+        return;
+    }
+    auto folder = std::make_shared<QTemporaryDir>();
+    if (!folder->isValid()) {
+        unproven_.append(QStringLiteral("%1: Prüfung nicht möglich (kein temporärer Ordner)")
+                             .arg(QFileInfo(stage.outputFile).fileName()));
+        conclude(run, result, true, false, {});
+        return;
+    }
+    // A few cuts of the same try to one ffmpeg: its start and the opening
+    // of the files cost more than the frames it decodes.
+    QList<ProofTry> batch;
+    while (!todo.isEmpty() && batch.size() < ProofCutsPerRun &&
+           (batch.isEmpty() || todo.first().attempt == batch.first().attempt))
+        batch.append(todo.takeFirst());
+    const QString stem = folder->filePath(QStringLiteral("cut-"));
+    auto windows = std::make_shared<ProofWindows>();
+    ProcessJob& process = newProcess(run);
+    process.disconnect(this); // its lines are the frames, not the stage's progress
+    connect(&process, &ProcessJob::errorLine, this,
+            [windows](const QString& line) { TakeProofLine(line, *windows); });
+    const quint64 serial = run.serial;
+    connect(
+        &process, &ProcessJob::finished, this,
+        [this, serial, result, resultStart, batch, todo, folder, stem,
+         windows](const ProcessResult& decoded) mutable {
+            Running* r = find(serial);
+            if (!r)
+                return;
+            if (aborting_ || r->cancelled) {
+                conclude(*r, result, false, false, {});
+                return;
+            }
+            const JoinProof& p = *stageOf(*r).proof;
+            if (!decoded.succeeded()) {
+                // The proof could not run: that says nothing against the result.
+                unproven_.append(QStringLiteral("%1: Prüfung nicht möglich (%2)")
+                                     .arg(QFileInfo(stageOf(*r).outputFile).fileName(),
+                                          decoded.started ? FailureReason(decoded.errorTail)
+                                                          : decoded.startError));
+                conclude(*r, result, true, false, {});
+                return;
+            }
+            for (auto w = windows->begin(); w != windows->end(); ++w)
+                if (QFile file(stem + w.key()); file.open(QIODevice::ReadOnly))
+                    w->pixels = file.readAll();
+            for (const ProofTry& t : batch) {
+                const ProofVerdict v = JudgeCut(p, t, *windows, resultStart);
+                switch (v.kind) {
+                case ProofVerdict::Kind::TryEarlier:
+                    todo.append({t.cut, t.attempt + 1});
+                    break;
+                case ProofVerdict::Kind::Failed:
+                    conclude(*r, result, false, true, v.text);
+                    return;
+                case ProofVerdict::Kind::Unchecked:
+                    unproven_.append(v.text);
+                    break;
+                case ProofVerdict::Kind::Passed:
+                    if (p.cuts.at(t.cut).before && p.cuts.at(t.cut).after)
+                        ++provenJoins_;
+                    break;
+                }
+            }
+            prove(*r, result, resultStart, todo);
+        },
+        Qt::QueuedConnection);
+    const QStringList arguments =
+        ProofArguments(proof, batch, stage.writtenFile(), resultStart, stem);
+    process.start(stage.program, arguments);
 }
 
 void JobRunner::conclude(Running& run, const ProcessResult& result, bool passed, bool missing,
@@ -444,6 +546,10 @@ void JobRunner::finish(JobOutcome::End end, const ProcessResult& result, bool ou
             outcome.made.append(file);
     std::sort(failed_.begin(), failed_.end());
     outcome.failedStages = failed_;
+    outcome.provenFiles = provenFiles_;
+    outcome.provenJoins = provenJoins_;
+    outcome.joinsToProve = joinsToProve_;
+    outcome.unproven = unproven_;
     if (end != JobOutcome::End::Succeeded) {
         outcome.stage =
             end == JobOutcome::End::Failed && lastFailed_ >= 0 ? lastFailed_ : lastStarted_;

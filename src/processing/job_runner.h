@@ -7,8 +7,10 @@
 #include "process/process_job.h"
 #include "processing/ffmpeg_progress.h"
 #include "processing/job_plan.h"
+#include "processing/join_proof.h"
 
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -36,6 +38,12 @@ struct JobOutcome {
     QString reason;
     // The stages never started (by their index), when the job ended early.
     QList<int> notRun;
+    // Results whose cuts were proven frame by frame, and their joins in all.
+    int provenFiles = 0;
+    int provenJoins = 0;
+    int joinsToProve = 0;
+    // Cuts that could not be checked, and why, one line each.
+    QStringList unproven;
 };
 
 class JobRunner : public QObject {
@@ -120,6 +128,9 @@ private:
     void stageFinished(Running& run, const ProcessResult& result);
     // Reads the stage's file back for what it must hold; continues in conclude().
     void checkResult(Running& run, const ProcessResult& result);
+    // Decodes the frames at each cut of the stage's file and the source's,
+    // one cut after the other; continues in conclude().
+    void prove(Running& run, const ProcessResult& result, double resultStart, QList<ProofTry> todo);
     // The stage's end: `ok`, or failed for `reason` (`missing`: its program
     // ended well but its file is not what it must be).
     void conclude(Running& run, const ProcessResult& result, bool ok, bool missing,
@@ -160,6 +171,10 @@ private:
     QString lastReason_;
     // The result of the stage aborted last.
     ProcessResult abortResult_;
+    int provenFiles_ = 0;
+    int provenJoins_ = 0;
+    int joinsToProve_ = 0;
+    QStringList unproven_;
 };
 
 } // namespace snipel

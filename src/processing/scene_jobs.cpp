@@ -5,6 +5,7 @@
 #include "media/keyframe_scanner.h"
 #include "media/stream_traits.h"
 #include "processing/join_list.h"
+#include "processing/join_proof.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -115,6 +116,7 @@ ExactInput exactInput(const SceneSource& s, const ExactFacts& facts) {
     in.video = s.video;
     in.filmEnd = s.duration;
     in.listFile = s.joinList;
+    in.prove = s.prove;
     if (!exactMode(s)) {
         in.copies = false;
         in.encoder = ReencodeOptions(facts.traits, s.videoMode & 0xFF, s.video);
@@ -468,6 +470,15 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
                        lines(job.exactNotes);
     if (outcome.end == JobOutcome::End::Succeeded && !job.notKept.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht übernommen: ") + job.notKept + u'.';
+    if (outcome.end == JobOutcome::End::Succeeded && outcome.provenFiles > 0) {
+        const bool single = job.command == SceneCommand::Videos;
+        if (outcome.unproven.isEmpty())
+            report.text += QStringLiteral("\r\n\r\n") +
+                           ProofReport(outcome.provenFiles, outcome.provenJoins, single);
+        else
+            report.text +=
+                QStringLiteral("\r\n\r\nNicht bildgenau geprüft:\r\n") + lines(outcome.unproven);
+    }
     if (!job.skipped.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
     return report;

@@ -29,6 +29,9 @@ struct SceneSource {
     int videoMode = 0; // "VideoKonvertierungsmode"
     QString ffprobe;   // reads each result back; none: only its size counts
     QString joinList;  // where a join's list of parts is written
+    // The frames at each cut of a frame-exact result are compared with the
+    // source's before it counts as made.
+    bool prove = false;
 };
 
 // A scene command's plan; each stage carries the notice's two lines.

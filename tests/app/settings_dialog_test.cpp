@@ -244,14 +244,21 @@ private Q_SLOTS:
             QVERIFY(control<QLabel>(d, "lb_VideoKonvModeHinweis")
                         ->text()
                         .startsWith(QStringLiteral("Bildgenau und fast so schnell wie schnell")));
+            // The proof of the joins: on at first, for the frame-exact modes only.
+            auto* proof = control<QCheckBox>(d, "cb_SchnittePruefen");
+            QVERIFY(proof->isChecked() && proof->isEnabled());
             tick(control<QRadioButton>(d, "rgVideoKonvMode_0"));
             QVERIFY(control<QLabel>(d, "lb_VideoKonvModeHinweis")
                         ->text()
                         .startsWith(QStringLiteral("Kopie ohne Verlust")));
+            QVERIFY(!proof->isEnabled());
             tick(control<QRadioButton>(d, "rgVideoKonvMode_3"));
+            QVERIFY(proof->isEnabled());
+            tick(proof);
             QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
         });
         QCOMPARE(stored(SecSettings, "VideoKonvertierungsmode"), QStringLiteral("3"));
+        QCOMPARE(app.core->settings().SchnittePruefen(), false);
         QCOMPARE(stored(SecSettings, "AudioKonvertierungsmode"), QStringLiteral("2"));
         QCOMPARE(app.core->settings().fitVideoForm(), false);
         for (const char* key : {"Brightness", "Contrast", "Hue", "Saturation"})

@@ -7,6 +7,7 @@
 #include "base/media_time.h"
 #include "cutlist/kept_ranges.h"
 #include "processing/job_centre.h"
+#include "processing/join_proof.h"
 #include "processing/segment_command.h"
 
 #include "isolated_test.h"
@@ -219,6 +220,7 @@ protected:
                       MediaTimeFromSeconds(test::mediaDuration(path)), mode,
                       test::toolPath(QStringLiteral("ffprobe"))};
         s.joinList = SettingsDir + QStringLiteral("filelist.txt");
+        s.prove = !qEnvironmentVariableIsSet("NOPROOF"); // as the program has it at first
         return s;
     }
     // Runs a job as the program does: prepared on the centre, then its stages.
@@ -328,6 +330,10 @@ protected:
         const JobOutcome done = removeTwoScenes(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+        // The job proved its own joins.
+        EXPECT_TRUE(SceneJobReport(spec, done, 1000)
+                        .text.contains(QStringLiteral("\r\nAlle 2 Übergänge bildgenau geprüft.")))
+            << SceneJobReport(spec, done, 1000).text.toStdString();
         // Three ranges kept: each made anew as a whole is named.
         EXPECT_EQ(spec.exactNotes.size() < 3, c.copies)
             << spec.exactNotes.join(u'\n').toStdString();
@@ -559,11 +565,77 @@ TEST_F(ExactJobs, SubtitlesTheFormatCannotTakeAreNamedInTheReport) {
             removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(SceneJobReport(spec, done, 1000)
-                        .text.endsWith(QStringLiteral("\r\n\r\nNicht übernommen: die "
+                        .text.contains(QStringLiteral("\r\n\r\nNicht übernommen: die "
                                                       "Untertitelspur (das Format .mp4 nimmt "
                                                       "keine auf).")))
             << SceneJobReport(spec, done, 1000).text.toStdString();
         QFile::remove(spec.result);
+    }
+}
+
+// The proof of a result in `plan` altered by `change`, as if the result
+// held other frames than those it was made of.
+void alterProof(StageGroup& group, const std::function<void(JoinProof&)>& change) {
+    for (PlanNode& node : group.nodes) {
+        if (auto* inner = std::get_if<StageGroup>(&node.item)) {
+            alterProof(*inner, change);
+        } else if (auto& stage = std::get<JobStage>(node.item); stage.proof) {
+            auto altered = std::make_shared<JoinProof>(*stage.proof);
+            change(*altered);
+            stage.proof = altered;
+        }
+    }
+}
+
+TEST_F(ExactJobs, AResultWhoseJoinIsAFrameOffFailsItsProofAndIsNotKept) {
+    // Frames as a faulty cut would leave them: at each side of the first
+    // join, one frame off the one that belongs there.
+    struct Case {
+        const char* what;
+        qint64 by; // before the join when negative, else after
+        const char* says;
+    };
+    const qint64 frame = UnitsPerSecond / fps;
+    const Case cases[] = {
+        {"a frame too many before the join", -frame, "das Bild davor"},
+        {"a frame lost after the join", frame, "das Bild danach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString video = film(QStringLiteral("falsch.ts"), true,
+                                   {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")});
+        const SceneSource from = source(video);
+        const QList<TNoCut> ranges = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
+                                                    {2, frameAt(video, 140), frameAt(video, 177)}},
+                                                   from.duration);
+        SceneJob spec;
+        const qint64 by = c.by;
+        const JobOutcome done = runJob(
+            video,
+            [&](const PlanFacts& f) {
+                SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges,
+                                             from.joinList, f.keyframes, f.exact);
+                alterProof(job.plan.root, [by](JoinProof& p) {
+                    if (by < 0)
+                        *p.cuts[1].before += by;
+                    else
+                        *p.cuts[1].after += by;
+                });
+                return job;
+            },
+            &spec);
+        EXPECT_EQ(done.end, JobOutcome::End::Failed);
+        EXPECT_TRUE(
+            done.reason.startsWith(QStringLiteral("Übergang 1 (bei 0:00,92 im Ergebnis): ")))
+            << done.reason.toStdString();
+        EXPECT_TRUE(done.reason.contains(QString::fromUtf8(c.says))) << done.reason.toStdString();
+        const QString report = SceneJobReport(spec, done, 1000).text;
+        EXPECT_TRUE(report.contains(done.reason)) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("gespeichert:"))) << report.toStdString();
+        // Nothing of it is kept: no result, no piece.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("falsch.ts")});
+        QFile::remove(video);
     }
 }
 
@@ -612,6 +684,7 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
     SceneJob job;
     JobOutcome done = removeScenes(video, scenes, job);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    EXPECT_EQ(done.provenJoins, Scenes) << done.unproven.join(u'\n').toStdString();
     expectFrames(job.result, expected(video, frames));
     expectInStep(job.result, video);
 
@@ -716,6 +789,7 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     const JobOutcome done = removeScenes(video, scenes, spec);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
     EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+    EXPECT_EQ(done.provenJoins, 10) << done.unproven.join(u'\n').toStdString();
     const QList<double> after = beepsAfterFlashes(spec.result);
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i)

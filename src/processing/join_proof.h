@@ -1,0 +1,126 @@
+#pragma once
+// The proof of a cut result: the frames on both sides of every join, and
+// the result's first and last frame, decoded small from the result and
+// from the source; each result frame must be nearer to the source frame it
+// stands for than to that frame's neighbours. Lossy new frames pass, a
+// frame too many, too few or from elsewhere does not. Pure functions: the
+// job runner starts the decoding and hands back what it wrote.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace snipel {
+
+// One cut of the result: where it lies there and which source frames meet
+// at it.
+struct ProofCut {
+    // The result's media time, from its first frame: of the first frame
+    // after the cut; for the cut at the result's end, of its end.
+    qint64 result = 0;
+    // The source's media time of the last frame before the cut (none at
+    // the result's start) and of the first after it (none at its end).
+    std::optional<qint64> before;
+    std::optional<qint64> after;
+    // Where ffmpeg enters the source to decode them.
+    qint64 enterBefore = 0;
+    qint64 enterAfter = 0;
+};
+
+struct JoinProof {
+    QString source;
+    double sourceStart = 0; // the source's first timestamp, seconds
+    qint64 frame = 0;       // one frame's length
+    // Seeking the result lands on the keyframe at or before the time asked
+    // (not so in a transport or program stream).
+    bool resultSeeksExactly = true;
+    // The result's start, its joins in order, its end (unless it is the
+    // source's: the film's length need not end on a frame).
+    QList<ProofCut> cuts;
+    int joins() const {
+        return static_cast<int>(std::count_if(
+            cuts.begin(), cuts.end(), [](const ProofCut& c) { return c.before && c.after; }));
+    }
+};
+
+// The frames are compared this small, in grey.
+inline constexpr int ProofThumbWidth = 128;
+inline constexpr int ProofThumbHeight = 72;
+
+// Decoding tries at most this often, each from further before the frames.
+inline constexpr int ProofAttempts = 3;
+
+// The result's cuts for `ranges` (source media time, framed, in join order)
+// joined back to back; `enter` says where the source is entered to decode
+// from a time on.
+template <typename Enter>
+QList<ProofCut> ProofCutsOf(const QList<std::pair<qint64, qint64>>& ranges, qint64 frame,
+                            Enter enter) {
+    QList<ProofCut> cuts;
+    qint64 at = 0;
+    for (qsizetype i = 0; i <= ranges.size(); ++i) {
+        ProofCut c;
+        c.result = at;
+        if (i > 0) {
+            c.before = ranges.at(i - 1).second - frame;
+            c.enterBefore = enter(*c.before - 2 * frame);
+        }
+        if (i < ranges.size()) {
+            c.after = ranges.at(i).first;
+            c.enterAfter = enter(*c.after - 2 * frame);
+            at += ranges.at(i).second - ranges.at(i).first;
+        }
+        cuts.append(c);
+    }
+    return cuts;
+}
+
+// One cut's decoding, tried from further before the frames on each
+// `attempt` (0, 1, …).
+struct ProofTry {
+    int cut = 0;
+    int attempt = 0;
+};
+
+// ffmpeg's arguments that decode the frames of the cuts `tries` from
+// `result` (its first frame at `resultStart` seconds) and the source, each
+// window into a raw file named `stem` + its name: "r" (the result), "b"
+// (the source before the cut) or "a" (after it), followed by the cut's
+// number. The frames come out one by one as lines of its error output.
+QStringList ProofArguments(const JoinProof& proof, const QList<ProofTry>& tries,
+                           const QString& result, double resultStart, const QString& stem);
+
+// What one window's decoding gave: each frame's timestamp and its pixels
+// (small, grey, one after the other).
+struct ProofFrames {
+    QList<double> times;
+    QByteArray pixels;
+    // The time base of the frames' timestamps, once ffmpeg said it.
+    qint64 baseNum = 0;
+    qint64 baseDen = 0;
+};
+using ProofWindows = QHash<QString, ProofFrames>;
+
+// Takes one line of ffmpeg's output: a decoded frame is added to its window.
+void TakeProofLine(const QString& line, ProofWindows& windows);
+
+struct ProofVerdict {
+    enum class Kind { Passed, TryEarlier, Failed, Unchecked };
+    Kind kind = Kind::Passed;
+    QString text; // why it failed or could not be checked, in German
+};
+
+// Judges a cut from the frames its try decoded.
+ProofVerdict JudgeCut(const JoinProof& proof, ProofTry tried, const ProofWindows& windows,
+                      double resultStart);
+
+// The line of the end report for proofs of `files` results with `joins`
+// joins in all; `single`: each result is one scene of its own.
+QString ProofReport(int files, int joins, bool single);
+
+} // namespace snipel
