@@ -98,6 +98,16 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
     return facts && facts->known ? ExactUnfitReason(facts->traits) : QString();
 }
 
+// Why the results of a mode that cuts to the frame cannot be proven, where
+// they are cut as segments; empty where they are not, or proven.
+QString segmentsUnproven(const SceneSource& s, const ExactFacts* facts) {
+    if (!s.prove || (s.videoMode & 0xFF) == Schnell)
+        return {};
+    if (!framedMode(s))
+        return QStringLiteral("WebM wird in Abschnitten neu kodiert");
+    return framedUnfit(s, facts);
+}
+
 // Whether the film is cut as pieces (in "exakt" also with copies between).
 bool cutsAsPieces(const SceneSource& s, const ExactFacts* facts) {
     return framedMode(s) && (exactMode(s) ? exactUnfit(s, facts) : framedUnfit(s, facts)).isEmpty();
@@ -162,6 +172,8 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
     const bool exactly = !soundExtract && cutsAsPieces(source, exact);
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
+    if (!soundExtract && !exactly)
+        job.unprovable = segmentsUnproven(source, exact);
     job.needsKeyframes = copiesPicture(source, soundExtract);
     job.folder = FolderOf(base);
     // One scene that fails does not keep the others from being made.
@@ -285,6 +297,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         return exactJoin(command, source, folder, asked, listFile, exact);
     SceneJob job;
     job.command = command;
+    job.unprovable = segmentsUnproven(source, exact);
     job.folder = WithSlash(folder);
     job.needsKeyframes = copiesPicture(source, false);
     for (const TNoCut& r : asked)
@@ -470,6 +483,9 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
                        lines(job.exactNotes);
     if (outcome.end == JobOutcome::End::Succeeded && !job.notKept.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht übernommen: ") + job.notKept + u'.';
+    if (outcome.end == JobOutcome::End::Succeeded && !job.unprovable.isEmpty())
+        report.text += QStringLiteral("\r\n\r\nDie Übergänge wurden nicht bildgenau geprüft (") +
+                       job.unprovable + QStringLiteral(").");
     if (outcome.end == JobOutcome::End::Succeeded && outcome.provenFiles > 0) {
         const bool single = job.command == SceneCommand::Videos;
         if (outcome.unproven.isEmpty())

@@ -61,6 +61,9 @@ struct SceneJob {
     QStringList exactNotes; // single ranges
     // What of the film the results could not keep, for the end report.
     QString notKept;
+    // Why a frame-exact mode's results could not be proven (cut as
+    // segments, not on the film's frame grid).
+    QString unprovable;
 };
 
 // What a plan may be made with once the job reads the film.

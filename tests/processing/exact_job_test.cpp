@@ -509,7 +509,9 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         QStringList options;
         int keyframeInterval;
         const char* report; // what the end report says
-        int subtitles = 0;  // text subtitle tracks added to the film
+        // How it says its joins were proven.
+        const char* proof;
+        int subtitles = 0; // text subtitle tracks added to the film
         // The film's frames kept (by their order in the file): those before
         // the scene's and those after.
         QList<std::pair<int, int>> kept{{0, 60}, {140, 300}};
@@ -526,6 +528,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
           QStringLiteral("-fps_mode"), QStringLiteral("vfr")},
          50,
          "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)",
+         "Die Übergänge wurden nicht bildgenau geprüft (wechselnde Bildrate).",
          0,
          {{0, 49}, {129, 289}},
          1024.0 / 44100},
@@ -533,9 +536,16 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         {"offen.ts",
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
          50,
-         "kein Schlüsselbild, an dem eine Kopie beginnen kann"},
+         "kein Schlüsselbild, an dem eine Kopie beginnen kann",
+         "Der Übergang ist bildgenau geprüft."},
         // Two subtitle tracks, which Matroska keeps in "genau".
-        {"untertitel.mkv", {}, 50, "(Untertitelspuren, die nur \"genau\" mitnimmt)", 2},
+        {"untertitel.mkv",
+         {},
+         50,
+         "(Untertitelspuren, die nur \"genau\" mitnimmt)",
+         "Die Übergänge wurden nicht bildgenau geprüft (Untertitelspuren, die nur \"genau\" "
+         "mitnimmt).",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -546,8 +556,9 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         const JobOutcome done =
             removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-        EXPECT_TRUE(SceneJobReport(spec, done, 1000).text.contains(QString::fromUtf8(c.report)))
-            << SceneJobReport(spec, done, 1000).text.toStdString();
+        const QString report = SceneJobReport(spec, done, 1000).text;
+        EXPECT_TRUE(report.contains(QString::fromUtf8(c.report))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QString::fromUtf8(c.proof))) << report.toStdString();
         expectFrames(spec.result, expected(video, c.kept));
         EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
         expectInStep(spec.result, video, c.soundSlack);
