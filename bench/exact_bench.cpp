@@ -13,6 +13,7 @@
 //                              "exakt" in turn; the median is shown (default 3)
 //                            SNIPEL_BENCH_CHECK=0 times only, no frame checks
 //                            SNIPEL_BENCH_SHOW_OFF=1 names the first frames off
+//                            SNIPEL_BENCH_PROOF=0 the joins not proven
 //                            SNIPEL_BENCH_SOURCE=1080i|576i|hevc a television
 //                              recording of the same length instead
 #include "bench_film.h"
@@ -113,6 +114,8 @@ struct Run {
     double seconds = -1;
     SceneJob spec;
     QString failure; // what the end report says when it failed
+    int proven = 0;  // joins the job proved, of
+    int toProve = 0;
 };
 
 Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
@@ -132,6 +135,8 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
     }
     QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
         run.spec = job->spec();
+        run.proven = o.provenJoins;
+        run.toProve = o.joinsToProve;
         if (o.end == JobOutcome::End::Succeeded)
             run.seconds = t.elapsed() / 1000.0;
         else
@@ -253,8 +258,10 @@ int main(int argc, char** argv) {
                 if (mode == Genau && round > 0)
                     continue;
                 CleanFolder(out);
-                const SceneSource src{Ffmpeg, film,    duration,
-                                      mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
+                SceneSource src{Ffmpeg, film,    duration,
+                                mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
+                // As the program has it at first; SNIPEL_BENCH_PROOF=0 leaves it out.
+                src.prove = qEnvironmentVariable("SNIPEL_BENCH_PROOF") != QLatin1String("0");
                 const SceneJobBuilder build = [&](const PlanFacts& f) {
                     switch (which) {
                     case 0:
@@ -315,6 +322,8 @@ int main(int argc, char** argv) {
                 if (mode == Exakt)
                     std::printf("   %.1fx schnell",
                                 run.seconds / schnell.value(which, run.seconds));
+                if (run.toProve > 0)
+                    std::printf("   %d/%d joins proven", run.proven, run.toProve);
                 std::printf("   (%d runs)\n", static_cast<int>(t.size()));
                 std::fflush(stdout);
             }

@@ -11,11 +11,7 @@ namespace snipel {
 
 namespace {
 
-// Small enough to cost nothing beside the decoding, large enough that a
-// moving picture differs from one frame to the next.
-constexpr int ThumbWidth = ProofThumbWidth;
-constexpr int ThumbHeight = ProofThumbHeight;
-constexpr qsizetype ThumbBytes = qsizetype(ThumbWidth) * ThumbHeight;
+constexpr qsizetype ThumbBytes = qsizetype(ProofThumbWidth) * ProofThumbHeight;
 // A result frame further than this from its source frame (mean difference
 // of grey levels) is another picture, however its neighbours look.
 constexpr double FarApart = 12.0;
@@ -99,8 +95,8 @@ QString windowFilter(const JoinProof& p, double base, Span span, const QString& 
     const double half = SecondsFromMediaTime(p.frame) / 2;
     return QStringLiteral("trim=start=%1:end=%2,scale=%3:%4:flags=area,format=gray,showinfo@%5")
         .arg(secs(base + SecondsFromMediaTime(span.from) - half),
-             secs(base + SecondsFromMediaTime(span.to) + half), QString::number(ThumbWidth),
-             QString::number(ThumbHeight), name);
+             secs(base + SecondsFromMediaTime(span.to) + half), QString::number(ProofThumbWidth),
+             QString::number(ProofThumbHeight), name);
 }
 
 std::optional<qsizetype> frameAt(const ProofFrames& w, double t, double half) {

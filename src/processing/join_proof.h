@@ -48,7 +48,9 @@ struct JoinProof {
     }
 };
 
-// The frames are compared this small, in grey.
+// The frames are compared this small, in grey: small enough to cost
+// nothing beside the decoding, large enough that a moving picture differs
+// from one frame to the next.
 inline constexpr int ProofThumbWidth = 128;
 inline constexpr int ProofThumbHeight = 72;
 
