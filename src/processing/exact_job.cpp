@@ -88,36 +88,6 @@ qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
     return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));
 }
 
-// A transport or program stream: a seek lands near the time asked, not on a
-// keyframe before it.
-bool seeksNear(const QString& file) {
-    static const QStringList streams{QStringLiteral(".ts"),  QStringLiteral(".m2ts"),
-                                     QStringLiteral(".mts"), QStringLiteral(".m2t"),
-                                     QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
-                                     QStringLiteral(".vob")};
-    return std::any_of(streams.begin(), streams.end(), [&file](const QString& ext) {
-        return file.endsWith(ext, Qt::CaseInsensitive);
-    });
-}
-
-std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
-                                         const QList<TNoCut>& ranges, const QString& target) {
-    auto proof = std::make_shared<JoinProof>();
-    proof->source = in.video;
-    proof->sourceStart = facts.traits.start;
-    proof->frame = FrameLength(facts.traits);
-    proof->resultSeeksExactly = !seeksNear(target);
-    QList<std::pair<qint64, qint64>> spans;
-    for (const TNoCut& r : ranges)
-        spans.append({r.start, r.stop});
-    proof->cuts = ProofCutsOf(spans, proof->frame, [&facts](qint64 t) {
-        return encodeEntry(facts, std::max<qint64>(0, t));
-    });
-    if (ranges.last().stop >= in.filmEnd)
-        proof->cuts.last().before.reset();
-    return proof;
-}
-
 } // namespace
 
 ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) {
@@ -397,6 +367,90 @@ QString PacketsKept(const QList<PacketWindow>& windows) {
     };
     return tree(tree, 0, windows.size());
 }
+
+namespace {
+
+// A transport or program stream: a seek lands near the time asked, not on a
+// keyframe before it.
+bool seeksNear(const QString& file) {
+    static const QStringList streams{QStringLiteral(".ts"),  QStringLiteral(".m2ts"),
+                                     QStringLiteral(".mts"), QStringLiteral(".m2t"),
+                                     QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
+                                     QStringLiteral(".vob")};
+    return std::any_of(streams.begin(), streams.end(), [&file](const QString& ext) {
+        return file.endsWith(ext, Qt::CaseInsensitive);
+    });
+}
+
+// How far before a keyframe a transport stream is entered to decode from
+// it: its seek lands a little before the time asked, or after it (the
+// proof then tries again from further before).
+constexpr qint64 NearSeekMs = 500;
+// The longest group of pictures the encoders of new frames make (x264's
+// and x265's keyint).
+constexpr int LongestNewGroup = 250;
+
+// Where the source is entered to decode its frames from `t` on, for a proof.
+qint64 proofEntry(const ExactFacts& facts, qint64 t) {
+    if (facts.traits.seeksExactly)
+        return encodeEntry(facts, t);
+    const auto after = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), t);
+    const qint64 k = after == facts.seekable.begin() ? t : *(after - 1);
+    return std::max<qint64>(0, k - NearSeekMs * PerMs);
+}
+
+std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
+                                         const QList<TNoCut>& ranges, const QString& target) {
+    auto proof = std::make_shared<JoinProof>();
+    proof->source = in.video;
+    proof->sourceStart = facts.traits.start;
+    const qint64 frame = FrameLength(facts.traits);
+    proof->frame = frame;
+    // The result's keyframes as its pieces place them: each piece begins
+    // with one, a copy holds the source's; in new frames the encoder puts
+    // one at least every LongestNewGroup frames.
+    QList<qint64> keys;
+    QList<TNoCut> encoded; // result time
+    const QList<qint64> copyable = in.copies ? facts.keyframes : QList<qint64>{};
+    qint64 at = 0;
+    for (const TNoCut& range : ranges) {
+        for (const ExactPiece& piece : ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends,
+                                                     fewestNewFrames(facts))) {
+            keys.append(at);
+            if (piece.kind == ExactPiece::Kind::Encode)
+                encoded.append({at, at + piece.stop - piece.start});
+            else
+                for (const qint64 k : facts.seekable)
+                    if (k > piece.start && k < piece.stop)
+                        keys.append(at + k - piece.start);
+            at += piece.stop - piece.start;
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    const bool near = seeksNear(target);
+    const auto enterResult = [&](qint64 t) -> qint64 {
+        // A seek in the result lands on the keyframe at or before the time asked.
+        if (!near)
+            return std::max<qint64>(0, t - UnitsPerSecond / 10);
+        const auto after = std::upper_bound(keys.begin(), keys.end(), t);
+        qint64 k = after == keys.begin() ? 0 : *(after - 1);
+        for (const TNoCut& e : encoded)
+            if (t >= e.start && t < e.stop)
+                k = std::max(k, std::max(e.start, t - LongestNewGroup * frame));
+        return std::max<qint64>(0, k - NearSeekMs * PerMs);
+    };
+    QList<std::pair<qint64, qint64>> spans;
+    for (const TNoCut& r : ranges)
+        spans.append({r.start, r.stop});
+    proof->cuts = ProofCutsOf(
+        spans, frame, [&facts](qint64 t) { return proofEntry(facts, std::max<qint64>(0, t)); },
+        enterResult);
+    if (ranges.last().stop >= in.filmEnd)
+        proof->cuts.last().before.reset();
+    return proof;
+}
+
+} // namespace
 
 ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QList<TNoCut>& ranges, const QString& target,

@@ -342,6 +342,15 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
     conclude(run, result, true, false, {});
 }
 
+JobRunner::Running* JobRunner::checkedRun(quint64 serial, const ProcessResult& result) {
+    Running* r = find(serial);
+    if (r && (aborting_ || r->cancelled)) {
+        conclude(*r, result, false, false, {});
+        return nullptr;
+    }
+    return r;
+}
+
 void JobRunner::checkResult(Running& run, const ProcessResult& result) {
     // The first packet of a picture (or sound) stream, read from the start:
     // a file cut short has none to read, one without that stream answers nothing.
@@ -356,13 +365,9 @@ void JobRunner::checkResult(Running& run, const ProcessResult& result) {
     connect(
         &process, &ProcessJob::finished, this,
         [this, serial, result, answer, picture](const ProcessResult& probed) {
-            Running* r = find(serial);
+            Running* r = checkedRun(serial, result);
             if (!r)
                 return;
-            if (aborting_ || r->cancelled) {
-                conclude(*r, result, false, false, {});
-                return;
-            }
             // Without ffprobe nothing more is known than the file's size.
             if (!probed.started) {
                 conclude(*r, result, true, false, {});
@@ -436,13 +441,9 @@ void JobRunner::prove(Running& run, const ProcessResult& result, double resultSt
         &process, &ProcessJob::finished, this,
         [this, serial, result, resultStart, batch, todo, folder, stem,
          windows](const ProcessResult& decoded) mutable {
-            Running* r = find(serial);
+            Running* r = checkedRun(serial, result);
             if (!r)
                 return;
-            if (aborting_ || r->cancelled) {
-                conclude(*r, result, false, false, {});
-                return;
-            }
             const JoinProof& p = *stageOf(*r).proof;
             if (!decoded.succeeded()) {
                 // The proof could not run: that says nothing against the result.

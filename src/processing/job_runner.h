@@ -126,6 +126,9 @@ private:
     ProcessJob& newProcess(Running& run);
     void takeLine(Running& run, const QString& line);
     void stageFinished(Running& run, const ProcessResult& result);
+    // The run a check of its stage's file belongs to, while the check's
+    // answer still counts: an abort or a cancelled group ends it here.
+    Running* checkedRun(quint64 serial, const ProcessResult& result);
     // Reads the stage's file back for what it must hold; continues in conclude().
     void checkResult(Running& run, const ProcessResult& result);
     // Decodes the frames at each cut of the stage's file and the source's,

@@ -72,9 +72,7 @@ struct Entries {
 
 Entries entriesOf(const JoinProof& p, const ProofCut& c, int attempt) {
     Entries e;
-    const Span r = resultSpan(p, c);
-    const qint64 margin = p.resultSeeksExactly ? UnitsPerSecond / 10 : 3 * UnitsPerSecond;
-    e.result = entered(r.from, r.from - margin, attempt);
+    e.result = entered(resultSpan(p, c).from, c.enterResult, attempt);
     if (c.before)
         e.before = entered(sourceSpan(p, *c.before).from, c.enterBefore, attempt);
     if (c.after)

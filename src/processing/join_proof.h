@@ -27,18 +27,17 @@ struct ProofCut {
     // the result's start) and of the first after it (none at its end).
     std::optional<qint64> before;
     std::optional<qint64> after;
-    // Where ffmpeg enters the source to decode them.
+    // Where ffmpeg enters the source to decode them, and the result to
+    // decode its frames at the cut.
     qint64 enterBefore = 0;
     qint64 enterAfter = 0;
+    qint64 enterResult = 0;
 };
 
 struct JoinProof {
     QString source;
     double sourceStart = 0; // the source's first timestamp, seconds
     qint64 frame = 0;       // one frame's length
-    // Seeking the result lands on the keyframe at or before the time asked
-    // (not so in a transport or program stream).
-    bool resultSeeksExactly = true;
     // The result's start, its joins in order, its end (unless it is the
     // source's: the film's length need not end on a frame).
     QList<ProofCut> cuts;
@@ -58,23 +57,25 @@ inline constexpr int ProofThumbHeight = 72;
 inline constexpr int ProofAttempts = 3;
 
 // The result's cuts for `ranges` (source media time, framed, in join order)
-// joined back to back; `enter` says where the source is entered to decode
-// from a time on.
-template <typename Enter>
+// joined back to back. `enterSource` and `enterResult` say where the source
+// and the result are entered to decode from a time on.
+template <typename EnterSource, typename EnterResult>
 QList<ProofCut> ProofCutsOf(const QList<std::pair<qint64, qint64>>& ranges, qint64 frame,
-                            Enter enter) {
+                            EnterSource enterSource, EnterResult enterResult) {
     QList<ProofCut> cuts;
     qint64 at = 0;
     for (qsizetype i = 0; i <= ranges.size(); ++i) {
         ProofCut c;
         c.result = at;
+        // From two frames before the cut, where there is one.
+        c.enterResult = i > 0 ? enterResult(std::max<qint64>(0, at - 2 * frame)) : 0;
         if (i > 0) {
             c.before = ranges.at(i - 1).second - frame;
-            c.enterBefore = enter(*c.before - 2 * frame);
+            c.enterBefore = enterSource(*c.before - 2 * frame);
         }
         if (i < ranges.size()) {
             c.after = ranges.at(i).first;
-            c.enterAfter = enter(*c.after - 2 * frame);
+            c.enterAfter = enterSource(*c.after - 2 * frame);
             at += ranges.at(i).second - ranges.at(i).first;
         }
         cuts.append(c);

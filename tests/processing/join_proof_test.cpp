@@ -34,9 +34,10 @@ JoinProof oneJoin() {
     p.source = QStringLiteral("quelle.ts");
     p.frame = Frame;
     const auto enter = [](qint64 t) { return t; };
+    const auto enterResult = [](qint64 t) { return t - UnitsPerSecond; };
     p.cuts = ProofCutsOf(
         {{0, 100 * UnitsPerSecond + Frame}, {105 * UnitsPerSecond, 108 * UnitsPerSecond}}, Frame,
-        enter);
+        enter, enterResult);
     return p;
 }
 
@@ -52,6 +53,8 @@ TEST(JoinProof, TheCutsOfRangesJoinedBackToBack) {
     EXPECT_EQ(p.cuts[1].after, 105 * UnitsPerSecond);
     // Entered two frames before the first frame looked at.
     EXPECT_EQ(p.cuts[1].enterAfter, 105 * UnitsPerSecond - 2 * Frame);
+    EXPECT_EQ(p.cuts[1].enterResult, 99 * UnitsPerSecond - Frame);
+    EXPECT_EQ(p.cuts[0].enterResult, 0); // from its start
     EXPECT_EQ(p.cuts[2].result, 103 * UnitsPerSecond + Frame);
     EXPECT_EQ(p.cuts[2].before, 108 * UnitsPerSecond - Frame);
     EXPECT_FALSE(p.cuts[2].after);
