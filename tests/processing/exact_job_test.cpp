@@ -472,6 +472,10 @@ TEST_F(ExactJobs, SingleScenesAndANewFilmHoldExactlyTheMarkedFrames) {
         &spec);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
     ASSERT_EQ(done.made.size(), 3);
+    EXPECT_TRUE(
+        SceneJobReport(spec, done, 1000)
+            .text.contains(QStringLiteral("Anfang und Ende aller 3 Videos bildgenau geprüft.")))
+        << SceneJobReport(spec, done, 1000).text.toStdString();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(done.made.at(i), folder + QStringLiteral("szenen-cut%1.mp4").arg(i + 1));
