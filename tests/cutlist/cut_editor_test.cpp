@@ -61,8 +61,9 @@ protected:
         into.LoadCutList();
     }
     void TearDown() override {
-        if (store.available())
+        if (store.available()) {
             EXPECT_TRUE(HoldsTogether(store.cutsOf(Title), fromOne));
+        }
     }
     bool fromOne = true;
     void storeCuts(const QList<TCutItem>& cuts) { storeCuts(cuts, editor); }

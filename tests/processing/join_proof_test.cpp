@@ -120,9 +120,10 @@ TEST(JoinProof, EachSideOfAJoinMustBeTheSourcesFrameAndNoNeighbour) {
         const ProofVerdict v = JudgeCut(p, {1, c.last ? ProofAttempts - 1 : 0}, windows, 10.0);
         EXPECT_EQ(int(v.kind), int(c.kind)) << v.text.toStdString();
         EXPECT_TRUE(v.text.contains(QString::fromUtf8(c.says))) << v.text.toStdString();
-        if (c.kind == Kind::Failed)
+        if (c.kind == Kind::Failed) {
             EXPECT_TRUE(v.text.startsWith(QStringLiteral("Übergang 1 (bei 1:40,04 im Ergebnis)")))
                 << v.text.toStdString();
+        }
     }
 }
 
