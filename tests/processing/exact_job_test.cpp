@@ -365,13 +365,8 @@ protected:
 };
 
 TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
-    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
     const Removal cases[] = {
         {"film.mp4", true, {}},
-        {"aufnahme.ts", true, tenHours},
-        // Its sound begins a little before its picture, as in most
-        // recordings: here less than half a frame.
-        {"fuenfzig.ts", true, tenHours, 50},
         {"video.mkv", true, {}},
         {"stumm.mp4", false, {}},
         // Groups that refer to the one before, and keyframes (frames 100
@@ -380,6 +375,18 @@ TEST_F(ExactJobs, RemovingScenesKeepsExactlyTheOtherFramesInEveryContainer) {
         {"offen.mp4",
          true,
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1:b-adapt=1")}},
+    };
+    for (const Removal& c : cases)
+        expectExactRemoval(c);
+}
+
+TEST_F(ExactJobs, RemovingScenesFromARecordingKeepsExactlyTheOtherFrames) {
+    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
+    const Removal cases[] = {
+        {"aufnahme.ts", true, tenHours},
+        // Its sound begins a little before its picture, as in most
+        // recordings: here less than half a frame.
+        {"fuenfzig.ts", true, tenHours, 50},
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);
