@@ -370,18 +370,6 @@ QString PacketsKept(const QList<PacketWindow>& windows) {
 
 namespace {
 
-// A transport or program stream: a seek lands near the time asked, not on a
-// keyframe before it.
-bool seeksNear(const QString& file) {
-    static const QStringList streams{QStringLiteral(".ts"),  QStringLiteral(".m2ts"),
-                                     QStringLiteral(".mts"), QStringLiteral(".m2t"),
-                                     QStringLiteral(".mpg"), QStringLiteral(".mpeg"),
-                                     QStringLiteral(".vob")};
-    return std::any_of(streams.begin(), streams.end(), [&file](const QString& ext) {
-        return file.endsWith(ext, Qt::CaseInsensitive);
-    });
-}
-
 // How far before a keyframe a transport stream is entered to decode from
 // it: its seek lands a little before the time asked, or after it (the
 // proof then tries again from further before).
@@ -399,8 +387,10 @@ qint64 proofEntry(const ExactFacts& facts, qint64 t) {
     return std::max<qint64>(0, k - NearSeekMs * PerMs);
 }
 
+// The proof of a result made of `pieces` (each range's, in join order).
 std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
-                                         const QList<TNoCut>& ranges, const QString& target) {
+                                         const QList<TNoCut>& ranges,
+                                         const QList<QList<ExactPiece>>& pieces) {
     auto proof = std::make_shared<JoinProof>();
     proof->source = in.video;
     proof->sourceStart = facts.traits.start;
@@ -411,11 +401,9 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
     // one at least every LongestNewGroup frames.
     QList<qint64> keys;
     QList<TNoCut> encoded; // result time
-    const QList<qint64> copyable = in.copies ? facts.keyframes : QList<qint64>{};
     qint64 at = 0;
-    for (const TNoCut& range : ranges) {
-        for (const ExactPiece& piece : ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends,
-                                                     fewestNewFrames(facts))) {
+    for (const QList<ExactPiece>& ofRange : pieces) {
+        for (const ExactPiece& piece : ofRange) {
             keys.append(at);
             if (piece.kind == ExactPiece::Kind::Encode)
                 encoded.append({at, at + piece.stop - piece.start});
@@ -427,10 +415,10 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
         }
     }
     std::sort(keys.begin(), keys.end());
-    const bool near = seeksNear(target);
     const auto enterResult = [&](qint64 t) -> qint64 {
-        // A seek in the result lands on the keyframe at or before the time asked.
-        if (!near)
+        // The result is of the source's kind: where a seek lands on the
+        // keyframe at or before the time asked, it is asked just before.
+        if (facts.traits.seeksExactly)
             return std::max<qint64>(0, t - UnitsPerSecond / 10);
         const auto after = std::upper_bound(keys.begin(), keys.end(), t);
         qint64 k = after == keys.begin() ? 0 : *(after - 1);
@@ -465,11 +453,13 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     QList<double> durations;
     qint64 total = 0;
     const QList<qint64> copyable = facts.known && in.copies ? facts.keyframes : QList<qint64>{};
+    QList<QList<ExactPiece>> piecesOf;
     for (int i = 0; i < ranges.size(); ++i) {
         const TNoCut& range = ranges.at(i);
         total += range.stop - range.start;
         const QList<ExactPiece> pieces =
             ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends, fewestNewFrames(facts));
+        piecesOf.append(pieces);
         if (facts.known && in.copies && pieces.size() == 1 &&
             pieces.first().kind == ExactPiece::Kind::Encode)
             out.notes.append(QStringLiteral("%1 bis %2: kein Schlüsselbild, an dem eine Kopie "
@@ -596,7 +586,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     join.probe = in.ffprobe;
     join.durationSec = SecondsFromMediaTime(total);
     if (in.prove && facts.known && !ranges.isEmpty())
-        join.proof = proofOf(in, facts, ranges, target);
+        join.proof = proofOf(in, facts, ranges, piecesOf);
     out.stages.append(join);
     return out;
 }

@@ -10,7 +10,6 @@
 #include "processing/join_proof.h"
 
 #include <QObject>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -131,8 +130,8 @@ private:
     Running* checkedRun(quint64 serial, const ProcessResult& result);
     // Reads the stage's file back for what it must hold; continues in conclude().
     void checkResult(Running& run, const ProcessResult& result);
-    // Decodes the frames at each cut of the stage's file and the source's,
-    // one cut after the other; continues in conclude().
+    // Decodes the frames at the cuts `todo` of the stage's file and the
+    // source's, a few cuts per ffmpeg run; continues in conclude().
     void prove(Running& run, const ProcessResult& result, double resultStart, QList<ProofTry> todo);
     // The stage's end: `ok`, or failed for `reason` (`missing`: its program
     // ended well but its file is not what it must be).

@@ -30,14 +30,15 @@ QList<qint64> everyFifthFrame() {
     return ends;
 }
 
+// A range and the pieces it is made of.
+struct Case {
+    const char* what;
+    TNoCut range;
+    QList<ExactPiece> pieces;
+};
+
 TEST(ExactPlan, OnlyTheFramesBeforeTheFirstAndAfterTheLastKeyframeAreMadeAnew) {
-    // A keyframe every 10 s in a 60 s film.
-    const QList<qint64> keys{0, 10 * S, 20 * S, 30 * S, 40 * S, 50 * S};
-    struct Case {
-        const char* what;
-        TNoCut range;
-        QList<ExactPiece> pieces;
-    };
+    const QList<qint64>& keys = Keys;
     const Case cases[] = {
         {"across keyframes",
          {5 * S, 35 * S},
@@ -73,11 +74,6 @@ TEST(ExactPlan, OnlyTheFramesBeforeTheFirstAndAfterTheLastKeyframeAreMadeAnew) {
 TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
     const QList<qint64>& keys = Keys;
     const QList<qint64> ends = everyFifthFrame();
-    struct Case {
-        const char* what;
-        TNoCut range;
-        QList<ExactPiece> pieces;
-    };
     const Case cases[] = {
         {"the last frames after the last end are made anew",
          {5 * S, 35 * S + 2 * Frame},
@@ -104,11 +100,6 @@ TEST(ExactPlan, ACopyEndsAsLateInsideTheLastGroupAsItCan) {
 TEST(ExactPlan, WhereASingleNewFrameCannotStandAloneTwoOrNoneAreMade) {
     const QList<qint64>& keys = Keys;
     const QList<qint64> ends = everyFifthFrame();
-    struct Case {
-        const char* what;
-        TNoCut range;
-        QList<ExactPiece> pieces;
-    };
     const Case cases[] = {
         {"one frame before a keyframe: the copy begins at the next",
          {10 * S - Frame, 35 * S},
