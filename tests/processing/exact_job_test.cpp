@@ -11,6 +11,7 @@
 #include "processing/segment_command.h"
 
 #include "isolated_test.h"
+#include "media_checks.h"
 #include "test_videos.h"
 #include "wait.h"
 
@@ -24,102 +25,23 @@
 #include <tuple>
 
 using namespace snipel;
+using namespace snipel::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args, QByteArray* out = nullptr) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(120000);
-    if (out)
-        *out = p.readAllStandardOutput();
-    return QString::fromUtf8(p.readAllStandardError()).trimmed();
-}
-
-// The level of every frame of a file, in the order it is shown; or of
-// every field, in the order the file says they are shown.
-QList<int> levels(const QString& file, bool fields = false) {
-    QByteArray raw;
-    run(test::toolPath(QStringLiteral("ffmpeg")),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-         QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"),
-         QStringLiteral("passthrough"), QStringLiteral("-vf"),
-         QString::fromLatin1(fields ? "separatefields,scale=8:8:flags=area,format=gray"
-                                    : "scale=8:8:flags=area,format=gray"),
-         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-")},
-        &raw);
-    QList<int> out;
-    for (qsizetype i = 0; i + 64 <= raw.size(); i += 64) {
-        int sum = 0;
-        for (int j = 0; j < 64; ++j)
-            sum += static_cast<unsigned char>(raw.at(i + j));
-        out.append((sum + 32) / 64);
-    }
-    return out;
-}
-
-QString decodeErrors(const QString& file) {
-    return run(test::toolPath(QStringLiteral("ffmpeg")),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-}
-
-// How long a stream plays: its last packet's end.
-double streamEnd(const QString& file, const QString& stream) {
-    QByteArray out;
-    run(test::toolPath(QStringLiteral("ffprobe")),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), stream,
-         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"),
-         QStringLiteral("-of"), QStringLiteral("csv=p=0"), file},
-        &out);
-    double end = -1;
-    for (const QByteArray& line : out.split('\n')) {
-        const QList<QByteArray> f = line.split(',');
-        if (f.size() >= 2)
-            end = std::max(end, f.at(0).toDouble() + f.at(1).toDouble());
-    }
-    return end;
-}
-
 // How many streams of a kind ("subtitle") a file holds.
 int streamsOfKind(const QString& file, const char* kind) {
-    int n = 0;
-    for (const QString& s : test::streamsOf(file))
-        n += s.section(u',', 1, 1) == QLatin1String(kind) ? 1 : 0;
-    return n;
+    return int(test::streamKinds(file).count(QString::fromLatin1(kind)));
 }
 
 // Where a flash (a bright frame) is shown, and where each beep begins, in
 // a film whose every second starts with both.
 QList<double> flashTimes(const QString& file) {
-    QByteArray out;
-    run(test::toolPath(QStringLiteral("ffmpeg")),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-         QStringLiteral("-an"), QStringLiteral("-vf"),
-         QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
-         QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
-        &out);
     QList<double> flashes;
-    double shown = 0;
-    for (const QByteArray& line : out.split('\n')) {
-        if (const qsizetype at = line.indexOf("pts_time:"); at >= 0)
-            shown = line.mid(at + 9).trimmed().toDouble();
-        else if (line.startsWith("lavfi.signalstats.YAVG=") && line.mid(23).toDouble() > 100)
-            flashes.append(shown);
-    }
+    for (const ShownFrame& f : shownFrames(file))
+        if (f.level > 100)
+            flashes.append(f.time);
     return flashes;
-}
-
-QList<double> beepOnsets(const QString& file) {
-    const QString log = run(test::toolPath(QStringLiteral("ffmpeg")),
-                            {QStringLiteral("-i"), file, QStringLiteral("-vn"),
-                             QStringLiteral("-af"), QStringLiteral("silencedetect=n=-30dB:d=0.05"),
-                             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-    QList<double> onsets;
-    for (const QString& line : log.split(u'\n'))
-        if (const qsizetype at = line.indexOf(QLatin1String("silence_end: ")); at >= 0)
-            onsets.append(line.mid(at + 13).section(u' ', 0, 0).toDouble());
-    return onsets;
 }
 
 // How far each flash's beep lies from it (seconds, positive: the beep is
@@ -136,35 +58,6 @@ QList<double> beepsAfterFlashes(const QString& file) {
             offsets.append(nearest);
     }
     return offsets;
-}
-
-QString sampleAspect(const QString& file) {
-    QByteArray out;
-    run(test::toolPath(QStringLiteral("ffprobe")),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-         QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=sample_aspect_ratio"), QStringLiteral("-of"),
-         QStringLiteral("csv=p=0"), file},
-        &out);
-    // A transport stream names its streams twice: in its program and alone;
-    // an MPEG-2 picture adds its side data after a comma.
-    return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
-}
-
-// Whether the picture is interlaced, and which field comes first.
-QString fieldOrder(const QString& file) {
-    QByteArray out;
-    run(test::toolPath(QStringLiteral("ffprobe")),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-         QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=field_order"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-         file},
-        &out);
-    const QString order =
-        QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
-    // A stream copied from a transport stream may leave Matroska unaware of
-    // a progressive picture; players take it as that.
-    return order == QLatin1String("unknown") ? QStringLiteral("progressive") : order;
 }
 
 class ExactJobs : public test::IsolatedTest {
@@ -209,7 +102,7 @@ protected:
         if (out.endsWith(QLatin1String(".mp4")))
             args << QStringLiteral("-c:s") << QStringLiteral("mov_text");
         args << out;
-        run(test::toolPath(QStringLiteral("ffmpeg")), args);
+        runTool(test::toolPath(QStringLiteral("ffmpeg")), args);
         QFile::remove(srt);
         QFile::remove(video);
         return out;
@@ -774,33 +667,33 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     const QStringList options = (f.tenHours ? tenHours : QStringList{}) +
                                 QString::fromUtf8(f.picture).split(u' ', Qt::SkipEmptyParts);
     const QString video = folder + QString::fromUtf8(f.name);
-    run(test::toolPath(QStringLiteral("ffmpeg")),
-        QStringList{QStringLiteral("-y"),
-                    QStringLiteral("-f"),
-                    QStringLiteral("lavfi"),
-                    QStringLiteral("-i"),
-                    QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
-                                   "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
-                                   "cr=128,setsar=4/3"),
-                    QStringLiteral("-f"),
-                    QStringLiteral("lavfi"),
-                    QStringLiteral("-i"),
-                    QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
-                                   "\\,0)':s=48000:d=14"),
-                    QStringLiteral("-c:v"),
-                    QStringLiteral("libx264"),
-                    QStringLiteral("-preset"),
-                    QStringLiteral("ultrafast"),
-                    QStringLiteral("-g"),
-                    QStringLiteral("25"),
-                    QStringLiteral("-sc_threshold"),
-                    QStringLiteral("0"),
-                    QStringLiteral("-bf"),
-                    QStringLiteral("3"),
-                    QStringLiteral("-c:a"),
-                    QString::fromUtf8(f.sound),
-                    QStringLiteral("-shortest")} +
-            options + QStringList{video});
+    runTool(test::toolPath(QStringLiteral("ffmpeg")),
+            QStringList{QStringLiteral("-y"),
+                        QStringLiteral("-f"),
+                        QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
+                        QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
+                                       "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
+                                       "cr=128,setsar=4/3"),
+                        QStringLiteral("-f"),
+                        QStringLiteral("lavfi"),
+                        QStringLiteral("-i"),
+                        QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
+                                       "\\,0)':s=48000:d=14"),
+                        QStringLiteral("-c:v"),
+                        QStringLiteral("libx264"),
+                        QStringLiteral("-preset"),
+                        QStringLiteral("ultrafast"),
+                        QStringLiteral("-g"),
+                        QStringLiteral("25"),
+                        QStringLiteral("-sc_threshold"),
+                        QStringLiteral("0"),
+                        QStringLiteral("-bf"),
+                        QStringLiteral("3"),
+                        QStringLiteral("-c:a"),
+                        QString::fromUtf8(f.sound),
+                        QStringLiteral("-shortest")} +
+                options + QStringList{video});
     const QList<double> before = beepsAfterFlashes(video);
     ASSERT_GE(before.size(), 12);
     const double own = before.at(before.size() / 2) - f.priming;

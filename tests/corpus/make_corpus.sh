@@ -1,0 +1,98 @@
+#!/bin/bash
+# Films made like our users' recordings, a few seconds each: what television
+# sends (transport streams with their clock at ten hours or wrapping past
+# 2^33, MPEG-2 and HEVC, interlaced pictures, MP2 and AC3 5.1 sound) and
+# what home videos hold (open groups in MP4, a changing frame rate, Matroska
+# with two sound and two subtitle tracks, a file of sound alone).
+#
+# Every film shows frame N as a flat grey of level mod(N*7,220)+16 (the two
+# fields of an interlaced frame half a step apart), so a frame tells its
+# number; and every second begins with a beep of 0.1 s, so a cut shows
+# whether its sound stayed with its pictures.
+#
+#   make_corpus.sh FOLDER [NAME...]   all films, or those named
+set -euo pipefail
+
+out=${1:?"make_corpus.sh FOLDER [NAME...]"}
+shift
+mkdir -p "$out"
+seconds=8
+ff=(ffmpeg -v error -y -nostdin)
+
+progressive="mod(N*7\,220)+16"
+fields="mod(N*14+7*mod(Y\,2)\,220)+16"
+picture() { # level expression, size
+    echo "color=black:s=${2:-192x108}:r=25:d=$seconds,format=yuv420p,geq=lum='$1':cb=128:cr=128"
+}
+beep() { # channel layout
+    echo "aevalsrc='if(lt(mod(t\,1)\,0.1)\,sin(2*PI*1000*t)\,0)':s=48000:c=${1:-stereo}:d=$seconds"
+}
+h264=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3)
+interlaced=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3
+    -flags +ildct+ilme)
+hevc_params="log-level=error:open-gop=0:keyint=50:min-keyint=50:scenecut=0:bframes=3"
+ten_hours=(-output_ts_offset 36000)
+# The clock passes 2^33 / 90 kHz (26:30:43.7) three seconds into the film.
+wrapping=(-output_ts_offset 95439.3) # and the muxer's 1.4 s
+
+make() { # name, then ffmpeg's arguments after its inputs
+    local name=$1
+    shift
+    "${ff[@]}" "$@" "$out/$name"
+}
+
+wanted() {
+    [ ${#names[@]} -eq 0 ] && return 0
+    local n
+    for n in "${names[@]}"; do [ "$n" = "$1" ] && return 0; done
+    return 1
+}
+names=("$@")
+
+# Private HD channels: H.264, MP2 and AC3 5.1, the clock at ten hours.
+wanted h264-zwei-ton.ts && make h264-zwei-ton.ts \
+    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
+    -map 0 -map 1 -map 2 "${h264[@]}" -c:a:0 mp2 -c:a:1 ac3 -shortest "${ten_hours[@]}"
+wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
+    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
+    "${h264[@]}" -c:a mp2 -shortest "${wrapping[@]}"
+# 1080i: interlaced H.264 (MBAFF), either field first.
+wanted 1080i-oben.ts && make 1080i-oben.ts \
+    -f lavfi -i "$(picture "$fields")" -f lavfi -i "$(beep)" \
+    "${interlaced[@]}" -x264-params tff=1 -c:a mp2 -shortest "${ten_hours[@]}"
+wanted 1080i-unten.ts && make 1080i-unten.ts \
+    -f lavfi -i "$(picture "$fields")" -f lavfi -i "$(beep)" \
+    "${interlaced[@]}" -x264-params bff=1 -c:a mp2 -shortest "${ten_hours[@]}"
+# SD channels: 576i MPEG-2 in open groups, MP2.
+wanted 576i-mpeg2.ts && make 576i-mpeg2.ts \
+    -f lavfi -i "$(picture "$fields" 192x144)" -f lavfi -i "$(beep)" \
+    -c:v mpeg2video -g 12 -bf 2 -sc_threshold 1000000000 -flags +ildct+ilme -top 1 \
+    -aspect 16:9 -c:a mp2 -shortest "${ten_hours[@]}"
+# DVB-T2: HEVC in a transport stream; and 10 bit as people keep it.
+wanted hevc.ts && make hevc.ts \
+    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
+    -c:v libx265 -x265-params "$hevc_params" -c:a mp2 -shortest "${ten_hours[@]}"
+wanted hevc-10bit.mkv && make hevc-10bit.mkv \
+    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
+    -c:v libx265 -x265-params "$hevc_params" -pix_fmt yuv420p10le -c:a aac -shortest
+# Home videos: open groups of H.264 in MP4, and a frame rate that changes
+# (frames 30 to 40 left out).
+wanted offen.mp4 && make offen.mp4 \
+    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
+    "${h264[@]}" -x264-params open-gop=1 -c:a aac -shortest
+wanted wechselnd.mp4 && make wechselnd.mp4 \
+    -f lavfi -i "$(picture "$progressive"),select='not(between(n\,30\,40))'" \
+    -f lavfi -i "$(beep)" "${h264[@]}" -fps_mode vfr -c:a aac -shortest
+# Two sound tracks and two subtitle tracks.
+if wanted spuren.mkv; then
+    printf '1\n00:00:01,000 --> 00:00:03,000\nErster\n\n2\n00:00:05,000 --> 00:00:07,000\nZweiter\n' \
+        >"$out/.spuren.srt"
+    make spuren.mkv \
+        -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
+        -i "$out/.spuren.srt" -i "$out/.spuren.srt" -map 0 -map 1 -map 2 -map 3 -map 4 \
+        "${h264[@]}" -c:a:0 aac -c:a:1 ac3 -c:s srt -metadata:s:s:1 language=eng -t "$seconds"
+    rm -f "$out/.spuren.srt"
+fi
+# Sound alone.
+wanted ton.m4a && make ton.m4a -f lavfi -i "$(beep)" -c:a aac
+exit 0

@@ -1,0 +1,296 @@
+// The three scene commands in each frame-exact mode over films made like
+// our users' recordings (see corpus/make_corpus.sh): every result holds
+// exactly the frames asked for, each in its place, decodes without an
+// error, keeps every track and the field order, plays each sound track in
+// step at every join, and its report carries the proof of its joins.
+#include "processing/scene_jobs.h"
+
+#include "base/media_time.h"
+#include "cutlist/kept_ranges.h"
+#include "processing/job_centre.h"
+#include "processing/segment_command.h"
+
+#include "isolated_test.h"
+#include "media_checks.h"
+#include "test_videos.h"
+#include "wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+using namespace snipel;
+using namespace snipel::test;
+
+namespace {
+
+struct CorpusFilm {
+    const char* name;
+    // Why "exakt" cuts it as "genau" (part of the report's words); none
+    // when it cuts on the film's frame grid.
+    const char* exactFallback = nullptr;
+    // Why no command can cut it at all.
+    const char* refused = nullptr;
+};
+
+const CorpusFilm Corpus[] = {
+    {"h264-zwei-ton.ts"},
+    {"h264-uhrsprung.ts"},
+    {"1080i-oben.ts"},
+    {"1080i-unten.ts"},
+    {"576i-mpeg2.ts"},
+    {"hevc.ts"},
+    {"hevc-10bit.mkv"},
+    {"offen.mp4"},
+    {"wechselnd.mp4", "wechselnde Bildrate"},
+    {"spuren.mkv", "Untertitelspuren"},
+    {"ton.m4a", nullptr, "Die Datei hat kein Bild, nur Ton."},
+};
+
+// A command and the frames (numbered in the order the film shows them) it
+// is given: scenes from one frame up to the next.
+struct Command {
+    const char* name;
+    SceneCommand command;
+    QList<std::pair<int, int>> scenes;
+};
+
+const Command Commands[] = {
+    // Each kept range and each scene holds the start of a second (a
+    // beep), so every join shows whether the sound stayed in step.
+    {"entfernen", SceneCommand::Removal, {{37, 61}, {140, 171}}},
+    {"neuer Film", SceneCommand::NewFilm, {{37, 61}, {120, 180}}},
+    {"einzelne Videos", SceneCommand::Videos, {{37, 118}, {151, 180}}},
+};
+
+// What a film shows and plays, read once.
+struct Film {
+    QString path;
+    QList<ShownFrame> frames;
+    QList<int> fields; // of an interlaced film
+    QString fieldOrder;
+    QStringList streams;
+    QList<QList<double>> beeps; // per sound track
+};
+
+Film readFilm(const QString& path) {
+    Film f{path, shownFrames(path)};
+    f.fieldOrder = fieldOrder(path);
+    if (f.fieldOrder != QLatin1String("progressive"))
+        f.fields = levels(path, true);
+    f.streams = streamKinds(path);
+    for (int track = 0; track < f.streams.count(QStringLiteral("audio")); ++track)
+        f.beeps.append(beepOnsets(path, track));
+    return f;
+}
+
+// For each beep, the frame shown nearest it and how far the beep lies
+// after that frame (seconds).
+QList<std::pair<qsizetype, double>> beepFrames(const QList<ShownFrame>& frames,
+                                               const QList<double>& beeps) {
+    QList<std::pair<qsizetype, double>> out;
+    for (const double beep : beeps) {
+        qsizetype nearest = 0;
+        for (qsizetype i = 1; i < frames.size(); ++i)
+            if (std::abs(frames.at(i).time - beep) < std::abs(frames.at(nearest).time - beep))
+                nearest = i;
+        if (!frames.isEmpty())
+            out.append({nearest, beep - frames.at(nearest).time});
+    }
+    return out;
+}
+
+class CorpusCuts : public IsolatedTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
+protected:
+    void SetUp() override {
+        IsolatedTest::SetUp();
+        folder = home.root() + QStringLiteral("/filme/");
+        QDir().mkpath(folder);
+    }
+    // Makes one film of the corpus in the test's folder.
+    QString make(const char* name) {
+        const QString error = runTool(QStringLiteral("bash"), {QStringLiteral(CORPUS_SCRIPT),
+                                                               folder, QString::fromUtf8(name)});
+        EXPECT_EQ(error, QString());
+        return folder + QString::fromUtf8(name);
+    }
+    JobOutcome runJob(const QString& video, SceneJobBuilder build, SceneJob& spec) {
+        std::optional<JobOutcome> outcome;
+        auto* job = new ScenesJob(video, build, build({}));
+        QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+            outcome = o;
+            spec = job->spec();
+        });
+        centre.start(job);
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, 100000));
+        return outcome.value_or(JobOutcome{JobOutcome::End::Aborted});
+    }
+    // Runs `c` on `film` in `mode` as the program does.
+    JobOutcome cut(const Command& c, const Film& film, int mode, SceneJob& spec) {
+        SceneSource from{toolPath(QStringLiteral("ffmpeg")), film.path,
+                         MediaTimeFromSeconds(mediaDuration(film.path)), mode,
+                         toolPath(QStringLiteral("ffprobe"))};
+        from.joinList = SettingsDir + QStringLiteral("filelist.txt");
+        from.prove = true;
+        // A frame's place as the player shows it.
+        const auto at = [&](int frame) {
+            return MediaTimeFromSeconds(film.frames.value(frame).time);
+        };
+        QList<TCutItem> scenes;
+        for (const auto& [from, to] : c.scenes)
+            scenes.append({int(scenes.size()) + 1, at(from), at(to)});
+        return runJob(
+            film.path,
+            [&](const PlanFacts& f) {
+                if (c.command == SceneCommand::Videos)
+                    return SchnitteVerarbeiten(from, folder + QStringLiteral("szene"), scenes,
+                                               false, f.keyframes, f.exact);
+                QList<TNoCut> ranges;
+                if (c.command == SceneCommand::Removal)
+                    ranges = FillNoCutList(scenes, from.duration);
+                else
+                    for (const TCutItem& s : scenes)
+                        ranges.append({s.CutStart, s.CutStop});
+                return JoinSwapFiles(c.command, from, folder, ranges, from.joinList, f.keyframes,
+                                     f.exact);
+            },
+            spec);
+    }
+    // The source's frames each result is to hold, in order.
+    static QList<QList<int>> wanted(const Command& c, qsizetype frames) {
+        QList<std::pair<int, int>> kept = c.scenes;
+        if (c.command == SceneCommand::Removal) {
+            kept.clear();
+            int from = 0;
+            for (const auto& [start, stop] : c.scenes) {
+                kept.append({from, start});
+                from = stop;
+            }
+            kept.append({from, int(frames)});
+        }
+        QList<QList<int>> results{{}};
+        for (const auto& [from, to] : kept) {
+            if (c.command == SceneCommand::Videos && !results.last().isEmpty())
+                results.append(QList<int>{});
+            for (int i = from; i < to; ++i)
+                results.last().append(i);
+        }
+        return results;
+    }
+    // Frames (or fields) by their levels: one made anew keeps its level
+    // within a step or two, a neighbour is 7 away.
+    static void expectLevels(const QList<int>& got, const QList<int>& want, const char* what) {
+        ASSERT_EQ(got.size(), want.size());
+        int off = 0;
+        for (qsizetype i = 0; i < got.size(); ++i)
+            if (std::abs(got.at(i) - want.at(i)) > 2 && off++ < 3)
+                ADD_FAILURE() << what << " " << i << ": level " << got.at(i) << ", in the source "
+                              << want.at(i);
+        EXPECT_EQ(off, 0);
+    }
+    // A result beside its source: `kept` names the source frame of each of
+    // its frames.
+    void expectExact(const QString& result, const Film& source, const QList<int>& kept) {
+        SCOPED_TRACE(QFileInfo(result).fileName().toStdString());
+        const Film got = readFilm(result);
+        ASSERT_EQ(got.frames.size(), kept.size());
+        QList<int> frames, want;
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            frames.append(got.frames.at(i).level);
+            want.append(source.frames.at(kept.at(i)).level);
+        }
+        expectLevels(frames, want, "frame");
+        EXPECT_EQ(decodeErrors(result), QString());
+        EXPECT_EQ(got.fieldOrder, source.fieldOrder);
+        if (!source.fields.isEmpty()) {
+            QList<int> fields;
+            for (const int k : kept)
+                fields += source.fields.mid(2 * k, 2);
+            expectLevels(got.fields, fields, "field");
+        }
+        EXPECT_EQ(got.streams, source.streams);
+        // Each sound track at each start of a second: the beep as far from
+        // its frame as in the source, within half a frame.
+        for (qsizetype track = 0; track < source.beeps.size() && track < got.beeps.size();
+             ++track) {
+            QHash<int, double> own;
+            for (const auto& [frame, after] : beepFrames(source.frames, source.beeps.at(track)))
+                own.insert(int(frame), after);
+            int checked = 0;
+            for (const auto& [frame, after] : beepFrames(got.frames, got.beeps.at(track))) {
+                const int from = kept.at(frame);
+                if (!own.contains(from))
+                    continue;
+                ++checked;
+                EXPECT_LE(std::abs(after - own.value(from)), 0.5 / 25)
+                    << "track " << track << ", source frame " << from << ": beep " << after * 1000
+                    << " ms after it, in the source " << own.value(from) * 1000;
+            }
+            EXPECT_GT(checked, 0) << "track " << track;
+        }
+    }
+
+    QString folder;
+    JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
+};
+
+INSTANTIATE_TEST_SUITE_P(Broadcast, CorpusCuts,
+                         ::testing::Combine(::testing::Range(0, int(std::size(Corpus))),
+                                            ::testing::Values(Exakt, Genau, Hybrid)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string name;
+                             for (const char ch : std::string(Corpus[std::get<0>(info.param)].name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             const int m = std::get<1>(info.param);
+                             return name + (m == Exakt   ? "_exakt"
+                                            : m == Genau ? "_genau"
+                                                         : "_hybrid");
+                         });
+
+TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
+    const CorpusFilm& c = Corpus[std::get<0>(GetParam())];
+    const int mode = std::get<1>(GetParam());
+    const QString path = make(c.name);
+    const QByteArray before = fileChecksum(path);
+    const Film source = readFilm(path);
+    for (const Command& command : Commands) {
+        SCOPED_TRACE(command.name);
+        SceneJob spec;
+        const JobOutcome done = cut(command, source, mode, spec);
+        const QString report = SceneJobReport(spec, done, 1000).text;
+        if (c.refused) {
+            EXPECT_EQ(done.end, JobOutcome::End::Failed);
+            EXPECT_TRUE(report.contains(QString::fromUtf8(c.refused))) << report.toStdString();
+            continue;
+        }
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << report.toStdString();
+        const bool fellBack = mode == Exakt && c.exactFallback;
+        if (fellBack) {
+            EXPECT_TRUE(spec.exactFallback.contains(QString::fromUtf8(c.exactFallback)))
+                << report.toStdString();
+        } else if (mode == Exakt) {
+            EXPECT_EQ(spec.exactFallback, QString());
+        }
+        // Its own proof, or why there is none.
+        EXPECT_TRUE(report.contains(QStringLiteral(" bildgenau geprüft.")) ||
+                    (!spec.unprovable.isEmpty() && report.contains(spec.unprovable)))
+            << report.toStdString();
+        const QList<QList<int>> want = wanted(command, source.frames.size());
+        const QStringList results =
+            command.command == SceneCommand::Videos ? done.made : QStringList{spec.result};
+        ASSERT_EQ(results.size(), want.size());
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            expectExact(results.at(i), source, want.at(i));
+            QFile::remove(results.at(i));
+        }
+    }
+    EXPECT_EQ(fileChecksum(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(path).fileName()});
+}
+
+} // namespace

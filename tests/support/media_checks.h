@@ -1,0 +1,45 @@
+#pragma once
+// What a result holds, read with the real ffmpeg and ffprobe: its frames by
+// their grey level, when each is shown, where its beeps begin, its streams
+// and flags. Test films show each frame as a flat grey of its own level.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace snipel::test {
+
+// Runs a program to its end; its error output, trimmed (`out`: its output).
+QString runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr);
+
+// The level of every frame of a file, in the order it is shown; or of
+// every field, in the order the file says they are shown.
+QList<int> levels(const QString& file, bool fields = false);
+
+// Every frame of the first picture track as it is shown: when (seconds on
+// ffmpeg's clock, which starts at the file's start) and its level.
+struct ShownFrame {
+    double time = 0;
+    int level = 0;
+};
+QList<ShownFrame> shownFrames(const QString& file);
+
+// What decoding the whole file says went wrong; empty when nothing did.
+QString decodeErrors(const QString& file);
+
+// How long a stream ("a:0", "v:0") plays: its last packet's end.
+double streamEnd(const QString& file, const QString& stream);
+
+// The kind of each stream ("video", "audio", "subtitle"), in the file's order.
+QStringList streamKinds(const QString& file);
+
+// Where each beep of a sound track begins (seconds on ffmpeg's clock),
+// a beep being sound after at least 50 ms of silence.
+QList<double> beepOnsets(const QString& file, int track = 0);
+
+// The picture's pixel aspect ("4:3"), and whether it is interlaced and
+// which field comes first ("tt", "bb", "progressive").
+QString sampleAspect(const QString& file);
+QString fieldOrder(const QString& file);
+
+} // namespace snipel::test
