@@ -16,7 +16,16 @@
 //                            SNIPEL_BENCH_PROOF=0 the joins not proven
 //                            SNIPEL_BENCH_SOURCE=1080i|576i|hevc a television
 //                              recording of the same length instead
+//   exact_bench corpus [folder]  one row per film of the tests' corpus and
+//                            mode: the removal of two scenes, its time, frames
+//                            off, decode errors, the worst shift of a sound
+//                            track at a join, and why "exakt" fell back
+//                            SNIPEL_BENCH_FILM=name that film, results kept
 #include "bench_film.h"
+#ifdef CORPUS_SCRIPT
+#include "media_checks.h"
+#include "test_videos.h"
+#endif
 
 #include "base/media_time.h"
 #include "cutlist/kept_ranges.h"
@@ -193,13 +202,101 @@ Check check(const QString& result, const QList<QByteArray>& source,
     return c;
 }
 
+#ifdef CORPUS_SCRIPT
+// The removal of frames 37-60 and 140-170 from each film of the corpus, in
+// each mode: a row each.
+int benchCorpus(const QString& folder) {
+    const QString out = folder + QStringLiteral("/ergebnis");
+    CleanFolder(folder);
+    QDir().mkpath(out);
+    std::printf("making the corpus …\n");
+    std::fflush(stdout);
+    QProcess make;
+    make.start(QStringLiteral("bash"), {QStringLiteral(CORPUS_SCRIPT), folder});
+    make.waitForFinished(-1);
+    std::printf("\n%-20s %-8s %8s %6s %8s %5s %7s %8s %7s  %s\n", "film", "mode", "seconds",
+                "frames", "expected", "off", "errors", "sync ms", "proven", "fallback");
+    const QStringList films = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : films) {
+        // SNIPEL_BENCH_FILM=name: that film alone, its results kept.
+        const QString only = qEnvironmentVariable("SNIPEL_BENCH_FILM");
+        if (!only.isEmpty() && name != only)
+            continue;
+        const QString film = folder + u'/' + name;
+        const test::FilmReading source = test::readFilm(film);
+        const qint64 duration = MediaTimeFromSeconds(test::mediaDuration(film));
+        const auto at = [&](int n) { return MediaTimeFromSeconds(source.frames.value(n).time); };
+        const QList<TCutItem> scenes{{1, at(37), at(61)}, {2, at(140), at(171)}};
+        QList<int> kept;
+        for (int n = 0; n < source.frames.size(); ++n)
+            if (n < 37 || (n >= 61 && n < 140) || n >= 171)
+                kept.append(n);
+        for (const int mode : {Schnell, Exakt, Genau, Hybrid}) {
+            if (only.isEmpty())
+                CleanFolder(out);
+            SceneSource src{Ffmpeg, film,    duration,
+                            mode,   Ffprobe, out + QStringLiteral("/filelist.txt")};
+            src.prove = true;
+            const Run run = runJob(
+                film,
+                [&](const PlanFacts& f) {
+                    return JoinSwapFiles(SceneCommand::Removal, src, out,
+                                         FillNoCutList(scenes, duration), src.joinList, f.keyframes,
+                                         f.exact);
+                },
+                out + QStringLiteral("/log.txt"));
+            const char* modeName = mode == Schnell  ? "schnell"
+                                   : mode == Genau  ? "genau"
+                                   : mode == Hybrid ? "hybrid"
+                                                    : "exakt";
+            std::printf("%-20s %-8s ", qPrintable(name), modeName);
+            if (run.seconds < 0) {
+                std::printf("failed: %s\n", qPrintable(run.failure.left(100)));
+                continue;
+            }
+            const test::FilmReading got = test::readFilm(run.spec.result);
+            std::printf("%8.2f %6lld %8lld ", run.seconds, qlonglong(got.frames.size()),
+                        qlonglong(kept.size()));
+            // Frame by frame only where the counts agree ("schnell" keeps
+            // what lies between a keyframe and a scene's end).
+            if (got.frames.size() == kept.size()) {
+                int off = 0;
+                for (qsizetype i = 0; i < kept.size(); ++i)
+                    off +=
+                        std::abs(got.frames.at(i).level - source.frames.at(kept.at(i)).level) > 2;
+                double sync = 0;
+                for (const double shift : test::beepShifts(source, got, kept))
+                    sync = std::max(sync, shift);
+                std::printf("%5d %7d %8.1f ", off, decodeErrorLines(run.spec.result), sync * 1000);
+            } else {
+                std::printf("%5s %7d %8s ", "-", decodeErrorLines(run.spec.result), "-");
+            }
+            std::printf("%3d/%-3d  %s\n", run.proven, run.toProve,
+                        qPrintable(run.spec.exactFallback.left(60)));
+            std::fflush(stdout);
+        }
+    }
+    if (qEnvironmentVariable("SNIPEL_BENCH_FILM").isEmpty())
+        CleanFolder(folder);
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QDir::currentPath() + QStringLiteral("/scene-bench");
+#ifdef CORPUS_SCRIPT
+    if (argc > 1 && QByteArray(argv[1]) == "corpus")
+        return benchCorpus(QDir(argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                         : QDir::currentPath() + QStringLiteral("/corpus-bench"))
+                               .absolutePath());
+#endif
+    // The jobs' lists name their parts by absolute paths.
+    const QString folder = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                         : QDir::currentPath() + QStringLiteral("/scene-bench"))
+                               .absolutePath();
     const QString out = folder + QStringLiteral("/exakt");
     QDir().mkpath(out);
     const QString kind = qEnvironmentVariable("SNIPEL_BENCH_SOURCE");

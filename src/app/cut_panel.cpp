@@ -10,6 +10,7 @@
 #include "playback/navigation_rules.h"
 #include "processing/keyframe_copy.h"
 #include "processing/segment_command.h"
+#include "processing/source_check.h"
 #include "view/layout_scaling.h"
 
 #include <QLabel>
@@ -172,6 +173,7 @@ void CutPanel::updateKeyframeHint() {
     const KeyframeIndex& index = core_.keyframes().index();
     const CutEditor& editor = core_.editor();
     QString text;
+    QString tip;
     if (schnell && index.complete() && core_.session().FVideoLoaded()) {
         // The scene being marked, else the one shown.
         const bool marking = editor.FCutStartSet() || editor.FCutStopSet();
@@ -183,12 +185,26 @@ void CutPanel::updateKeyframeHint() {
                             : !marking && shown  ? editor.cutstop()
                                                  : -1;
         text = SchnellWarning(start, stop, KeyframesIn(index));
+        if (!text.isEmpty())
+            tip = QStringLiteral("\"schnell\" kopiert ab dem Schlüsselbild vor der Marke; "
+                                 "\"exakt\" und \"genau\" schneiden bildgenau.");
+    }
+    // Otherwise what the whole film keeps from cutting as marked.
+    if (text.isEmpty() && index.complete() && core_.session().FVideoLoaded()) {
+        QStringList briefs;
+        QStringList details;
+        for (const SourceCaution& c :
+             SourceCautions(ExactFactsOf(index, {}), core_.session().Dauer())) {
+            briefs.append(c.brief);
+            details.append(c.detail);
+        }
+        if (!briefs.isEmpty()) {
+            text = QStringLiteral("Quelle: ") + briefs.join(QStringLiteral(" · "));
+            tip = details.join(u'\n');
+        }
     }
     lbl_Schluesselbild->setText(text);
-    lbl_Schluesselbild->setToolTip(
-        text.isEmpty() ? QString()
-                       : QStringLiteral("\"schnell\" kopiert ab dem Schlüsselbild vor der Marke; "
-                                        "\"exakt\" und \"genau\" schneiden bildgenau."));
+    lbl_Schluesselbild->setToolTip(tip);
 }
 
 QRect CutPanel::numberGroupRect() const {

@@ -9,6 +9,59 @@ int unitType(EntryCodec codec, std::uint8_t first) {
     return codec == EntryCodec::H264 ? first & 0x1F : (first >> 1) & 0x3F;
 }
 
+bool isSequenceParameters(EntryCodec codec, int type) {
+    return codec == EntryCodec::H264 ? type == 7 : type == 33;
+}
+
+// FNV-1a over the bytes, on top of `hash`.
+std::uint64_t mixed(std::uint64_t hash, const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ULL;
+    return hash;
+}
+
+// Calls `unit(begin, end)` for each unit of the packet, in order, until it
+// returns false; false when a unit's length runs past the packet.
+template <typename F>
+bool forEachUnit(int lengthSize, const std::uint8_t* data, std::size_t size, F unit) {
+    std::size_t i = 0;
+    while (i < size) {
+        std::size_t begin = 0;
+        std::size_t end = size;
+        if (lengthSize > 0) {
+            if (i + std::size_t(lengthSize) > size)
+                return false;
+            std::size_t length = 0;
+            for (int b = 0; b < lengthSize; ++b)
+                length = length << 8 | data[i + std::size_t(b)];
+            begin = i + std::size_t(lengthSize);
+            end = begin + length;
+            if (end > size) // cut short: nothing here can be trusted
+                return false;
+            i = end;
+        } else {
+            // The next start code (00 00 01); its unit runs to the one after.
+            while (i + 3 <= size && !(data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1))
+                ++i;
+            if (i + 3 > size) // no unit follows
+                return true;
+            begin = i + 3;
+            i = begin;
+            std::size_t next = begin;
+            while (next + 3 <= size &&
+                   !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 1))
+                ++next;
+            end = next + 3 <= size ? next : size;
+            // The zero byte of a four-byte start code belongs to the next.
+            while (end > begin && data[end - 1] == 0)
+                --end;
+        }
+        if (begin < end && !unit(begin, end))
+            return true;
+    }
+    return true;
+}
+
 bool restarts(EntryCodec codec, int type) {
     if (codec == EntryCodec::H264)
         return type == 5;            // IDR slice
@@ -32,40 +85,42 @@ int NalLengthSize(EntryCodec codec, const std::uint8_t* extradata, std::size_t s
 
 bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data,
                       std::size_t size) {
-    if (codec == EntryCodec::Other)
+    if (codec == EntryCodec::Other || codec == EntryCodec::Mpeg2)
         return true;
     // The first picture unit decides; parameter sets and SEI come before it.
-    std::size_t i = 0;
-    while (i < size) {
-        std::size_t unit = 0;
-        std::size_t end = size;
-        if (lengthSize > 0) {
-            if (i + std::size_t(lengthSize) > size)
-                return false;
-            std::size_t length = 0;
-            for (int b = 0; b < lengthSize; ++b)
-                length = length << 8 | data[i + std::size_t(b)];
-            unit = i + std::size_t(lengthSize);
-            end = unit + length;
-            if (end > size) // cut short: nothing here can be trusted
-                return false;
-            i = end;
-        } else {
-            // The next start code (00 00 01); its unit runs to the one after.
-            while (i + 3 <= size && !(data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1))
-                ++i;
-            if (i + 3 > size)
-                return false;
-            unit = i + 3;
-            i = unit;
-        }
-        if (unit >= size || unit >= end)
-            continue;
-        const int type = unitType(codec, data[unit]);
-        if (isPicture(codec, type))
-            return restarts(codec, type);
+    std::optional<bool> decided;
+    const bool whole = forEachUnit(lengthSize, data, size, [&](std::size_t begin, std::size_t) {
+        const int type = unitType(codec, data[begin]);
+        if (!isPicture(codec, type))
+            return true;
+        decided = restarts(codec, type);
+        return false;
+    });
+    return whole && decided.value_or(false);
+}
+
+std::optional<std::uint64_t> ParameterFingerprint(EntryCodec codec, int lengthSize,
+                                                  const std::uint8_t* data, std::size_t size) {
+    if (codec == EntryCodec::Other)
+        return std::nullopt;
+    if (codec == EntryCodec::Mpeg2) {
+        // The sequence header (00 00 01 B3): size, aspect and rate in its
+        // first four bytes; its bit rate may be anything.
+        for (std::size_t i = 0; i + 8 <= size; ++i)
+            if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xB3)
+                return mixed(14695981039346656037ULL, data + i + 4, 4);
+        return std::nullopt;
     }
-    return false;
+    std::optional<std::uint64_t> hash;
+    forEachUnit(lengthSize, data, size, [&](std::size_t begin, std::size_t end) {
+        const int type = unitType(codec, data[begin]);
+        if (isPicture(codec, type) && !isSequenceParameters(codec, type))
+            return false;
+        if (isSequenceParameters(codec, type))
+            hash = mixed(hash.value_or(14695981039346656037ULL), data + begin, end - begin);
+        return true;
+    });
+    return hash;
 }
 
 } // namespace snipel

@@ -7,10 +7,11 @@
 // after other pictures, a decoder mixes the two up.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace snipel {
 
-enum class EntryCodec { Other, H264, Hevc };
+enum class EntryCodec { Other, H264, Hevc, Mpeg2 };
 
 // How the packets hold their units: after start codes (`lengthSize` 0, as
 // in a transport stream) or each after its length in 1 to 4 bytes (MP4,
@@ -20,5 +21,12 @@ int NalLengthSize(EntryCodec codec, const std::uint8_t* extradata, std::size_t s
 // Whether the packet holds a picture that restarts decoding; true for a
 // codec whose units are not read here.
 bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data, std::size_t size);
+
+// A fingerprint of the picture's parameters a keyframe's packet carries
+// in its own bytes (H.264 and HEVC: the sequence parameter sets; MPEG-2:
+// size, aspect and rate of the sequence header); none when it carries
+// none. Where it changes, the film's picture changes its kind.
+std::optional<std::uint64_t> ParameterFingerprint(EntryCodec codec, int lengthSize,
+                                                  const std::uint8_t* data, std::size_t size);
 
 } // namespace snipel

@@ -17,6 +17,8 @@ void KeyframeIndex::clear() {
     lastKey_.reset();
     ends_.clear();
     shownLast_.reset();
+    parameters_.reset();
+    changes_.clear();
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
     startTime_ = 0;
@@ -40,6 +42,11 @@ void KeyframeIndex::add(const VideoPacket& packet) {
         return;
     }
     lastKey_ = pts;
+    if (packet.parameters) {
+        if (parameters_ && *parameters_ != *packet.parameters)
+            changes_.push_back(pts);
+        parameters_ = packet.parameters;
+    }
     const auto at = std::lower_bound(keyframes_.begin(), keyframes_.end(), pts);
     if (at != keyframes_.end() && *at == pts)
         return;

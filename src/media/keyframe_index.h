@@ -2,6 +2,7 @@
 // Where the keyframes of a video's picture lie, learnt from its packets while
 // the file is read: the player tells from it how far back an exact seek has
 // to start decoding, a cutting job where a copy can start and end.
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -17,6 +18,8 @@ struct VideoPacket {
     std::optional<double> dts;
     // A keyframe at which a decoder begins afresh (see entry_points.h).
     bool restarts = true;
+    // The picture's parameters a keyframe carries (see entry_points.h).
+    std::optional<std::uint64_t> parameters;
 };
 
 class KeyframeIndex {
@@ -64,6 +67,9 @@ public:
     // Whether the keyframe shown at `pts` lets a decoder begin afresh after
     // other pictures: only there can a copy follow pictures made anew.
     bool restartsDecoding(double pts) const;
+    // The keyframes (in the order read) whose parameters differ from those
+    // carried before them: there the film's picture changes its kind.
+    const std::vector<double>& parameterChanges() const { return changes_; }
     // Every copy end read so far, ascending, each one confirmed by every
     // packet read after it.
     const std::vector<CopyEnd>& copyEnds() const { return ends_; }
@@ -77,7 +83,9 @@ private:
     std::vector<bool> restarts_;                 // each keyframe restarts decoding
     std::optional<double> lastKey_;              // the keyframe decoded last
     std::vector<CopyEnd> ends_;                  // ascending
-    std::optional<double> shownLast_;            // the latest picture of the group decoded so far
+    std::optional<std::uint64_t> parameters_;    // carried last
+    std::vector<double> changes_;
+    std::optional<double> shownLast_; // the latest picture of the group decoded so far
     bool keepEnds_ = false;
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;

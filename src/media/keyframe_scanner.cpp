@@ -58,9 +58,10 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
     if (video >= 0 && pkt) {
         const AVRational tb = fmt->streams[video]->time_base;
         const AVCodecParameters* par = fmt->streams[video]->codecpar;
-        const EntryCodec codec = par->codec_id == AV_CODEC_ID_H264   ? EntryCodec::H264
-                                 : par->codec_id == AV_CODEC_ID_HEVC ? EntryCodec::Hevc
-                                                                     : EntryCodec::Other;
+        const EntryCodec codec = par->codec_id == AV_CODEC_ID_H264         ? EntryCodec::H264
+                                 : par->codec_id == AV_CODEC_ID_HEVC       ? EntryCodec::Hevc
+                                 : par->codec_id == AV_CODEC_ID_MPEG2VIDEO ? EntryCodec::Mpeg2
+                                                                           : EntryCodec::Other;
         const int lengthSize = NalLengthSize(codec, par->extradata,
                                              par->extradata ? std::size_t(par->extradata_size) : 0);
         std::vector<VideoPacket> batch;
@@ -72,9 +73,11 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
                 if (pkt->pts != AV_NOPTS_VALUE)
                     p.pts = pkt->pts * av_q2d(tb);
                 p.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-                if (p.key)
-                    p.restarts = RestartsDecoding(codec, lengthSize, pkt->data,
-                                                  std::size_t(std::max(pkt->size, 0)));
+                if (p.key) {
+                    const std::size_t size = std::size_t(std::max(pkt->size, 0));
+                    p.restarts = RestartsDecoding(codec, lengthSize, pkt->data, size);
+                    p.parameters = ParameterFingerprint(codec, lengthSize, pkt->data, size);
+                }
                 if (pkt->dts != AV_NOPTS_VALUE)
                     p.dts = pkt->dts * av_q2d(tb);
                 batch.push_back(p);

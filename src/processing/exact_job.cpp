@@ -112,6 +112,8 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
         facts.keyframes.append(MediaTimeFromSeconds(k - start));
         facts.decoded.append(MediaTimeFromSeconds(*decoded - start));
     }
+    for (const double k : index.parameterChanges())
+        facts.changes.append(MediaTimeFromSeconds(k - start));
     const qint64 frame = FrameLength(traits);
     for (const KeyframeIndex::CopyEnd& e : index.copyEnds()) {
         facts.ends.append(MediaTimeFromSeconds(e.lastShown - start) + frame);

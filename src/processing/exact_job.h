@@ -32,6 +32,8 @@ struct ExactFacts {
     // and when the first packet it leaves out is decoded.
     QList<qint64> ends;
     QList<qint64> endsDecoded;
+    // Keyframes where the kind of picture changes.
+    QList<qint64> changes;
     // Any keyframe: the frame grid's anchor.
     qint64 anchor = 0;
     // Read: without it (the plan shown before the job is prepared) every

@@ -8,6 +8,7 @@
 #include "processing/join_proof.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
+#include "processing/source_check.h"
 
 #include <future>
 
@@ -152,6 +153,7 @@ QString sceneListFile(const QString& list, int cutNr) {
 
 void fillExact(SceneJob& job, const SceneSource& s) {
     job.needsExact = true;
+    job.filmEnd = s.duration;
     job.prober = s.ffprobe;
 }
 
@@ -425,6 +427,10 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         }
         facts.known = true;
         rebuilt_ = build_({KeyframesOf(index), &facts});
+        if (!spec_.prober.isEmpty())
+            rebuilt_->cautions = SourceCautions(
+                facts,
+                index.complete() ? spec_.filmEnd : std::min(spec_.keyframesUntil, spec_.filmEnd));
         // Only Matroska takes every kind of subtitles: elsewhere no mode
         // keeps them, and the user is told.
         if (const int tracks = facts.traits.subtitles; tracks > 0 && !TakesSubtitles(video_))
@@ -497,6 +503,8 @@ SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint6
     }
     if (!job.skipped.isEmpty())
         report.text += QStringLiteral("\r\n\r\nNicht verarbeitet:\r\n") + SkippedLines(job.skipped);
+    if (!job.cautions.isEmpty())
+        report.text += QStringLiteral("\r\n\r\n") + SourceCautionLines(job.cautions);
     return report;
 }
 

@@ -10,6 +10,7 @@
 #include "processing/job_plan.h"
 #include "processing/job_runner.h"
 #include "processing/keyframe_copy.h"
+#include "processing/source_check.h"
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,9 @@ struct SceneJob {
     // are read (with `prober`, up to `keyframesUntil`).
     bool needsExact = false;
     QString prober;
+    qint64 filmEnd = 0;
+    // Where the source will not cut as asked, for the end report.
+    QList<SourceCaution> cautions;
     // Where "exakt" had to make frames anew instead of copying them, for
     // the end report.
     QString exactFallback;  // the whole job, and why

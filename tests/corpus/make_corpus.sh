@@ -24,8 +24,9 @@ fields="mod(N*14+7*mod(Y\,2)\,220)+16"
 picture() { # level expression, size
     echo "color=black:s=${2:-192x108}:r=25:d=$seconds,format=yuv420p,geq=lum='$1':cb=128:cr=128"
 }
-beep() { # channel layout
-    echo "aevalsrc='if(lt(mod(t\,1)\,0.1)\,sin(2*PI*1000*t)\,0)':s=48000:c=${1:-stereo}:d=$seconds"
+beep() { # channel layout, how long the sound runs ahead of the picture
+    local ahead=${2:-0}
+    echo "aevalsrc='if(lt(mod(t-$ahead+1\,1)\,0.1)\,sin(2*PI*1000*t)\,0)':s=48000:c=${1:-stereo}:d=$(echo "$seconds + $ahead" | bc)"
 }
 h264=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3)
 interlaced=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3
@@ -53,6 +54,10 @@ names=("$@")
 wanted h264-zwei-ton.ts && make h264-zwei-ton.ts \
     -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
     -map 0 -map 1 -map 2 "${h264[@]}" -c:a:0 mp2 -c:a:1 ac3 -shortest "${ten_hours[@]}"
+# A recording begun between two keyframes: its sound runs 0.3 s ahead.
+wanted h264-vorlauf.ts && make h264-vorlauf.ts \
+    -itsoffset 0.3 -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep stereo 0.3)" \
+    "${h264[@]}" -c:a mp2 -shortest "${ten_hours[@]}"
 wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
     -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
     "${h264[@]}" -c:a mp2 -shortest "${wrapping[@]}"

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,53 @@ TEST_F(KeyframeScan, AnOpenGopEncodersKeyframesAfterTheFirstDoNotRestartTheDecod
     }
 }
 
+TEST_F(KeyframeScan, FindsWhereTheKindOfPictureChanges) {
+    // A recording across two programmes: the second part has another size
+    // (H.264) or aspect (MPEG-2), its clock running on.
+    struct Case {
+        const char* name;
+        QStringList codec;
+        QSize size[2];
+        const char* aspect[2];
+    };
+    const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video")};
+    const Case cases[] = {
+        {"h264.ts", {}, {{192, 108}, {160, 120}}, {"16:9", "4:3"}},
+        {"mpeg2.ts", mpeg2, {{192, 144}, {192, 144}}, {"4:3", "16:9"}},
+        {"gleich.ts", mpeg2, {{192, 144}, {192, 144}}, {"4:3", "4:3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray joined;
+        for (int part = 0; part < 2; ++part) {
+            test::VideoSpec spec{QStringLiteral("teil.ts"), 4.0, false, c.size[part].width(),
+                                 c.size[part].height(),     25,  25};
+            spec.outputOptions =
+                c.codec + QStringList{QStringLiteral("-aspect"), QString::fromUtf8(c.aspect[part]),
+                                      QStringLiteral("-output_ts_offset"),
+                                      QString::number(36000 + 4 * part)};
+            QFile f(test::makeVideo(home.root(), spec));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            joined += f.readAll();
+        }
+        const QString film = home.root() + u'/' + QString::fromUtf8(c.name);
+        QFile out(film);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(joined);
+        out.close();
+        const std::atomic<bool> go{false};
+        const KeyframeIndex index = ReadKeyframeIndex(film, go);
+        ASSERT_TRUE(index.complete());
+        ASSERT_EQ(index.keyframes().size(), 8u);
+        if (QByteArray(c.name) == "gleich.ts") {
+            EXPECT_TRUE(index.parameterChanges().empty());
+            continue;
+        }
+        // At the second part's first keyframe, and nowhere else.
+        EXPECT_EQ(index.parameterChanges(), std::vector<double>{index.keyframes().at(4)});
+    }
+}
+
 TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     // 25 fps, keyframe every 2 s, B-frames: packets come out of time order.
     const QString ts =
@@ -195,6 +243,7 @@ TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     const std::atomic<bool> go{false};
     const KeyframeIndex read = ReadKeyframeIndex(ts, go);
     EXPECT_TRUE(read.complete());
+    EXPECT_TRUE(read.parameterChanges().empty());
     EXPECT_EQ(read.keyframeAtOrBefore(1000), last);
     EXPECT_EQ(read.keyframeAtOrAfter(0), first);
     const std::atomic<bool> stopped{true};

@@ -35,17 +35,20 @@ struct CorpusFilm {
     const char* exactFallback = nullptr;
     // Why no command can cut it at all.
     const char* refused = nullptr;
+    // What the report says of the source before all else (part of it).
+    const char* caution = nullptr;
 };
 
 const CorpusFilm Corpus[] = {
     {"h264-zwei-ton.ts"},
+    {"h264-vorlauf.ts"},
     {"h264-uhrsprung.ts"},
     {"1080i-oben.ts"},
     {"1080i-unten.ts"},
-    {"576i-mpeg2.ts"},
+    {"576i-mpeg2.ts", nullptr, nullptr, "Schlüsselbildern sind keine Einstiegspunkte"},
     {"hevc.ts"},
     {"hevc-10bit.mkv"},
-    {"offen.mp4"},
+    {"offen.mp4", nullptr, nullptr, "3 von 4 Schlüsselbildern sind keine Einstiegspunkte"},
     {"wechselnd.mp4", "wechselnde Bildrate"},
     {"spuren.mkv", "Untertitelspuren"},
     {"ton.m4a", nullptr, "Die Datei hat kein Bild, nur Ton."},
@@ -67,42 +70,7 @@ const Command Commands[] = {
     {"einzelne Videos", SceneCommand::Videos, {{37, 118}, {151, 180}}},
 };
 
-// What a film shows and plays, read once.
-struct Film {
-    QString path;
-    QList<ShownFrame> frames;
-    QList<int> fields; // of an interlaced film
-    QString fieldOrder;
-    QStringList streams;
-    QList<QList<double>> beeps; // per sound track
-};
-
-Film readFilm(const QString& path) {
-    Film f{path, shownFrames(path)};
-    f.fieldOrder = fieldOrder(path);
-    if (f.fieldOrder != QLatin1String("progressive"))
-        f.fields = levels(path, true);
-    f.streams = streamKinds(path);
-    for (int track = 0; track < f.streams.count(QStringLiteral("audio")); ++track)
-        f.beeps.append(beepOnsets(path, track));
-    return f;
-}
-
-// For each beep, the frame shown nearest it and how far the beep lies
-// after that frame (seconds).
-QList<std::pair<qsizetype, double>> beepFrames(const QList<ShownFrame>& frames,
-                                               const QList<double>& beeps) {
-    QList<std::pair<qsizetype, double>> out;
-    for (const double beep : beeps) {
-        qsizetype nearest = 0;
-        for (qsizetype i = 1; i < frames.size(); ++i)
-            if (std::abs(frames.at(i).time - beep) < std::abs(frames.at(nearest).time - beep))
-                nearest = i;
-        if (!frames.isEmpty())
-            out.append({nearest, beep - frames.at(nearest).time});
-    }
-    return out;
-}
+using Film = FilmReading;
 
 class CorpusCuts : public IsolatedTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
@@ -215,22 +183,12 @@ protected:
         EXPECT_EQ(got.streams, source.streams);
         // Each sound track at each start of a second: the beep as far from
         // its frame as in the source, within half a frame.
-        for (qsizetype track = 0; track < source.beeps.size() && track < got.beeps.size();
-             ++track) {
-            QHash<int, double> own;
-            for (const auto& [frame, after] : beepFrames(source.frames, source.beeps.at(track)))
-                own.insert(int(frame), after);
-            int checked = 0;
-            for (const auto& [frame, after] : beepFrames(got.frames, got.beeps.at(track))) {
-                const int from = kept.at(frame);
-                if (!own.contains(from))
-                    continue;
-                ++checked;
-                EXPECT_LE(std::abs(after - own.value(from)), 0.5 / 25)
-                    << "track " << track << ", source frame " << from << ": beep " << after * 1000
-                    << " ms after it, in the source " << own.value(from) * 1000;
-            }
-            EXPECT_GT(checked, 0) << "track " << track;
+        const QList<double> shifts = beepShifts(source, got, kept);
+        EXPECT_EQ(shifts.size(), source.beeps.size());
+        for (qsizetype track = 0; track < shifts.size(); ++track) {
+            EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
+            EXPECT_LE(shifts.at(track), 0.5 / 25) << "track " << track << ": a beep "
+                                                  << shifts.at(track) * 1000 << " ms off its frame";
         }
     }
 
@@ -274,6 +232,15 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
                 << report.toStdString();
         } else if (mode == Exakt) {
             EXPECT_EQ(spec.exactFallback, QString());
+        }
+        // What keeps the source from cutting as marked, said in the report.
+        if (c.caution) {
+            EXPECT_TRUE(report.contains(QStringLiteral("Hinweise zur Quelle:\r\n")) &&
+                        report.contains(QString::fromUtf8(c.caution)))
+                << report.toStdString();
+        } else {
+            EXPECT_FALSE(report.contains(QStringLiteral("Hinweise zur Quelle")))
+                << report.toStdString();
         }
         // Its own proof, or why there is none.
         EXPECT_TRUE(report.contains(QStringLiteral(" bildgenau geprüft.")) ||

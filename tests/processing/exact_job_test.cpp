@@ -624,12 +624,7 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
 struct FlashFilm {
     const char* name;
     const char* sound;
-    bool tenHours; // a transport stream's clock at ten hours
-    // How much later than its picture the source plays its sound by
-    // mistake: AAC in a transport stream has no word for its encoder's
-    // priming, which the source plays as time. A cut leaves the priming
-    // out and plays the sound with its picture.
-    double priming = 0;
+    bool tenHours;            // a transport stream's clock at ten hours
     const char* picture = ""; // the picture's encoder, when not H.264
 };
 
@@ -637,10 +632,10 @@ const FlashFilm FlashFilms[] = {
     {"blitz.mp4", "aac", false},
     // A broadcast's sound: MP2, or AAC.
     {"blitz.ts", "mp2", true},
-    {"blitz-aac.ts", "aac", true, 1024.0 / 48000},
+    {"blitz-aac.ts", "aac", true},
     // A broadcast's picture: MPEG-2 or HEVC, in closed groups.
-    {"blitz-mpeg2.ts", "mp2", true, 0, "-c:v mpeg2video -flags +cgop -sc_threshold 1000000000"},
-    {"blitz-hevc.ts", "mp2", true, 0, "-c:v libx265 -x265-params log-level=error:open-gop=0"},
+    {"blitz-mpeg2.ts", "mp2", true, "-c:v mpeg2video -flags +cgop -sc_threshold 1000000000"},
+    {"blitz-hevc.ts", "mp2", true, "-c:v libx265 -x265-params log-level=error:open-gop=0"},
 };
 
 // Each mode that cuts to the frame on each film, on its own.
@@ -696,7 +691,7 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
                 options + QStringList{video});
     const QList<double> before = beepsAfterFlashes(video);
     ASSERT_GE(before.size(), 12);
-    const double own = before.at(before.size() / 2) - f.priming;
+    const double own = before.at(before.size() / 2);
     QList<TCutItem> scenes;
     for (int k = 1; k <= 10; ++k)
         scenes.append({k, frameAt(video, 25 * k + 13), frameAt(video, 25 * k + 20)});

@@ -2,6 +2,7 @@
 
 #include "test_videos.h"
 
+#include <QHash>
 #include <QProcess>
 
 #include <algorithm>
@@ -15,6 +16,12 @@ QString ffmpeg() {
     return toolPath(QStringLiteral("ffmpeg"));
 }
 
+// ffmpeg counts time from the first timestamp of the streams it reads:
+// pictures and sound read together share one clock, whose 0 is where a
+// player's is (the sound of a recording begins a little before its picture).
+const QStringList OnOneClock{QStringLiteral("-map"), QStringLiteral("0:v:0?"),
+                             QStringLiteral("-map"), QStringLiteral("0:a?")};
+
 // One entry of the first picture track as ffprobe reads it.
 QString videoEntry(const QString& file, const char* entry) {
     QByteArray out;
@@ -27,6 +34,23 @@ QString videoEntry(const QString& file, const char* entry) {
     // A transport stream names its streams twice: in its program and alone;
     // an MPEG-2 picture adds its side data after a comma.
     return QString::fromUtf8(out).trimmed().section(u'\n', 0, 0).section(u',', 0, 0).trimmed();
+}
+
+// For each beep, the frame shown nearest it and how far the beep lies
+// after that frame (seconds).
+QList<std::pair<qsizetype, double>> beepFrames(const QList<ShownFrame>& frames,
+                                               const QList<double>& beeps) {
+    QList<std::pair<qsizetype, double>> out;
+    if (frames.isEmpty())
+        return out;
+    for (const double beep : beeps) {
+        qsizetype nearest = 0;
+        for (qsizetype i = 1; i < frames.size(); ++i)
+            if (std::abs(frames.at(i).time - beep) < std::abs(frames.at(nearest).time - beep))
+                nearest = i;
+        out.append({nearest, beep - frames.at(nearest).time});
+    }
+    return out;
 }
 
 } // namespace
@@ -63,11 +87,13 @@ QList<int> levels(const QString& file, bool fields) {
 QList<ShownFrame> shownFrames(const QString& file) {
     QByteArray out;
     runTool(ffmpeg(),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-             QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-fps_mode"),
-             QStringLiteral("passthrough"), QStringLiteral("-vf"),
-             QStringLiteral("signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-"),
-             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file} +
+                OnOneClock +
+                QStringList{QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                            QStringLiteral("-vf"),
+                            QStringLiteral("signalstats,metadata=print:key=lavfi."
+                                           "signalstats.YAVG:file=-"),
+                            QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
             &out);
     QList<ShownFrame> frames;
     double shown = 0;
@@ -123,10 +149,11 @@ QStringList streamKinds(const QString& file) {
 
 QList<double> beepOnsets(const QString& file, int track) {
     const QString log =
-        runTool(ffmpeg(), {QStringLiteral("-i"), file, QStringLiteral("-map"),
-                           QStringLiteral("0:a:%1").arg(track), QStringLiteral("-af"),
-                           QStringLiteral("silencedetect=n=-30dB:d=0.05"), QStringLiteral("-f"),
-                           QStringLiteral("null"), QStringLiteral("-")});
+        runTool(ffmpeg(),
+                QStringList{QStringLiteral("-i"), file} + OnOneClock +
+                    QStringList{QStringLiteral("-filter:a:%1").arg(track),
+                                QStringLiteral("silencedetect=n=-30dB:d=0.05"),
+                                QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     QList<double> onsets;
     for (const QString& line : log.split(u'\n'))
         if (const qsizetype at = line.indexOf(QLatin1String("silence_end: ")); at >= 0)
@@ -143,6 +170,33 @@ QString fieldOrder(const QString& file) {
     // A stream copied from a transport stream may leave Matroska unaware of
     // a progressive picture; players take it as that.
     return order == QLatin1String("unknown") ? QStringLiteral("progressive") : order;
+}
+
+FilmReading readFilm(const QString& path) {
+    FilmReading f{path, shownFrames(path)};
+    f.fieldOrder = fieldOrder(path);
+    if (f.fieldOrder != QLatin1String("progressive"))
+        f.fields = levels(path, true);
+    f.streams = streamKinds(path);
+    for (int track = 0; track < f.streams.count(QStringLiteral("audio")); ++track)
+        f.beeps.append(beepOnsets(path, track));
+    return f;
+}
+
+QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
+                         const QList<int>& kept) {
+    QList<double> worst;
+    for (qsizetype track = 0; track < source.beeps.size() && track < result.beeps.size(); ++track) {
+        QHash<qsizetype, double> own;
+        for (const auto& [frame, after] : beepFrames(source.frames, source.beeps.at(track)))
+            own.insert(frame, after);
+        double shift = -1;
+        for (const auto& [frame, after] : beepFrames(result.frames, result.beeps.at(track)))
+            if (const qsizetype from = kept.value(frame, -1); own.contains(from))
+                shift = std::max(shift, std::abs(after - own.value(from)));
+        worst.append(shift);
+    }
+    return worst;
 }
 
 } // namespace snipel::test

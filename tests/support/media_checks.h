@@ -16,8 +16,9 @@ QString runTool(const QString& program, const QStringList& args, QByteArray* out
 // every field, in the order the file says they are shown.
 QList<int> levels(const QString& file, bool fields = false);
 
-// Every frame of the first picture track as it is shown: when (seconds on
-// ffmpeg's clock, which starts at the file's start) and its level.
+// Every frame of the first picture track as it is shown: when (seconds
+// from the first timestamp of picture and sound, where a player's 0 is)
+// and its level.
 struct ShownFrame {
     double time = 0;
     int level = 0;
@@ -33,13 +34,32 @@ double streamEnd(const QString& file, const QString& stream);
 // The kind of each stream ("video", "audio", "subtitle"), in the file's order.
 QStringList streamKinds(const QString& file);
 
-// Where each beep of a sound track begins (seconds on ffmpeg's clock),
-// a beep being sound after at least 50 ms of silence.
+// Where each beep of a sound track begins (seconds, on the clock of the
+// frames' times), a beep being sound after at least 50 ms of silence.
 QList<double> beepOnsets(const QString& file, int track = 0);
 
 // The picture's pixel aspect ("4:3"), and whether it is interlaced and
 // which field comes first ("tt", "bb", "progressive").
 QString sampleAspect(const QString& file);
 QString fieldOrder(const QString& file);
+
+// What a film shows and plays, read once.
+struct FilmReading {
+    QString path;
+    QList<ShownFrame> frames;
+    QList<int> fields; // of an interlaced film, in the order shown
+    QString fieldOrder;
+    QStringList streams;
+    QList<QList<double>> beeps; // per sound track
+};
+FilmReading readFilm(const QString& path);
+
+// How far, at worst, each sound track of `result` has moved against its
+// pictures from where `source` plays it: at each beep, the distance to the
+// frame shown nearest it, beside that distance at the same frame of the
+// source (seconds). `kept` names the source frame of each result frame;
+// -1 for a track without a beep at a frame of the source to compare.
+QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
+                         const QList<int>& kept);
 
 } // namespace snipel::test
