@@ -21,6 +21,10 @@
 //                            off, decode errors, the worst shift of a sound
 //                            track at a join, and why "exakt" fell back
 //                            SNIPEL_BENCH_FILM=name that film, results kept
+//   exact_bench many [folder]  300 scenes removed in "exakt" from a 2-hour
+//                            recording (320x180 H.264 in a transport stream, a
+//                            keyframe every 2 s, MP2): time, pieces left
+//                            behind, frames, joins proven, decode errors
 #include "bench_film.h"
 #ifdef CORPUS_SCRIPT
 #include "media_checks.h"
@@ -251,7 +255,8 @@ int benchCorpus(const QString& folder) {
                                                     : "exakt";
             std::printf("%-20s %-8s ", qPrintable(name), modeName);
             if (run.seconds < 0) {
-                std::printf("failed: %s\n", qPrintable(run.failure.left(100)));
+                std::printf("failed: %s\n",
+                            qPrintable(run.failure.left(only.isEmpty() ? 100 : 2000)));
                 continue;
             }
             const test::FilmReading got = test::readFilm(run.spec.result);
@@ -282,11 +287,106 @@ int benchCorpus(const QString& folder) {
 }
 #endif
 
+// 300 scenes of 5 s, one every 24 s, none on a keyframe, removed in "exakt"
+// from a 2-hour recording with its joins proven.
+int benchManyScenes(const QString& folder) {
+    constexpr int Minutes = 120, Scenes = 300;
+    const QString film = folder + QStringLiteral("/zwei-stunden.ts");
+    const QString out = folder + QStringLiteral("/viele");
+    QDir().mkpath(out);
+    CleanFolder(out);
+    if (QFileInfo(film).size() == 0) {
+        std::printf("making the 2-hour recording (once) …\n");
+        std::fflush(stdout);
+        output(
+            {"-v",
+             "error",
+             "-y",
+             "-f",
+             "lavfi",
+             "-i",
+             QStringLiteral("testsrc2=size=320x180:rate=25:duration=%1").arg(Minutes * 60),
+             "-f",
+             "lavfi",
+             "-i",
+             QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(Minutes * 60),
+             "-c:v",
+             "libx264",
+             "-preset",
+             "ultrafast",
+             "-g",
+             "50",
+             "-keyint_min",
+             "50",
+             "-bf",
+             "3",
+             "-pix_fmt",
+             "yuv420p",
+             "-c:a",
+             "mp2",
+             "-shortest",
+             "-output_ts_offset",
+             "36000",
+             "-f",
+             "mpegts",
+             film + QStringLiteral(".part")});
+        QFile::rename(film + QStringLiteral(".part"), film);
+    }
+    const double lead = firstPictureAfterStart(film);
+    const auto at = [lead](int frame) { return MediaTimeFromSeconds(lead + double(frame) / Fps); };
+    const qint64 duration = MediaTimeFromSeconds(Minutes * 60.0);
+    QList<TCutItem> scenes;
+    int removed = 0;
+    for (int i = 0; i < Scenes; ++i) {
+        const int from = 24 * Fps * i + 317; // 12.68 s into each stretch
+        scenes.append({i + 1, at(from), at(from + 5 * Fps)});
+        removed += 5 * Fps;
+    }
+    SceneSource src{Ffmpeg, film, duration, Exakt, Ffprobe, out + QStringLiteral("/filelist.txt")};
+    src.prove = qEnvironmentVariable("SNIPEL_BENCH_PROOF") != QLatin1String("0");
+    std::printf("removing %d scenes in \"exakt\" …\n", Scenes);
+    std::fflush(stdout);
+    const Run run = runJob(
+        film,
+        [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::Removal, src, out, FillNoCutList(scenes, duration),
+                                 src.joinList, f.keyframes, f.exact);
+        },
+        out + QStringLiteral("/log.txt"));
+    QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("log.txt"));
+    if (run.seconds < 0) {
+        std::printf("failed: %s\nfiles left: %lld\n", qPrintable(run.failure),
+                    qlonglong(left.size()));
+        return 1;
+    }
+    QProcess count;
+    count.start(Ffprobe,
+                {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                 "stream=nb_read_packets", "-of", "csv=p=0", run.spec.result});
+    count.waitForFinished(-1);
+    std::printf("%.1f s, %d/%d joins proven, frames %s (expected %d), decode errors %d, files "
+                "left %lld (the result)\n",
+                run.seconds, run.proven, run.toProve,
+                // A transport stream names its streams twice.
+                qPrintable(QString::fromUtf8(count.readAllStandardOutput())
+                               .section(u'\n', 0, 0)
+                               .section(u',', 0, 0)),
+                Minutes * 60 * Fps - removed, decodeErrorLines(run.spec.result),
+                qlonglong(left.size()));
+    CleanFolder(out);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    if (argc > 1 && QByteArray(argv[1]) == "many")
+        return benchManyScenes(QDir(argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                             : QDir::currentPath() + QStringLiteral("/scene-bench"))
+                                   .absolutePath());
 #ifdef CORPUS_SCRIPT
     if (argc > 1 && QByteArray(argv[1]) == "corpus")
         return benchCorpus(QDir(argc > 2 ? QString::fromLocal8Bit(argv[2])

@@ -128,7 +128,17 @@ void KeyframeScanner::start(const QString& file) {
     const quint64 reading = ++reading_;
     thread_ = std::thread([this, reading, path = QFile::encodeName(file)] {
         readPackets(
-            path, stop_, [](double) {},
+            path, stop_,
+            // Where the file's clock starts: a recording's is at hours.
+            [this, reading](double start) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, reading, start] {
+                        if (reading == reading_)
+                            index_.setStartTime(start);
+                    },
+                    Qt::QueuedConnection);
+            },
             [this, reading](std::vector<VideoPacket> packets, bool done) {
                 QMetaObject::invokeMethod(
                     this,

@@ -91,7 +91,8 @@ void addInput(QStringList& a, const QString& file, qint64 enter) {
 
 QString windowFilter(const JoinProof& p, double base, Span span, const QString& name) {
     const double half = SecondsFromMediaTime(p.frame) / 2;
-    return QStringLiteral("trim=start=%1:end=%2,scale=%3:%4:flags=area,format=gray,showinfo@%5")
+    // Shown before it is made small: its own size counts too.
+    return QStringLiteral("trim=start=%1:end=%2,showinfo@%5,scale=%3:%4:flags=area,format=gray")
         .arg(secs(base + SecondsFromMediaTime(span.from) - half),
              secs(base + SecondsFromMediaTime(span.to) + half), QString::number(ProofThumbWidth),
              QString::number(ProofThumbHeight), name);
@@ -163,6 +164,9 @@ void TakeProofLine(const QString& line, ProofWindows& windows) {
     if (!m.hasMatch())
         return;
     ProofFrames& w = windows[m.captured(1)];
+    static const QRegularExpression size(QStringLiteral(R"( s:(\d+)x(\d+) )"));
+    const QRegularExpressionMatch s = size.match(line);
+    w.sizes.append(s.hasMatch() ? QSize(s.captured(1).toInt(), s.captured(2).toInt()) : QSize());
     bool ok = false;
     if (w.baseNum > 0 && w.baseDen > 0) {
         const qint64 pts = m.captured(2).toLongLong(&ok);
@@ -238,6 +242,19 @@ ProofVerdict JudgeCut(const JoinProof& p, ProofTry tried, const ProofWindows& wi
             return ProofVerdict{
                 Kind::Unchecked,
                 where + QStringLiteral(": die Quelle hat kein Bild bei %1.").arg(clock(t))};
+        // A frame made at another size than its source frame's is not it,
+        // however alike the two look when made small.
+        if (const QSize made = result.sizes.value(*got), was = side.sizes.value(*want);
+            made.isValid() && was.isValid() && made != was)
+            return ProofVerdict{Kind::Failed,
+                                where + QStringLiteral(": %1 hat %2×%3 Bildpunkte, das Bild der "
+                                                       "Quelle bei %4 aber %5×%6.")
+                                            .arg(which)
+                                            .arg(made.width())
+                                            .arg(made.height())
+                                            .arg(clock(t))
+                                            .arg(was.width())
+                                            .arg(was.height())};
         const double own = distance(result, *got, side, *want);
         bool nearer = own <= FarApart;
         for (const double n : {at - f, at + f}) {

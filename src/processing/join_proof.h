@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +103,7 @@ QStringList ProofArguments(const JoinProof& proof, const QList<ProofTry>& tries,
 // (small, grey, one after the other).
 struct ProofFrames {
     QList<double> times;
+    QList<QSize> sizes; // each frame's own, before it was made small
     QByteArray pixels;
     // The time base of the frames' timestamps, once ffmpeg said it.
     qint64 baseNum = 0;

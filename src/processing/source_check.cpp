@@ -69,8 +69,9 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo) {
             where.append(at(t));
         out.append({QStringLiteral("Bildart wechselt bei ") + where.first(),
                     QStringLiteral("Bei %1 ändert sich die Art des Bildes (Größe, "
-                                   "Seitenverhältnis oder Kodierung): Schnitte über diese "
-                                   "Stelle hinweg bitte im Ergebnis prüfen.")
+                                   "Seitenverhältnis oder Kodierung): darüber hinweg kann ein "
+                                   "bildgenauer Schnitt misslingen (sein Ergebnis wird dann "
+                                   "verworfen), \"schnell\" kopiert das Bild, wie es ist.")
                         .arg(places(where, QStringLiteral("weiteren Stellen")))});
     }
     return out;

@@ -587,13 +587,19 @@ private Q_SLOTS:
 
         // A film an open-group encoder made: once it is read, the line says
         // before any command that no copy begins at most of its keyframes.
-        test::VideoSpec openGroups{QStringLiteral("offen.ts"), 10.0, true, 160, 120, 25, 50};
+        test::VideoSpec openGroups{QStringLiteral("offen.ts"), 10.0, false, 160, 120, 25, 50};
         openGroups.outputOptions = {QStringLiteral("-bf"), QStringLiteral("3"),
                                     QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")};
         QVERIFY(open(*app, test::makeVideo(videos, openGroups)));
         QTRY_COMPARE_WITH_TIMEOUT(
             hint->text(), QStringLiteral("Quelle: 4 von 5 Schlüsselbildern ohne Einstieg"), 10000);
         QVERIFY(hint->toolTip().contains(QStringLiteral("an ihnen beginnt keine Kopie")));
+        // Its clock starts late, as a recording's does: the keys still
+        // reach its keyframes.
+        app->player().pause();
+        test::seekTo(*app, UnitsPerSecond / 2);
+        QTest::keyClick(keys, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(settledPosition(*app), 2 * UnitsPerSecond);
     }
 
     void aDroppedFileOpensAsDateiLadenWould() {

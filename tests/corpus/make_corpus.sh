@@ -61,6 +61,20 @@ wanted h264-vorlauf.ts && make h264-vorlauf.ts \
 wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
     -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
     "${h264[@]}" -c:a mp2 -shortest "${wrapping[@]}"
+# Across two programmes: the picture changes its size halfway (the second
+# part's clock running on), as between an SD and an HD broadcast.
+if wanted h264-bildwechsel.ts; then
+    half=$(echo "$seconds / 2" | bc)
+    for part in 0 1; do
+        size=192x108
+        [ $part -eq 1 ] && size=160x120
+        "${ff[@]}" -f lavfi -i "$(picture "$progressive" $size),trim=start_frame=$((part * half * 25)):end_frame=$(((part + 1) * half * 25))" \
+            -f lavfi -i "$(beep),atrim=start=$((part * half)):end=$(((part + 1) * half))" \
+            "${h264[@]}" -c:a mp2 -output_ts_offset $((36000 + part * half)) "$out/.teil$part.ts"
+    done
+    cat "$out/.teil0.ts" "$out/.teil1.ts" >"$out/h264-bildwechsel.ts"
+    rm -f "$out/.teil0.ts" "$out/.teil1.ts"
+fi
 # 1080i: interlaced H.264 (MBAFF), either field first.
 wanted 1080i-oben.ts && make 1080i-oben.ts \
     -f lavfi -i "$(picture "$fields")" -f lavfi -i "$(beep)" \

@@ -42,6 +42,9 @@ struct CorpusFilm {
 const CorpusFilm Corpus[] = {
     {"h264-zwei-ton.ts"},
     {"h264-vorlauf.ts"},
+    // Its second half another size: no frame-exact result may pass for one.
+    {"h264-bildwechsel.ts", nullptr, "ändert sich die Art des Bildes",
+     "ändert sich die Art des Bildes"},
     {"h264-uhrsprung.ts"},
     {"1080i-oben.ts"},
     {"1080i-unten.ts"},

@@ -15,12 +15,14 @@ namespace {
 constexpr qint64 Frame = UnitsPerSecond / 25;
 constexpr double F = 0.04;
 
-// Frames of one flat grey level each, at `first`, `first + F`, …
-ProofFrames flat(double first, std::initializer_list<int> levels) {
+// Frames of one flat grey level each, at `first`, `first + F`, …, each of
+// `size` before it was made small.
+ProofFrames flat(double first, std::initializer_list<int> levels, QSize size = {720, 576}) {
     ProofFrames w;
     double t = first;
     for (const int level : levels) {
         w.times.append(t);
+        w.sizes.append(size);
         w.pixels.append(QByteArray(ProofThumbWidth * ProofThumbHeight, char(level)));
         t += F;
     }
@@ -85,6 +87,9 @@ TEST(JoinProof, EachSideOfAJoinMustBeTheSourcesFrameAndNoNeighbour) {
         {"the first frame after lost", flat(join - 2 * F, {107, 114, 71}), Kind::Failed,
          "das Bild danach ist nicht das Bild der Quelle bei 1:45,00"},
         {"another picture", flat(join - 2 * F, {107, 200, 64}), Kind::Failed, "das Bild davor"},
+        {"the frames, made at the size of the film's other part",
+         flat(join - 2 * F, {107, 114, 64}, {1920, 1080}), Kind::Failed,
+         "das Bild davor hat 1920×1080 Bildpunkte, das Bild der Quelle bei 1:40,00 aber 720×576."},
         {"a still picture: any of its frames", flat(join - 2 * F, {100, 100, 64}), Kind::Passed, "",
          flat(100.0 - 2 * F, {100, 100, 100, 100})},
         {"no frame after the join", flat(join - 2 * F, {107, 114}), Kind::Failed,
@@ -125,6 +130,22 @@ TEST(JoinProof, EachSideOfAJoinMustBeTheSourcesFrameAndNoNeighbour) {
                 << v.text.toStdString();
         }
     }
+}
+
+TEST(JoinProof, EachFrameShownIsTakenWithItsTimeAndSize) {
+    ProofWindows w;
+    for (const char* line :
+         {"[showinfo@r3 @ 0x5581] config in time_base: 1/90000, frame_rate: 25/1",
+          "[showinfo@r3 @ 0x5581] n:   0 pts:3240126000 pts_time:36001.4 duration:   3600 "
+          "duration_time:0.04 pos:  2068 fmt:yuv420p sar:1/1 s:1920x1080 i:T iskey:1 type:I",
+          "[h264 @ 0x5582] a decoder's word in between",
+          "[showinfo@b3 @ 0x5583] n:   0 pts:    900 pts_time:0.01 pos: 9 fmt:gray s:720x576 i:P"})
+        TakeProofLine(QString::fromUtf8(line), w);
+    // Ten hours on the frame's own clock: to the unit, not six digits.
+    EXPECT_EQ(w.value(QStringLiteral("r3")).times, QList<double>{36001.4});
+    EXPECT_EQ(w.value(QStringLiteral("r3")).sizes, QList<QSize>{QSize(1920, 1080)});
+    EXPECT_EQ(w.value(QStringLiteral("b3")).times, QList<double>{0.01});
+    EXPECT_EQ(w.value(QStringLiteral("b3")).sizes, QList<QSize>{QSize(720, 576)});
 }
 
 TEST(JoinProof, TheReportSaysWhatWasProven) {
