@@ -100,6 +100,8 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
         facts.anchor = MediaTimeFromSeconds(all.front() - start);
     for (const double k : all) {
         facts.seekable.append(MediaTimeFromSeconds(k - start));
+        if (index.isOpen(k) || !index.restartsDecoding(k))
+            facts.noEntry.append(MediaTimeFromSeconds(k - start));
         // A copy is cut by decoding times: none can begin or end at a
         // keyframe whose packet told none. Nor can one begin where the
         // decoder carries on from the pictures before.

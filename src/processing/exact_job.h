@@ -32,6 +32,9 @@ struct ExactFacts {
     // and when the first packet it leaves out is decoded.
     QList<qint64> ends;
     QList<qint64> endsDecoded;
+    // Keyframes that are no entry point: an open group's, or one the
+    // decoder carries on from the pictures before.
+    QList<qint64> noEntry;
     // Keyframes where the kind of picture changes.
     QList<qint64> changes;
     // Any keyframe: the frame grid's anchor.

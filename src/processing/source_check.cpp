@@ -53,7 +53,7 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo) {
                                        "ansetzen kann (%1): Schnitte dort kodieren bis dahin neu, "
                                        "\"schnell\" beginnt entsprechend früher.")
                             .arg(places(gaps, QStringLiteral("weitere Stellen")))});
-        if (const qsizetype other = facts.seekable.size() - entries.size(); other > 0)
+        if (const qsizetype other = facts.noEntry.size(); other > 0)
             out.append({QStringLiteral("%1 von %2 Schlüsselbildern ohne Einstieg")
                             .arg(other)
                             .arg(facts.seekable.size()),

@@ -25,17 +25,34 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
         QList<qint64> entries;  // keyframes a copy can begin at
         QList<qint64> seekable; // every keyframe
         QList<qint64> changes;
+        QList<qint64> noEntry; // open or carrying on from the pictures before
         double readUpTo;
         QStringList briefs;
         const char* detail = ""; // part of the last caution's sentence
     };
     const QList<qint64> everyTwo = seconds({0, 2, 4, 6, 8});
     const Case cases[] = {
-        {"a keyframe every 2 s", everyTwo, everyTwo, {}, 10, {}},
-        {"every group open", {}, everyTwo, {}, 10, {"kein Einstiegspunkt im Film"}},
+        {"a keyframe every 2 s", everyTwo, everyTwo, {}, {}, 10, {}},
+        // Matroska's first keyframe without a decoding time: no copy
+        // begins there, but it is no open group.
+        {"a keyframe whose decoding time is unknown",
+         seconds({2, 4, 6, 8}),
+         everyTwo,
+         {},
+         {},
+         10,
+         {}},
+        {"every group open",
+         {},
+         everyTwo,
+         {},
+         seconds({2, 4, 6, 8}),
+         10,
+         {"kein Einstiegspunkt im Film"}},
         {"a minute and more without one",
          seconds({0, 10, 100}),
          seconds({0, 10, 100}),
+         {},
          {},
          120,
          {"kein Einstiegspunkt von 00:00:10 bis 00:01:40"},
@@ -44,13 +61,15 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
          seconds({70, 80}),
          seconds({70, 80}),
          {},
+         {},
          200,
          {"kein Einstiegspunkt von 00:00:00 bis 00:01:10"},
          "(von 00:00:00 bis 00:01:10 und von 00:01:20 bis 00:03:20)"},
-        {"open groups between closed ones",
+        {"open groups after a closed one",
          seconds({0}),
          everyTwo,
          {},
+         seconds({2, 4, 6, 8}),
          10,
          {"4 von 5 Schlüsselbildern ohne Einstieg"},
          "4 von 5 Schlüsselbildern sind keine Einstiegspunkte"},
@@ -58,6 +77,7 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
          everyTwo,
          everyTwo,
          seconds({4}),
+         {},
          10,
          {"Bildart wechselt bei 00:00:04"},
          "Bei 00:00:04 ändert sich die Art des Bildes"},
@@ -65,6 +85,7 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
          everyTwo,
          everyTwo,
          seconds({2, 4, 6, 8, 9}),
+         {},
          10,
          {"Bildart wechselt bei 00:00:02"},
          "Bei 00:00:02, 00:00:04, 00:00:06 und 2 weiteren Stellen ändert"},
@@ -76,6 +97,7 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
         facts.keyframes = c.entries;
         facts.seekable = c.seekable;
         facts.changes = c.changes;
+        facts.noEntry = c.noEntry;
         const QList<SourceCaution> got = SourceCautions(facts, MediaTimeFromSeconds(c.readUpTo));
         QStringList briefs;
         for (const SourceCaution& s : got)
