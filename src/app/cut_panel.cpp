@@ -194,7 +194,7 @@ void CutPanel::updateKeyframeHint() {
         QStringList briefs;
         QStringList details;
         for (const SourceCaution& c :
-             SourceCautions(ExactFactsOf(index, {}), core_.session().Dauer())) {
+             SourceCautions(ExactFactsOf(index, {}), core_.session().Dauer(), schnell)) {
             briefs.append(c.brief);
             details.append(c.detail);
         }

@@ -177,6 +177,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
     if (!soundExtract && !exactly)
         job.unprovable = segmentsUnproven(source, exact);
     job.needsKeyframes = copiesPicture(source, soundExtract);
+    job.filmEnd = source.duration;
     job.folder = FolderOf(base);
     // One scene that fails does not keep the others from being made.
     job.plan.root.policy = GroupPolicy::ContinueOnError;
@@ -302,6 +303,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     job.unprovable = segmentsUnproven(source, exact);
     job.folder = WithSlash(folder);
     job.needsKeyframes = copiesPicture(source, false);
+    job.filmEnd = source.duration;
     for (const TNoCut& r : asked)
         job.keyframesUntil = std::max(job.keyframesUntil, r.start);
     const bool fromKeyframes = job.needsKeyframes && keyframes;
@@ -413,6 +415,10 @@ ScenesJob::ScenesJob(const QString& video, SceneJobBuilder build, SceneJob first
     });
 }
 
+qint64 ScenesJob::readUpTo(const KeyframeIndex& index) const {
+    return index.complete() ? spec_.filmEnd : std::min(spec_.keyframesUntil, spec_.filmEnd);
+}
+
 JobPlan ScenesJob::prepare(const StopFlag& stop) {
     if (spec_.needsExact) {
         ExactFacts facts;
@@ -428,9 +434,7 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         facts.known = true;
         rebuilt_ = build_({KeyframesOf(index), &facts});
         if (!spec_.prober.isEmpty())
-            rebuilt_->cautions = SourceCautions(
-                facts,
-                index.complete() ? spec_.filmEnd : std::min(spec_.keyframesUntil, spec_.filmEnd));
+            rebuilt_->cautions = SourceCautions(facts, readUpTo(index));
         // Only Matroska takes every kind of subtitles: elsewhere no mode
         // keeps them, and the user is told.
         if (const int tracks = facts.traits.subtitles; tracks > 0 && !TakesSubtitles(video_))
@@ -445,6 +449,7 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
     const KeyframeIndex index =
         ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
     rebuilt_ = build_({KeyframesOf(index), nullptr});
+    rebuilt_->cautions = SourceCautions(ExactFactsOf(index, {}), readUpTo(index), true);
     return rebuilt_->plan;
 }
 

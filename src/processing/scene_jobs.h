@@ -92,6 +92,9 @@ public:
     JobPlan prepare(const StopFlag& stop) override;
 
 private:
+    // How far the film was read for its plan (media time).
+    qint64 readUpTo(const KeyframeIndex& index) const;
+
     const QString video_;
     const SceneJobBuilder build_;
     SceneJob spec_;

@@ -26,14 +26,15 @@ QString places(const QStringList& all, const QString& more) {
 
 } // namespace
 
-QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo) {
+QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo,
+                                    bool fromAnyKeyframe) {
     QList<SourceCaution> out;
     if (!facts.known || facts.seekable.isEmpty())
         return out;
     // A copy begins only at a keyframe that restarts the decoder; anywhere
     // else the frames up to the next one are made anew ("schnell": copied
     // from the one before).
-    const QList<qint64>& entries = facts.keyframes;
+    const QList<qint64>& entries = fromAnyKeyframe ? facts.seekable : facts.keyframes;
     if (entries.isEmpty()) {
         out.append({QStringLiteral("kein Einstiegspunkt im Film"),
                     QStringLiteral("Der Film hat kein Schlüsselbild, an dem ein Schnitt ansetzen "
@@ -49,17 +50,28 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo) {
                     QStringLiteral("von %1 bis %2").arg(at(bounds.at(i - 1)), at(bounds.at(i))));
         if (!gaps.isEmpty())
             out.append({QStringLiteral("kein Einstiegspunkt ") + gaps.first(),
-                        QStringLiteral("Über eine Minute ohne Schlüsselbild, an dem ein Schnitt "
-                                       "ansetzen kann (%1): Schnitte dort kodieren bis dahin neu, "
-                                       "\"schnell\" beginnt entsprechend früher.")
+                        (fromAnyKeyframe
+                             ? QStringLiteral("Über eine Minute ohne Schlüsselbild (%1): "
+                                              "\"schnell\" beginnt Schnitte dort entsprechend "
+                                              "früher.")
+                             : QStringLiteral("Über eine Minute ohne Schlüsselbild, an dem ein "
+                                              "Schnitt ansetzen kann (%1): Schnitte dort kodieren "
+                                              "bis dahin neu, \"schnell\" beginnt entsprechend "
+                                              "früher."))
                             .arg(places(gaps, QStringLiteral("weitere Stellen")))});
         if (const qsizetype other = facts.noEntry.size(); other > 0)
             out.append({QStringLiteral("%1 von %2 Schlüsselbildern ohne Einstieg")
                             .arg(other)
                             .arg(facts.seekable.size()),
-                        QStringLiteral("%1 von %2 Schlüsselbildern sind keine Einstiegspunkte "
-                                       "(offene Bildgruppen): an ihnen beginnt keine Kopie, "
-                                       "Schnitte in ihrer Nähe werden länger neu kodiert.")
+                        (fromAnyKeyframe
+                             ? QStringLiteral("%1 von %2 Schlüsselbildern sind keine "
+                                              "Einstiegspunkte (offene Bildgruppen): \"schnell\" "
+                                              "beginnt eine Kopie auch dort, ihre ersten Bilder "
+                                              "können dann gestört sein.")
+                             : QStringLiteral("%1 von %2 Schlüsselbildern sind keine "
+                                              "Einstiegspunkte (offene Bildgruppen): an ihnen "
+                                              "beginnt keine Kopie, Schnitte in ihrer Nähe werden "
+                                              "länger neu kodiert."))
                             .arg(other)
                             .arg(facts.seekable.size())});
     }

@@ -18,8 +18,10 @@ struct SourceCaution {
 
 // `facts` as read up to `readUpTo` (media time; the film's length once the
 // whole film was read). Stretches without an entry point count from a
-// minute on.
-QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo);
+// minute on. `fromAnyKeyframe`: "schnell", which begins a copy at any
+// keyframe, open groups included.
+QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo,
+                                    bool fromAnyKeyframe = false);
 
 // The cautions as the end report lists them; empty when there are none.
 QString SourceCautionLines(const QList<SourceCaution>& cautions);

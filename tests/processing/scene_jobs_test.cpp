@@ -84,6 +84,31 @@ protected:
     JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
 
+TEST_F(SceneJobs, SchnellSaysWhereItsCopiesBeginInAnOpenGroup) {
+    // An open-group encoder's keyframes after the first: "schnell" begins
+    // a copy there all the same, and the report says what that may cost.
+    const QString film = video(QStringLiteral("offen.ts"), {},
+                               {QStringLiteral("-bf"), QStringLiteral("3"),
+                                QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")});
+    const SceneSource from = source(film);
+    SceneJob spec;
+    const JobOutcome done = runPrepared(
+        film,
+        [&](const PlanFacts& f) {
+            return JoinSwapFiles(SceneCommand::Removal, from, folder,
+                                 FillNoCutList({{1, sec(2.5), sec(4.5)}}, from.duration),
+                                 from.joinList, f.keyframes);
+        },
+        &spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded);
+    const QString report = SceneJobReport(spec, done, 1000).text;
+    EXPECT_TRUE(report.contains(
+        QStringLiteral("\r\n\r\nHinweise zur Quelle:\r\n7 von 8 Schlüsselbildern sind keine "
+                       "Einstiegspunkte (offene Bildgruppen): \"schnell\" beginnt eine Kopie auch "
+                       "dort, ihre ersten Bilder können dann gestört sein.")))
+        << report.toStdString();
+}
+
 TEST_F(SceneJobs, EachSceneBecomesAFileNamedByItsNumber) {
     const QString film = video(QStringLiteral("film.mp4"));
     const QByteArray before = test::fileChecksum(film);

@@ -112,6 +112,32 @@ TEST(SourceCautions, NameWhatKeepsACutFromBeingMadeAsMarked) {
     EXPECT_TRUE(SourceCautions(ExactFacts{}, MediaTimeFromSeconds(600)).isEmpty());
 }
 
+TEST(SourceCautions, SchnellBeginsItsCopiesAtAnyKeyframe) {
+    ExactFacts facts;
+    facts.known = true;
+    facts.seekable = seconds({0, 50, 100});
+    facts.keyframes = seconds({0});
+    facts.noEntry = seconds({50, 100});
+    const auto sentences = [&](bool schnell) {
+        QStringList out;
+        for (const SourceCaution& c : SourceCautions(facts, MediaTimeFromSeconds(120), schnell))
+            out.append(c.brief + QStringLiteral(" | ") + c.detail);
+        return out;
+    };
+    // Frame-exact: only the first keyframe is an entry point.
+    const QStringList exact = sentences(false);
+    ASSERT_EQ(exact.size(), 2);
+    EXPECT_TRUE(exact.at(0).startsWith(QStringLiteral("kein Einstiegspunkt von 00:00:00 bis "
+                                                      "00:02:00 | ")));
+    EXPECT_TRUE(exact.at(1).endsWith(QStringLiteral("an ihnen beginnt keine Kopie, Schnitte in "
+                                                    "ihrer Nähe werden länger neu kodiert.")));
+    // "schnell" copies from every keyframe, and says what an open one costs.
+    const QStringList schnell = sentences(true);
+    ASSERT_EQ(schnell.size(), 1);
+    EXPECT_TRUE(schnell.at(0).endsWith(QStringLiteral(
+        "\"schnell\" beginnt eine Kopie auch dort, ihre ersten Bilder können dann gestört sein.")));
+}
+
 TEST(SourceCautions, TheReportListsEachSentence) {
     EXPECT_EQ(SourceCautionLines({}), QString());
     EXPECT_EQ(SourceCautionLines({{QStringLiteral("a"), QStringLiteral("Erstens.")},
