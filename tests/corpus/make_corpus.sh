@@ -26,7 +26,7 @@ picture() { # level expression, size
 }
 beep() { # channel layout, how long the sound runs ahead of the picture
     local ahead=${2:-0}
-    echo "aevalsrc='if(lt(mod(t-$ahead+1\,1)\,0.1)\,sin(2*PI*1000*t)\,0)':s=48000:c=${1:-stereo}:d=$(echo "$seconds + $ahead" | bc)"
+    echo "aevalsrc='if(lt(mod(t-$ahead+1\,1)\,0.1)\,sin(2*PI*1000*t)\,0)':s=48000:c=${1:-stereo}:d=$(awk "BEGIN { print $seconds + $ahead }")"
 }
 h264=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3)
 interlaced=(-c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3
@@ -64,7 +64,7 @@ wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
 # Across two programmes: the picture changes its size halfway (the second
 # part's clock running on), as between an SD and an HD broadcast.
 if wanted h264-bildwechsel.ts; then
-    half=$(echo "$seconds / 2" | bc)
+    half=$((seconds / 2))
     for part in 0 1; do
         size=192x108
         [ $part -eq 1 ] && size=160x120
