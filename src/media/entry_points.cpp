@@ -20,43 +20,50 @@ std::uint64_t mixed(std::uint64_t hash, const std::uint8_t* data, std::size_t si
     return hash;
 }
 
-// Calls `unit(begin, end)` for each unit of the packet, in order, until it
-// returns false; false when a unit's length runs past the packet.
+bool startCodeAt(const std::uint8_t* data, std::size_t size, std::size_t i) {
+    return i + 3 <= size && data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
+}
+
+// Calls `unit(begin, endOf)` for each unit of the packet, in order, until
+// it returns false; `endOf()` tells where the unit ends. False when a
+// unit's length runs past the packet.
 template <typename F>
 bool forEachUnit(int lengthSize, const std::uint8_t* data, std::size_t size, F unit) {
     std::size_t i = 0;
     while (i < size) {
-        std::size_t begin = 0;
-        std::size_t end = size;
         if (lengthSize > 0) {
             if (i + std::size_t(lengthSize) > size)
                 return false;
             std::size_t length = 0;
             for (int b = 0; b < lengthSize; ++b)
                 length = length << 8 | data[i + std::size_t(b)];
-            begin = i + std::size_t(lengthSize);
-            end = begin + length;
+            const std::size_t begin = i + std::size_t(lengthSize);
+            const std::size_t end = begin + length;
             if (end > size) // cut short: nothing here can be trusted
                 return false;
             i = end;
-        } else {
-            // The next start code (00 00 01); its unit runs to the one after.
-            while (i + 3 <= size && !(data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1))
-                ++i;
-            if (i + 3 > size) // no unit follows
+            if (begin < end && !unit(begin, [end] { return end; }))
                 return true;
-            begin = i + 3;
-            i = begin;
-            std::size_t next = begin;
-            while (next + 3 <= size &&
-                   !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 1))
-                ++next;
-            end = next + 3 <= size ? next : size;
+            continue;
+        }
+        // The next start code (00 00 01); its unit runs to the one after.
+        while (i < size && !startCodeAt(data, size, i))
+            ++i;
+        if (i + 3 >= size) // no unit follows
+            return true;
+        const std::size_t begin = i + 3;
+        i = begin;
+        // Looked for only when asked: a picture's unit runs long.
+        const auto endOf = [data, size, begin] {
+            std::size_t end = begin;
+            while (end < size && !startCodeAt(data, size, end))
+                ++end;
             // The zero byte of a four-byte start code belongs to the next.
             while (end > begin && data[end - 1] == 0)
                 --end;
-        }
-        if (begin < end && !unit(begin, end))
+            return end;
+        };
+        if (!unit(begin, endOf))
             return true;
     }
     return true;
@@ -89,7 +96,7 @@ bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data
         return true;
     // The first picture unit decides; parameter sets and SEI come before it.
     std::optional<bool> decided;
-    const bool whole = forEachUnit(lengthSize, data, size, [&](std::size_t begin, std::size_t) {
+    const bool whole = forEachUnit(lengthSize, data, size, [&](std::size_t begin, const auto&) {
         const int type = unitType(codec, data[begin]);
         if (!isPicture(codec, type))
             return true;
@@ -112,12 +119,12 @@ std::optional<std::uint64_t> ParameterFingerprint(EntryCodec codec, int lengthSi
         return std::nullopt;
     }
     std::optional<std::uint64_t> hash;
-    forEachUnit(lengthSize, data, size, [&](std::size_t begin, std::size_t end) {
+    forEachUnit(lengthSize, data, size, [&](std::size_t begin, const auto& endOf) {
         const int type = unitType(codec, data[begin]);
         if (isPicture(codec, type) && !isSequenceParameters(codec, type))
             return false;
         if (isSequenceParameters(codec, type))
-            hash = mixed(hash.value_or(14695981039346656037ULL), data + begin, end - begin);
+            hash = mixed(hash.value_or(14695981039346656037ULL), data + begin, endOf() - begin);
         return true;
     });
     return hash;

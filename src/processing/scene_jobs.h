@@ -56,7 +56,8 @@ struct SceneJob {
     // are read (with `prober`, up to `keyframesUntil`).
     bool needsExact = false;
     QString prober;
-    qint64 filmEnd = 0;
+    qint64 filmEnd = 0; // the film's length, as far as a reading may tell
+
     // Where the source will not cut as asked, for the end report.
     QList<SourceCaution> cautions;
     // Where "exakt" had to make frames anew instead of copying them, for
