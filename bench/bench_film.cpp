@@ -50,25 +50,50 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
 }
 
 QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QString& kind) {
+    // SNIPEL_BENCH_GOP=n: a keyframe every n frames instead (channels send
+    // one every second or two, so that switching to them is quick).
+    const int asked = qEnvironmentVariableIntValue("SNIPEL_BENCH_GOP");
+    const auto gop = [asked](int otherwise) {
+        return QString::number(asked > 0 ? asked : otherwise);
+    };
     QStringList picture;
     QString size;
     if (kind == QLatin1String("1080i")) {
         size = QStringLiteral("1920x1080");
         picture = {"-c:v",         "libx264", "-preset", "veryfast", "-flags",      "+ildct+ilme",
-                   "-x264-params", "tff=1",   "-g",      "250",      "-keyint_min", "250"};
-    } else if (kind == QLatin1String("576i")) {
+                   "-x264-params", "tff=1",   "-g",      gop(250),   "-keyint_min", gop(250)};
+    } else if (kind == QLatin1String("576i") || kind == QLatin1String("576i-offen")) {
+        // "-offen": open groups, as broadcast.
         size = QStringLiteral("720x576");
-        picture = {"-c:v", "mpeg2video", "-b:v", "5M",  "-flags", "+cgop+ildct+ilme", "-top",
-                   "1",    "-g",         "12",   "-bf", "2",      "-sc_threshold",    "1000000000"};
+        picture = {"-c:v",
+                   "mpeg2video",
+                   "-b:v",
+                   "5M",
+                   "-flags",
+                   kind == QLatin1String("576i") ? "+cgop+ildct+ilme" : "+ildct+ilme",
+                   "-top",
+                   "1",
+                   "-g",
+                   gop(12),
+                   "-bf",
+                   "2",
+                   "-sc_threshold",
+                   "1000000000"};
     } else if (kind == QLatin1String("hevc")) {
         size = QStringLiteral("1280x720");
-        picture = {"-c:v",         "libx265",
-                   "-preset",      "ultrafast",
-                   "-x265-params", "log-level=error:open-gop=0:keyint=250:min-keyint=250"};
+        picture = {
+            "-c:v",
+            "libx265",
+            "-preset",
+            "ultrafast",
+            "-x265-params",
+            QStringLiteral("log-level=error:open-gop=0:keyint=%1:min-keyint=%1").arg(gop(250))};
     } else {
         return {};
     }
-    const QString film = folder + QStringLiteral("/film-") + kind + QStringLiteral(".ts");
+    const QString film = folder + QStringLiteral("/film-") + kind +
+                         (asked > 0 ? QStringLiteral("-g%1").arg(asked) : QString()) +
+                         QStringLiteral(".ts");
     if (QFileInfo(film).size() > 0)
         return film;
     std::printf("making the 10-minute %s recording (once) …\n", qPrintable(kind));

@@ -14,8 +14,9 @@
 //                            SNIPEL_BENCH_CHECK=0 times only, no frame checks
 //                            SNIPEL_BENCH_SHOW_OFF=1 names the first frames off
 //                            SNIPEL_BENCH_PROOF=0 the joins not proven
-//                            SNIPEL_BENCH_SOURCE=1080i|576i|hevc a television
+//                            SNIPEL_BENCH_SOURCE=1080i|576i|576i-offen|hevc a
 //                              recording of the same length instead
+//                            SNIPEL_BENCH_GOP=n its keyframes every n frames
 //   exact_bench corpus [folder]  one row per film of the tests' corpus and
 //                            mode: the removal of two scenes, its time, frames
 //                            off, decode errors, the worst shift of a sound
@@ -144,6 +145,12 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
         QObject::connect(job, &Job::stageStarted, [&](int i, int n, const JobStage& stage) {
             std::printf("  %6.2f stage %d/%d %s: %s\n", t.elapsed() / 1000.0, i + 1, n,
                         qPrintable(stage.label), qPrintable(stage.display.left(160)));
+        });
+        QObject::connect(job, &Job::stageEnded, [&](int i, const ProcessResult&, bool) {
+            std::printf("  %6.2f stage %d ended\n", t.elapsed() / 1000.0, i + 1);
+        });
+        QObject::connect(job, &Job::finished, [&](const JobOutcome&) {
+            std::printf("  %6.2f finished\n", t.elapsed() / 1000.0);
         });
     }
     QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {

@@ -25,8 +25,16 @@ void KeyframeIndex::clear() {
 }
 
 void KeyframeIndex::add(const VideoPacket& packet) {
-    if (!packet.pts) // a packet without a timestamp tells nothing
+    if (!packet.pts) {
+        // A picture shown nobody knows when: a copy ending in its group
+        // might lose it or show it past its end, so none ends there.
+        if (keepEnds_) {
+            while (!ends_.empty() && lastKey_ && ends_.back().lastShown >= *lastKey_)
+                ends_.pop_back();
+            shownLast_.reset();
+        }
         return;
+    }
     const double pts = *packet.pts;
     readUpTo_ = std::max(readUpTo_, pts);
     if (keepEnds_)

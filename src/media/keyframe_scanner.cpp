@@ -44,6 +44,9 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
         return;
     }
     fmt->interrupt_callback = {stopRequested, const_cast<std::atomic<bool>*>(&stop)};
+    // Timestamps a container leaves out (MPEG program streams do) made up
+    // as the cutting copies make them up: both see the same pictures.
+    fmt->flags |= AVFMT_FLAG_GENPTS;
     if (avformat_open_input(&fmt, path.constData(), nullptr, nullptr) < 0) {
         deliver({}, false); // the open freed fmt
         return;

@@ -9,6 +9,7 @@
 #include "processing/segment_command.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,15 @@ qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
     return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));
 }
 
+// Whether new frames made from `start` on are decoded from at or before
+// `from`, where the source is entered for them.
+bool decodesFrom(const ExactFacts& facts, qint64 start, qint64 from) {
+    if (encodeEntry(facts, start) == 0)
+        return true;
+    const auto before = std::upper_bound(facts.entries.begin(), facts.entries.end(), start);
+    return before != facts.entries.begin() && *(before - 1) <= from;
+}
+
 } // namespace
 
 ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) {
@@ -106,8 +116,18 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
         // keyframe whose packet told none. Nor can one begin where the
         // decoder carries on from the pictures before.
         const std::optional<double> decoded = index.decodeTimeOf(k);
-        if (index.isOpen(k) || !decoded)
+        if (!decoded)
             continue;
+        if (index.isOpen(k)) {
+            // Decoded from there on, only the pictures shown before it
+            // are amiss.
+            if (index.restartsDecoding(k)) {
+                facts.entries.append(MediaTimeFromSeconds(k - start));
+                facts.openStarts.append(MediaTimeFromSeconds(k - start));
+                facts.openDecoded.append(MediaTimeFromSeconds(*decoded - start));
+            }
+            continue;
+        }
         facts.entries.append(MediaTimeFromSeconds(k - start));
         if (!index.restartsDecoding(k))
             continue;
@@ -394,7 +414,9 @@ qint64 proofEntry(const ExactFacts& facts, qint64 t) {
 // The proof of a result made of `pieces` (each range's, in join order).
 std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
                                          const QList<TNoCut>& ranges,
-                                         const QList<QList<ExactPiece>>& pieces) {
+                                         const QList<QList<ExactPiece>>& pieces,
+                                         const QHash<int, MadeWindow>& madeBefore,
+                                         const QHash<int, MadeWindow>& madeAfter) {
     auto proof = std::make_shared<JoinProof>();
     proof->source = in.video;
     proof->sourceStart = facts.traits.start;
@@ -437,8 +459,14 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
     proof->cuts = ProofCutsOf(
         spans, frame, [&facts](qint64 t) { return proofEntry(facts, std::max<qint64>(0, t)); },
         enterResult);
-    if (ranges.last().stop >= in.filmEnd)
+    for (int i = 0; i < proof->cuts.size(); ++i) {
+        proof->cuts[i].madeBefore = madeBefore.value(i);
+        proof->cuts[i].madeAfter = madeAfter.value(i);
+    }
+    if (ranges.last().stop >= in.filmEnd) {
         proof->cuts.last().before.reset();
+        proof->cuts.last().madeBefore = {};
+    }
     return proof;
 }
 
@@ -458,11 +486,17 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     qint64 total = 0;
     const QList<qint64> copyable = facts.known && in.copies ? facts.keyframes : QList<qint64>{};
     QList<QList<ExactPiece>> piecesOf;
+    // The source's frames at the cuts, written by the stages that make the
+    // new frames there from them: cut i lies before range i.
+    QHash<int, MadeWindow> madeBefore;
+    QHash<int, MadeWindow> madeAfter;
+    const bool proving = in.prove && facts.known;
     for (int i = 0; i < ranges.size(); ++i) {
         const TNoCut& range = ranges.at(i);
         total += range.stop - range.start;
         const QList<ExactPiece> pieces =
-            ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends, fewestNewFrames(facts));
+            ExactPiecesOf(range, copyable, in.filmEnd, frame, facts.ends, fewestNewFrames(facts),
+                          facts.known && in.copies ? facts.openStarts : QList<qint64>{});
         piecesOf.append(pieces);
         if (facts.known && in.copies && pieces.size() == 1 &&
             pieces.first().kind == ExactPiece::Kind::Encode)
@@ -502,7 +536,9 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 // timestamps: from just before the first keyframe is
                 // decoded to just before the next piece's keyframe is.
                 const qsizetype k1 = facts.keyframes.indexOf(p.start);
-                const qint64 d1 = facts.decoded.value(k1, p.start);
+                const qsizetype open = k1 < 0 ? facts.openStarts.indexOf(p.start) : -1;
+                const qint64 d1 =
+                    open >= 0 ? facts.openDecoded.at(open) : facts.decoded.value(k1, p.start);
                 // It ends before the next keyframe, or inside a group.
                 std::optional<qint64> d2;
                 if (const qsizetype k2 = facts.keyframes.indexOf(p.stop); k2 >= 0)
@@ -522,11 +558,39 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                   << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-c:v")
                   << QStringLiteral("copy") << QStringLiteral("-avoid_negative_ts")
                   << QStringLiteral("make_zero");
+                // An open group's first packet is its keyframe: the pictures
+                // shown before it refer to the group before, which is not
+                // there; the new frames before the copy stand in for them.
+                if (open >= 0)
+                    a << QStringLiteral("-bsf:v")
+                      << QStringLiteral("noise=drop='lt(pts\\,startpts)'");
             }
             if (p.kind == ExactPiece::Kind::Encode && p.stop - p.start < ExactFewFrames * frame)
                 a << QStringLiteral("-pat_period") << QStringLiteral("0");
             a << QStringLiteral("-f") << QStringLiteral("mpegts") << file;
+            QList<MadeWindow> windows;
+            if (proving && p.kind == ExactPiece::Kind::Encode) {
+                const auto made = [&](QChar side, int cut, qint64 t) {
+                    if (!decodesFrom(facts, p.start, t - 2 * frame))
+                        return;
+                    const MadeWindow w{ProofWindowName(side, cut),
+                                       FirstFreeName(workStem + QStringLiteral("-bild-") + side +
+                                                         QString::number(cut),
+                                                     QStringLiteral(".grau"), taken)};
+                    out.intermediates.append(w.file);
+                    a << MadeWindowOutput(frame, facts.traits.start, t, w);
+                    windows.append(w);
+                    (side == u'a' ? madeAfter : madeBefore).insert(cut, w);
+                };
+                if (j == 0 && p.start == range.start)
+                    made(u'a', i, p.start);
+                if (j == pieces.size() - 1 && p.stop == range.stop && !toEnd)
+                    made(u'b', i + 1, p.stop - frame);
+            }
             JobStage stage = pieceStage(in, file, a, p.stop - p.start);
+            stage.windowsMade = windows;
+            if (p.kind == ExactPiece::Kind::Encode)
+                stage.effort = stage.durationSec;
             stage.label = p.kind == ExactPiece::Kind::Encode ? QStringLiteral("neue Bilder")
                                                              : QStringLiteral("Kopie");
             out.stages.append(stage);
@@ -590,9 +654,16 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     join.probe = in.ffprobe;
     join.durationSec = SecondsFromMediaTime(total);
     if (in.prove && facts.known && !ranges.isEmpty())
-        join.proof = proofOf(in, facts, ranges, piecesOf);
+        join.proof = proofOf(in, facts, ranges, piecesOf, madeBefore, madeAfter);
     out.stages.append(join);
     return out;
+}
+
+QList<JobStage> ExactWorkOrder(QList<JobStage> stages) {
+    if (stages.size() > 1)
+        std::stable_sort(stages.begin(), stages.end() - 1,
+                         [](const JobStage& a, const JobStage& b) { return a.effort > b.effort; });
+    return stages;
 }
 
 StageGroup ExactGroupOf(const QList<JobStage>& stages) {

@@ -24,6 +24,11 @@ struct ExactFacts {
     // and when each is decoded.
     QList<qint64> keyframes;
     QList<qint64> decoded;
+    // Keyframes of open groups that restart the decoder (MPEG-2's): a copy
+    // may begin there without the pictures decoded after them but shown
+    // before, which refer to the group before; and when each is decoded.
+    QList<qint64> openStarts;
+    QList<qint64> openDecoded;
     // Keyframes a decoder can begin at: those, and the other closed ones.
     QList<qint64> entries;
     // Every keyframe, open or closed: where a seek may land.
@@ -113,6 +118,10 @@ struct ExactStages {
 ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QList<TNoCut>& ranges, const QString& target,
                            const QString& workStem);
+
+// `stages` (as ExactStagesFor made them) in the order they are best run:
+// the pieces with the most new frames first, the join last.
+QList<JobStage> ExactWorkOrder(QList<JobStage> stages);
 
 // `stages` (as ExactStagesFor made them, labelled) as one group: the pieces
 // and the sound side by side, two at a time — each ffmpeg already spreads

@@ -7,7 +7,8 @@
 namespace snipel {
 
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame, const QList<qint64>& ends, int fewestNew) {
+                                qint64 frame, const QList<qint64>& ends, int fewestNew,
+                                const QList<qint64>& openStarts) {
     const qint64 start = std::max<qint64>(0, range.start);
     const qint64 stop = range.stop > start ? std::min(range.stop, filmEnd) : filmEnd;
     if (stop <= start)
@@ -20,10 +21,12 @@ QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyfra
     qint64 to = stop;
     // New frames before or after a copy: none, or at least `fewestNew`.
     const qint64 fewest = std::max(1, fewestNew) * frame - near;
-    const auto first = std::find_if(keyframes.begin(), keyframes.end(), [&](qint64 k) {
+    QList<qint64> starts = keyframes + openStarts;
+    std::sort(starts.begin(), starts.end());
+    const auto first = std::find_if(starts.begin(), starts.end(), [&](qint64 k) {
         return std::abs(k - start) <= near || k - start >= fewest;
     });
-    const qint64 copyFrom = first != keyframes.end() ? *first : stop;
+    const qint64 copyFrom = first != starts.end() ? *first : stop;
     if (std::abs(copyFrom - start) <= near)
         from = copyFrom;
     qint64 copyTo = start;

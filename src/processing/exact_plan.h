@@ -30,7 +30,9 @@ struct ExactPiece {
 // (the time after its last picture), ascending. A range a copy cannot begin
 // and end in is made anew as one piece; one reaching the film's end copies
 // to it. New frames before or after a copy are at least `fewestNew`.
+// `openStarts`: keyframes of open groups where a copy may begin but not end.
 QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyframes, qint64 filmEnd,
-                                qint64 frame, const QList<qint64>& ends = {}, int fewestNew = 1);
+                                qint64 frame, const QList<qint64>& ends = {}, int fewestNew = 1,
+                                const QList<qint64>& openStarts = {});
 
 } // namespace snipel

@@ -15,6 +15,16 @@ namespace snipel {
 
 struct JoinProof;
 
+// Source frames at a cut that a stage of the job decodes anyway (the new
+// frames there are made from them): the stage writes them, small and grey,
+// to `file`, under the name `name` in its output. The proof then need not
+// decode the source there again.
+struct MadeWindow {
+    QString name;
+    QString file;
+    bool isSet() const { return !file.isEmpty(); }
+};
+
 struct JobStage {
     QString program;
     QStringList arguments;
@@ -56,6 +66,12 @@ struct JobStage {
     // Once it holds what it must: its cuts decoded and compared with the
     // source's frames; a result that differs has failed.
     std::shared_ptr<const JoinProof> proof;
+    // The seconds of film it makes anew: of stages side by side, the
+    // largest start first, so that no long one is left to run alone at the end.
+    double effort = 0;
+    // Source frames the stage writes on its way for the proof of a later
+    // stage (named in its output, each to its file).
+    QList<MadeWindow> windowsMade;
 };
 
 // What follows the end of one of a group's members.

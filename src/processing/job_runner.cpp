@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -65,6 +66,7 @@ bool JobRunner::run(JobPlan plan) {
     provenJoins_ = 0;
     joinsToProve_ = 0;
     unproven_.clear();
+    madeWindows_.clear();
     aborting_ = false;
     unknownSaid_ = false;
     jobDuration_ = 0;
@@ -254,6 +256,10 @@ void JobRunner::startStage(const JobStage& stage, Active& group) {
 
 void JobRunner::takeLine(Running& run, const QString& raw) {
     const QString line = raw.trimmed();
+    if (!stageOf(run).windowsMade.isEmpty() && line.startsWith(QLatin1String("[showinfo@"))) {
+        TakeProofLine(line, run.windows);
+        return; // a frame for the proof, nothing the log needs
+    }
     Q_EMIT outputLine(run.index, line);
     const FfmpegProgressParser::Reading r = run.parser.take(line);
     if (run.parser.jobDuration() > jobDuration_)
@@ -433,6 +439,26 @@ void JobRunner::prove(Running& run, const ProcessResult& result, double resultSt
         batch.append(todo.takeFirst());
     const QString stem = folder->filePath(QStringLiteral("cut-"));
     auto windows = std::make_shared<ProofWindows>();
+    // The source's frames a stage has made on its way, on the first try:
+    // a later one enters the source further before them.
+    QSet<QString> inHand;
+    for (const ProofTry& t : std::as_const(batch)) {
+        if (t.attempt > 0)
+            continue;
+        const ProofCut& c = proof.cuts.at(t.cut);
+        for (const auto& [side, made] : {std::pair{u'b', &c.madeBefore}, {u'a', &c.madeAfter}}) {
+            if (!made->isSet() || !madeWindows_.contains(made->file))
+                continue;
+            QFile file(made->file);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString name = ProofWindowName(side, t.cut);
+            ProofFrames frames = madeWindows_.value(made->file);
+            frames.pixels = file.readAll();
+            windows->insert(name, frames);
+            inHand.insert(name);
+        }
+    }
     ProcessJob& process = newProcess(run);
     process.disconnect(this); // its lines are the frames, not the stage's progress
     connect(&process, &ProcessJob::errorLine, this,
@@ -440,8 +466,8 @@ void JobRunner::prove(Running& run, const ProcessResult& result, double resultSt
     const quint64 serial = run.serial;
     connect(
         &process, &ProcessJob::finished, this,
-        [this, serial, result, resultStart, batch, todo, folder, stem,
-         windows](const ProcessResult& decoded) mutable {
+        [this, serial, result, resultStart, batch, todo, folder, stem, windows,
+         inHand](const ProcessResult& decoded) mutable {
             Running* r = checkedRun(serial, result);
             if (!r)
                 return;
@@ -456,8 +482,9 @@ void JobRunner::prove(Running& run, const ProcessResult& result, double resultSt
                 return;
             }
             for (auto w = windows->begin(); w != windows->end(); ++w)
-                if (QFile file(stem + w.key()); file.open(QIODevice::ReadOnly))
-                    w->pixels = file.readAll();
+                if (!inHand.contains(w.key()))
+                    if (QFile file(stem + w.key()); file.open(QIODevice::ReadOnly))
+                        w->pixels = file.readAll();
             for (const ProofTry& t : batch) {
                 const ProofVerdict v = JudgeCut(p, t, *windows, resultStart);
                 switch (v.kind) {
@@ -480,7 +507,7 @@ void JobRunner::prove(Running& run, const ProcessResult& result, double resultSt
         },
         Qt::QueuedConnection);
     const QStringList arguments =
-        ProofArguments(proof, batch, stage.writtenFile(), resultStart, stem);
+        ProofArguments(proof, batch, stage.writtenFile(), resultStart, stem, inHand);
     process.start(stage.program, arguments);
 }
 
@@ -496,6 +523,9 @@ void JobRunner::conclude(Running& run, const ProcessResult& result, bool passed,
     if (ok) {
         if (!stage.outputFile.isEmpty())
             made_.append({index, stage.outputFile});
+        for (const MadeWindow& w : stage.windowsMade)
+            if (run.windows.contains(w.name))
+                madeWindows_.insert(w.file, run.windows.value(w.name));
     } else {
         removePartial(run);
         if (aborting_) {

@@ -104,6 +104,8 @@ private:
         // Stopped because its group's policy decided without it.
         bool cancelled = false;
         Active* group = nullptr;
+        // The source frames it writes for a proof, as it reports them.
+        ProofWindows windows;
     };
     // Starts what may start now, as long as there is room.
     void pump();
@@ -177,6 +179,8 @@ private:
     int provenJoins_ = 0;
     int joinsToProve_ = 0;
     QStringList unproven_;
+    // Source frames stages made on their way for the proofs, by their files.
+    QHash<QString, ProofFrames> madeWindows_;
 };
 
 } // namespace snipel

@@ -89,8 +89,8 @@ void addInput(QStringList& a, const QString& file, qint64 enter) {
     a << QStringLiteral("-i") << file;
 }
 
-QString windowFilter(const JoinProof& p, double base, Span span, const QString& name) {
-    const double half = SecondsFromMediaTime(p.frame) / 2;
+QString windowFilter(qint64 frame, double base, Span span, const QString& name) {
+    const double half = SecondsFromMediaTime(frame) / 2;
     // Shown before it is made small: its own size counts too.
     return QStringLiteral("trim=start=%1:end=%2,showinfo@%5,scale=%3:%4:flags=area,format=gray")
         .arg(secs(base + SecondsFromMediaTime(span.from) - half),
@@ -121,29 +121,50 @@ bool complete(const ProofFrames& w) {
 
 } // namespace
 
+QString ProofWindowName(QChar side, int cut) {
+    return side + QString::number(cut);
+}
+
+QStringList MadeWindowOutput(qint64 frame, double sourceStart, qint64 t, const MadeWindow& w) {
+    JoinProof p;
+    p.frame = frame;
+    return {QStringLiteral("-map"),
+            QStringLiteral("0:v:0"),
+            QStringLiteral("-vf"),
+            windowFilter(frame, sourceStart, sourceSpan(p, t), w.name),
+            QStringLiteral("-fps_mode"),
+            QStringLiteral("passthrough"),
+            QStringLiteral("-f"),
+            QStringLiteral("rawvideo"),
+            w.file};
+}
+
 QStringList ProofArguments(const JoinProof& p, const QList<ProofTry>& tries, const QString& result,
-                           double resultStart, const QString& stem) {
+                           double resultStart, const QString& stem, const QSet<QString>& inHand) {
     QStringList a{QStringLiteral("-hide_banner"), QStringLiteral("-nostats"), QStringLiteral("-v"),
                   QStringLiteral("info"), QStringLiteral("-copyts")};
     QStringList outputs;
     int input = 0;
     const auto window = [&](const QString& file, double base, Span span, qint64 enter,
                             const QString& name) {
+        if (inHand.contains(name))
+            return;
         addInput(a, file, enter);
         outputs << QStringLiteral("-map") << QStringLiteral("%1:v:0").arg(input++)
-                << QStringLiteral("-vf") << windowFilter(p, base, span, name)
+                << QStringLiteral("-vf") << windowFilter(p.frame, base, span, name)
                 << QStringLiteral("-fps_mode") << QStringLiteral("passthrough")
                 << QStringLiteral("-f") << QStringLiteral("rawvideo") << stem + name;
     };
     for (const ProofTry& t : tries) {
         const ProofCut& c = p.cuts.at(t.cut);
-        const QString nr = QString::number(t.cut);
         const Entries e = entriesOf(p, c, t.attempt);
-        window(result, resultStart, resultSpan(p, c), e.result, u'r' + nr);
+        window(result, resultStart, resultSpan(p, c), e.result, ProofWindowName(u'r', t.cut));
         if (c.before)
-            window(p.source, p.sourceStart, sourceSpan(p, *c.before), e.before, u'b' + nr);
+            window(p.source, p.sourceStart, sourceSpan(p, *c.before), e.before,
+                   ProofWindowName(u'b', t.cut));
         if (c.after)
-            window(p.source, p.sourceStart, sourceSpan(p, *c.after), e.after, u'a' + nr);
+            window(p.source, p.sourceStart, sourceSpan(p, *c.after), e.after,
+                   ProofWindowName(u'a', t.cut));
     }
     return a << QStringLiteral("-y") << outputs;
 }
@@ -151,9 +172,9 @@ QStringList ProofArguments(const JoinProof& p, const QList<ProofTry>& tries, con
 void TakeProofLine(const QString& line, ProofWindows& windows) {
     // showinfo's own seconds carry six digits: too few at ten hours.
     static const QRegularExpression shown(QStringLiteral(
-        R"(^\[showinfo@([rba]\d+) @ [^\]]*\] n:\s*\d+\s+pts:\s*(-?\d+)\s+pts_time:(\S+))"));
+        R"(^\[showinfo@([a-z]\d+) @ [^\]]*\] n:\s*\d+\s+pts:\s*(-?\d+)\s+pts_time:(\S+))"));
     static const QRegularExpression base(
-        QStringLiteral(R"(^\[showinfo@([rba]\d+) @ [^\]]*\] config in time_base: (\d+)/(\d+))"));
+        QStringLiteral(R"(^\[showinfo@([a-z]\d+) @ [^\]]*\] config in time_base: (\d+)/(\d+))"));
     if (const QRegularExpressionMatch m = base.match(line); m.hasMatch()) {
         ProofFrames& w = windows[m.captured(1)];
         w.baseNum = m.captured(2).toLongLong();

@@ -5,9 +5,12 @@
 // stands for than to that frame's neighbours. Lossy new frames pass, a
 // frame too many, too few or from elsewhere does not. Pure functions: the
 // job runner starts the decoding and hands back what it wrote.
+#include "processing/job_plan.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -33,6 +36,9 @@ struct ProofCut {
     qint64 enterBefore = 0;
     qint64 enterAfter = 0;
     qint64 enterResult = 0;
+    // The source's frames before and after the cut, where a stage makes them.
+    MadeWindow madeBefore;
+    MadeWindow madeAfter;
 };
 
 struct JoinProof {
@@ -91,13 +97,23 @@ struct ProofTry {
     int attempt = 0;
 };
 
+// The name of a cut's window: "r" (the result), "b" (the source before
+// the cut) or "a" (after it), followed by the cut's number.
+QString ProofWindowName(QChar side, int cut);
+
 // ffmpeg's arguments that decode the frames of the cuts `tries` from
 // `result` (its first frame at `resultStart` seconds) and the source, each
-// window into a raw file named `stem` + its name: "r" (the result), "b"
-// (the source before the cut) or "a" (after it), followed by the cut's
-// number. The frames come out one by one as lines of its error output.
+// window into a raw file named `stem` + its name, but for the windows
+// `inHand` (made on the way). The frames come out one by one as lines of
+// its error output.
 QStringList ProofArguments(const JoinProof& proof, const QList<ProofTry>& tries,
-                           const QString& result, double resultStart, const QString& stem);
+                           const QString& result, double resultStart, const QString& stem,
+                           const QSet<QString>& inHand = {});
+
+// An output for a stage that decodes the source (entered with `-copyts`,
+// its first timestamp `sourceStart` seconds) across `t`: it writes the
+// frames of the source window around `t` as the proof wants them.
+QStringList MadeWindowOutput(qint64 frame, double sourceStart, qint64 t, const MadeWindow& window);
 
 // What one window's decoding gave: each frame's timestamp and its pixels
 // (small, grey, one after the other).
@@ -112,6 +128,7 @@ struct ProofFrames {
 using ProofWindows = QHash<QString, ProofFrames>;
 
 // Takes one line of ffmpeg's output: a decoded frame is added to its window.
+// Windows are named by a letter and a number.
 void TakeProofLine(const QString& line, ProofWindows& windows);
 
 struct ProofVerdict {

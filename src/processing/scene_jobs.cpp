@@ -209,7 +209,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
             const ExactStages made = ExactStagesFor(in, facts, range, target,
                                                     FolderOf(target) + InputFileName(target) +
                                                         QStringLiteral("-exakt-swap"));
-            QList<JobStage> stages = made.stages;
+            QList<JobStage> stages = ExactWorkOrder(made.stages);
             for (JobStage& stage : stages) {
                 stage.label = QStringLiteral("Schnitt ") + nr;
                 stage.heading =
@@ -263,7 +263,7 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
             ? QStringLiteral("Markierte Szenen werden entfernt")
             : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
     const int count = static_cast<int>(made.stages.size()) - 1;
-    QList<JobStage> stages = made.stages;
+    QList<JobStage> stages = ExactWorkOrder(made.stages);
     for (int i = 1; i <= stages.size(); ++i) {
         JobStage& stage = stages[i - 1];
         stage.heading = heading;

@@ -2,6 +2,8 @@
 
 #include "base/media_time.h"
 
+#include <algorithm>
+
 namespace snipel {
 
 namespace {
@@ -34,7 +36,8 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo,
     // A copy begins only at a keyframe that restarts the decoder; anywhere
     // else the frames up to the next one are made anew ("schnell": copied
     // from the one before).
-    const QList<qint64>& entries = fromAnyKeyframe ? facts.seekable : facts.keyframes;
+    QList<qint64> entries = fromAnyKeyframe ? facts.seekable : facts.keyframes + facts.openStarts;
+    std::sort(entries.begin(), entries.end());
     if (entries.isEmpty()) {
         out.append({QStringLiteral("kein Einstiegspunkt im Film"),
                     QStringLiteral("Der Film hat kein Schlüsselbild, an dem ein Schnitt ansetzen "
@@ -59,7 +62,14 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo,
                                               "bis dahin neu, \"schnell\" beginnt entsprechend "
                                               "früher."))
                             .arg(places(gaps, QStringLiteral("weitere Stellen")))});
-        if (const qsizetype other = facts.noEntry.size(); other > 0)
+        // A framed cut begins a copy at an open group that restarts the
+        // decoder too, leaving out what it shows before its keyframe.
+        const qsizetype other =
+            fromAnyKeyframe
+                ? facts.noEntry.size()
+                : std::count_if(facts.noEntry.begin(), facts.noEntry.end(),
+                                [&](qint64 k) { return !facts.openStarts.contains(k); });
+        if (other > 0)
             out.append({QStringLiteral("%1 von %2 Schlüsselbildern ohne Einstieg")
                             .arg(other)
                             .arg(facts.seekable.size()),

@@ -48,7 +48,7 @@ const CorpusFilm Corpus[] = {
     {"h264-uhrsprung.ts"},
     {"1080i-oben.ts"},
     {"1080i-unten.ts"},
-    {"576i-mpeg2.ts", nullptr, nullptr, "Schlüsselbildern sind keine Einstiegspunkte"},
+    {"576i-mpeg2.ts"},
     {"hevc.ts"},
     {"hevc-10bit.mkv"},
     {"offen.mp4", nullptr, nullptr, "3 von 4 Schlüsselbildern sind keine Einstiegspunkte"},

@@ -346,9 +346,11 @@ TEST_F(ExactJobs, Mpeg2RecordingsAreCutToTheFrame) {
                              QStringLiteral("-top"), QStringLiteral("1"),
                              QStringLiteral("-output_ts_offset"), QStringLiteral("36000")},
          25, QStringLiteral("geq=lum='mod(N*14+7*mod(Y\\,2)\\,220)+16':cb=128:cr=128")},
-        // Open groups (their first B-frames refer to the group before): no
-        // copy can begin, every range is made anew.
-        {"offen.mpg", true, mpeg2, 25, {}, false},
+        // Open groups in a program stream that leaves out timestamps: a
+        // copy begins at an open group's keyframe without the B-frames
+        // shown before it (they refer to the group before), which are made
+        // anew; it ends only where every picture's time is known.
+        {"offen.mpg", true, mpeg2, 25, {}, true},
     };
     for (const Removal& c : cases)
         expectExactRemoval(c);
@@ -531,6 +533,9 @@ TEST_F(ExactJobs, AResultWhoseJoinIsAFrameOffFailsItsProofAndIsNotKept) {
                 SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges,
                                              from.joinList, f.keyframes, f.exact);
                 alterProof(job.plan.root, [by](JoinProof& p) {
+                    // The source's frames there come from the stages that
+                    // make the new frames: the proof compares with them.
+                    EXPECT_TRUE(p.cuts[1].madeBefore.isSet() && p.cuts[1].madeAfter.isSet());
                     if (by < 0)
                         *p.cuts[1].before += by;
                     else
@@ -610,7 +615,7 @@ TEST_F(ExactJobs, HundredsOfKeptRangesAreCutAndAFailedJoinLeavesNoPiece) {
             if (i == count - 1)
                 QFile::remove(folder +
                               QDir(folder)
-                                  .entryList({QStringLiteral("fehler-exakt-swap*")}, QDir::Files)
+                                  .entryList({QStringLiteral("fehler-exakt-swap*.ts")}, QDir::Files)
                                   .value(0));
         });
     });

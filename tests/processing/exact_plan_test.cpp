@@ -117,6 +117,28 @@ TEST(ExactPlan, WhereASingleNewFrameCannotStandAloneTwoOrNoneAreMade) {
         EXPECT_EQ(ExactPiecesOf(c.range, keys, 60 * S, Frame, ends, 2), c.pieces) << c.what;
 }
 
+TEST(ExactPlan, AnOpenGroupBeginsACopyButNeverEndsOne) {
+    // Closed groups every 20 s, open ones between (MPEG-2 as broadcast).
+    const QList<qint64> closed{0, 20 * S, 40 * S};
+    const QList<qint64> open{10 * S, 30 * S, 50 * S};
+    const Case cases[] = {
+        {"from the open group after the start",
+         {5 * S, 45 * S},
+         {{K::Encode, 5 * S, 10 * S}, {K::Copy, 10 * S, 40 * S}, {K::Encode, 40 * S, 45 * S}}},
+        {"starting on an open keyframe",
+         {30 * S, 42 * S},
+         {{K::Copy, 30 * S, 40 * S}, {K::Encode, 40 * S, 42 * S}}},
+        {"the copy ends at the closed keyframe before the end, not at an open one",
+         {5 * S, 35 * S},
+         {{K::Encode, 5 * S, 10 * S}, {K::Copy, 10 * S, 20 * S}, {K::Encode, 20 * S, 35 * S}}},
+        {"only an open keyframe inside: no copy can end there",
+         {8 * S, 15 * S},
+         {{K::Encode, 8 * S, 15 * S}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExactPiecesOf(c.range, closed, 60 * S, Frame, {}, 1, open), c.pieces) << c.what;
+}
+
 TEST(ExactPlan, WithoutKeyframesEverythingIsMadeAnew) {
     EXPECT_EQ(ExactPiecesOf({5 * S, 35 * S}, {}, 60 * S, Frame),
               (QList<ExactPiece>{{K::Encode, 5 * S, 35 * S}}));

@@ -136,6 +136,12 @@ TEST(SourceCautions, SchnellBeginsItsCopiesAtAnyKeyframe) {
     ASSERT_EQ(schnell.size(), 1);
     EXPECT_TRUE(schnell.at(0).endsWith(QStringLiteral(
         "\"schnell\" beginnt eine Kopie auch dort, ihre ersten Bilder können dann gestört sein.")));
+
+    // Open MPEG-2 groups: a frame-exact copy begins there too, without the
+    // pictures shown before their keyframe; "schnell" still copies those.
+    facts.openStarts = facts.noEntry;
+    EXPECT_EQ(sentences(false), QStringList{});
+    EXPECT_EQ(sentences(true), schnell);
 }
 
 TEST(SourceCautions, TheReportListsEachSentence) {
