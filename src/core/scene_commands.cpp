@@ -101,6 +101,9 @@ void SceneCommands::report(const SceneJob& job, const JobOutcome& outcome, qint6
                             << outcome.result.startError << outcome.result.errorTail
                             << outcome.failure;
     const SceneReport report = SceneJobReport(job, outcome, elapsedMs);
+    if (outcome.end == JobOutcome::End::Succeeded && job.staying.size() > StayingNamed)
+        for (const QString& line : StayingLines(job))
+            jobs_.log(QStringLiteral("im Film geblieben: ") + line);
     switch (report.box) {
     case SceneReport::Box::Message:
         dialogs_.message(report.text);

@@ -24,6 +24,9 @@ public:
     // Ends every job as endAll() does.
     ~JobCentre() override;
 
+    // Appends a line of the program's own to the log.
+    void log(const QString& text) const;
+
     // Takes the job and runs it. Nothing is reported before this returns:
     // its displays connect first. The job is deleted once it has finished.
     void start(Job* job);
@@ -51,7 +54,6 @@ private:
     Run* find(const Job* job) const;
     void prepared(quint64 id, const JobPlan& plan, const QString& failure);
     void probeDuration(Run& run);
-    void log(const QString& text) const;
     // Tells the job's end, from the event loop; its run goes afterwards.
     void end(quint64 id, const JobOutcome& outcome);
     void retire(quint64 id);

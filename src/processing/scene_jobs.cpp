@@ -470,20 +470,41 @@ SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 el
 
 } // namespace
 
+namespace {
+
+QString seconds(qint64 t) {
+    return QString::number(SecondsFromMediaTime(t), 'f', 1).replace(u'.', u',') +
+           QStringLiteral(" s");
+}
+
+} // namespace
+
+QStringList StayingLines(const SceneJob& job) {
+    QStringList stays;
+    for (const TNoCut& r : job.staying)
+        stays.append(seconds(r.start) + QStringLiteral(" bis ") + seconds(r.stop) +
+                     QStringLiteral(" (") + seconds(r.stop - r.start) + u')');
+    return stays;
+}
+
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs) {
     SceneReport report = baseReport(job, outcome, elapsedMs);
     if (outcome.end == JobOutcome::End::Succeeded && !job.staying.isEmpty()) {
-        const auto seconds = [](qint64 t) {
-            return QString::number(SecondsFromMediaTime(t), 'f', 1).replace(u'.', u',') +
-                   QStringLiteral(" s");
-        };
-        QStringList stays;
+        // A hundred scenes leave a hundred stretches: the box names a few
+        // and sums them up, the log keeps every one.
+        const QStringList stays = StayingLines(job);
+        qint64 total = 0;
         for (const TNoCut& r : job.staying)
-            stays.append(seconds(r.start) + QStringLiteral(" bis ") + seconds(r.stop) +
-                         QStringLiteral(" (") + seconds(r.stop - r.start) + u')');
+            total += r.stop - r.start;
         report.text += QStringLiteral("\r\n\r\nNicht genau entfernt (\"schnell\" beginnt jede "
                                       "Kopie an einem Schlüsselbild), im Film blieben:\r\n") +
-                       lines(stays);
+                       lines(stays.mid(0, StayingNamed));
+        if (stays.size() > StayingNamed)
+            report.text += QStringLiteral("\r\nund %1 weitere Stellen, zusammen %2 an %3 Stellen "
+                                          "(alle stehen im Protokoll ffmpeg_progress.log)")
+                               .arg(stays.size() - StayingNamed)
+                               .arg(seconds(total))
+                               .arg(stays.size());
     }
     if (outcome.end == JobOutcome::End::Succeeded && !job.exactFallback.isEmpty())
         report.text += QStringLiteral("\r\n\r\n\"exakt\" war bei diesem Video nicht möglich (") +

@@ -136,6 +136,12 @@ QString SkippedLines(const QList<SkippedScene>& skipped);
 // Why a command has nothing to make: each scene and why it was left out.
 QString NoUsableScenes(const QList<SkippedScene>& skipped);
 
+// The stretches a "schnell" removal left in the film, one line each
+// ("12,0 s bis 12,8 s (0,8 s)"). The end report names the first
+// `StayingNamed` of them, the log all.
+QStringList StayingLines(const SceneJob& job);
+inline constexpr qsizetype StayingNamed = 5;
+
 // What the user is told when the job has ended.
 SceneReport SceneJobReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
 

@@ -135,6 +135,14 @@ private Q_SLOTS:
             QCOMPARE(control<QSlider>(d, "tb_Hue")->value(), 180);
             QCOMPARE(control<QSlider>(d, "tb_PositionX")->value(), 20);
         });
+
+        // The video ended: nothing to adjust until the next one.
+        action(*app, "ac_VideoBeenden")->trigger();
+        withSettings(app, [&](Tfrm_Einstellungen& d) {
+            for (const char* name : {"tb_Brightness", "tb_Contrast", "tb_Hue", "tb_Saturation",
+                                     "tb_PositionX", "tb_PositionY", "tb_SizeX", "tb_SizeY"})
+                QVERIFY2(!control<QSlider>(d, name)->isEnabled(), name);
+        });
     }
 
     // A drag ends between two ticks: the slider and the picture take the

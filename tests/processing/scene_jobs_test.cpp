@@ -261,6 +261,29 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
     }
 }
 
+TEST(SceneReports, ManyStretchesLeftBySchnellAreSummedUp) {
+    constexpr qint64 S = 10'000'000;
+    JobOutcome done;
+    done.end = JobOutcome::End::Succeeded;
+    SceneJob removal;
+    removal.command = SceneCommand::Removal;
+    // Up to five stretches each get a line; beyond, a few and their sum.
+    for (const int count : {5, 100}) {
+        SCOPED_TRACE(count);
+        removal.staying.clear();
+        for (int i = 0; i < count; ++i)
+            removal.staying.append({i * 60 * S, i * 60 * S + S / 2});
+        const QString text = SceneJobReport(removal, done, 1000).text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n240,0 s bis 240,5 s (0,5 s)")));
+        EXPECT_EQ(text.contains(QStringLiteral("300,0 s bis")), false);
+        EXPECT_EQ(text.contains(QStringLiteral("\r\nund 95 weitere Stellen, zusammen 50,0 s an "
+                                               "100 Stellen (alle stehen im Protokoll")),
+                  count == 100)
+            << text.toStdString();
+        EXPECT_EQ(StayingLines(removal).size(), count);
+    }
+}
+
 TEST_F(SceneJobs, EverySoundTrackAndItsCodecStayInEveryMode) {
     // A German mono and an English 5.1 track.
     const QString plain = video(QStringLiteral("plain.mp4"));

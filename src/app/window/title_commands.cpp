@@ -92,6 +92,10 @@ void TFormPlayWin::showVideoEnded(int level) {
 }
 
 void TFormPlayWin::showNoVideo() {
+    // Without a video the picture has nothing to adjust: its sliders lock,
+    // as at a start without one.
+    if (settingsDialog_)
+        ReadStreamProperties();
     Steuerelementezeigen(false);
     ShowProgressControls(wholeFilmJobRunning());
     transport_->playButton()->setVisible(graphActive());
