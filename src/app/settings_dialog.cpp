@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStackedLayout>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -149,10 +150,18 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     lb_VideoKonvModeHinweis = new QLabel(this);
     lb_VideoKonvModeHinweis->setObjectName(QStringLiteral("lb_VideoKonvModeHinweis"));
     lb_VideoKonvModeHinweis->setWordWrap(true);
-    // Room for the longest line as it wraps: the dialog keeps its size,
-    // and its buttons their place, whichever mode is chosen.
-    lb_VideoKonvModeHinweis->setMinimumHeight(lb_VideoKonvModeHinweis->fontMetrics().lineSpacing() *
-                                              2);
+    // Beneath it, never shown, each mode's line: a stack is as tall as its
+    // tallest page at any width, so the dialog keeps its size, and its
+    // buttons their place, whichever mode is chosen.
+    auto* hint = new QWidget(this);
+    auto* hintPages = new QStackedLayout(hint);
+    hintPages->addWidget(lb_VideoKonvModeHinweis);
+    for (int mode = Schnell; mode <= Exakt; ++mode) {
+        auto* room = new QLabel(VideoModeExplanation(mode), hint);
+        room->setWordWrap(true);
+        hintPages->addWidget(room);
+    }
+    hintPages->setCurrentWidget(lb_VideoKonvModeHinweis);
     // Only the frame-exact modes are proven: "schnell" begins at keyframes.
     cb_SchnittePruefen =
         new QCheckBox(QStringLiteral("Übergänge nach dem Schneiden bildgenau prüfen"), this);
@@ -204,7 +213,7 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     modes->addStretch();
     auto* modesAndHint = new QVBoxLayout;
     modesAndHint->addLayout(modes);
-    modesAndHint->addWidget(lb_VideoKonvModeHinweis);
+    modesAndHint->addWidget(hint);
     modesAndHint->addWidget(cb_SchnittePruefen);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_texteinblendung);

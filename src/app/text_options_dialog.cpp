@@ -208,17 +208,23 @@ void Tfrm_textoptionen::FormShow() {
 bool Tfrm_textoptionen::ed_textgroesseKeyPress(const QString& typed) const {
     if (typed.isEmpty())
         return true; // moving, deleting: no character typed
+    // Only what would be typed into the field is filtered: Delete and the
+    // other editing keys come as control characters.
     for (const QChar c : typed)
-        if (!c.isDigit() && c != u'\b' && c != u'\r' && c != u'\n' && c != u'$' && c != u'%' &&
-            c != u'\'' && c != u',')
+        if (c.isPrint() && !c.isDigit() && c != u'$' && c != u'%' && c != u'\'' && c != u',')
             return false;
     return true;
 }
 
 bool Tfrm_textoptionen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ed_textgroesse && event->type() == QEvent::KeyPress &&
-        !ed_textgroesseKeyPress(static_cast<QKeyEvent*>(event)->text()))
-        return true;
+    if (watched == ed_textgroesse && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A shortcut (Strg+A, Strg+V …) types nothing.
+        const bool shortcut =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!shortcut && !ed_textgroesseKeyPress(key->text()))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

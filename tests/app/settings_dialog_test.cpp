@@ -248,6 +248,7 @@ private Q_SLOTS:
         QCOMPARE(stored(SecSettings, "VideoKonvertierungsmode"), QStringLiteral("7")); // kept
         // "exakt" is offered, said in a line, and stored as 3.
         withSettings(app, [&](Tfrm_Einstellungen& d) {
+            const QSize size = d.size();
             tick(control<QRadioButton>(d, "rgVideoKonvMode_3"));
             QVERIFY(control<QLabel>(d, "lb_VideoKonvModeHinweis")
                         ->text()
@@ -260,6 +261,13 @@ private Q_SLOTS:
                         ->text()
                         .startsWith(QStringLiteral("Kopie ohne Verlust")));
             QVERIFY(!proof->isEnabled());
+            // Whichever mode's line is shown, the dialog keeps its size.
+            for (const char* name : {"rgVideoKonvMode_1", "rgVideoKonvMode_2", "rgVideoKonvMode_3",
+                                     "rgVideoKonvMode_0"}) {
+                tick(control<QRadioButton>(d, name));
+                QCoreApplication::sendPostedEvents();
+                QCOMPARE(d.size(), size);
+            }
             tick(control<QRadioButton>(d, "rgVideoKonvMode_3"));
             QVERIFY(proof->isEnabled());
             tick(proof);

@@ -83,9 +83,13 @@ private Q_SLOTS:
             type(text, QStringLiteral("Grüße aus Köln"));
             QTest::keyClick(text, Qt::Key_Return);
             QTest::keyClicks(text, QStringLiteral("100% Urlaub"));
+            // Strg+A and Delete empty the field; a letter does nothing.
             auto* size = control<QLineEdit>(d, "ed_textgröße");
-            size->selectAll();
-            QTest::keyClicks(size, QStringLiteral("2x0%")); // the letter does nothing
+            QTest::mouseClick(size, Qt::LeftButton);
+            QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(size, Qt::Key_Delete);
+            QCOMPARE(size->text(), QString());
+            QTest::keyClicks(size, QStringLiteral("2x0%"));
             arrowUp(control<QTimeEdit>(d, "tp_textTimeStart"), QDateTimeEdit::MinuteSection, 1);
             arrowUp(control<QTimeEdit>(d, "tp_textTimeStart"), QDateTimeEdit::SecondSection, 30);
             arrowUp(control<QTimeEdit>(d, "tp_textTimeEnd"), QDateTimeEdit::MinuteSection, 2);
