@@ -77,11 +77,19 @@ JobStage pieceStage(const ExactInput& in, const QString& file, QStringList argum
 // range. A transport stream's seek lands anywhere near the time asked and
 // decoding begins at the next keyframe: it is entered well before the
 // keyframe before `start`.
+// The last keyframe a decoder can begin at, at or before `t`.
+std::optional<qint64> entryBefore(const ExactFacts& facts, qint64 t) {
+    const auto after = std::upper_bound(facts.entries.begin(), facts.entries.end(), t);
+    if (after == facts.entries.begin())
+        return std::nullopt;
+    return *(after - 1);
+}
+
 qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
-    const auto before = std::upper_bound(facts.entries.begin(), facts.entries.end(), start);
-    if (before == facts.entries.begin())
+    const std::optional<qint64> before = entryBefore(facts, start);
+    if (!before)
         return std::max<qint64>(0, start - EnterBeforeMs * PerMs);
-    const qint64 k = *(before - 1);
+    const qint64 k = *before;
     if (!facts.traits.seeksExactly)
         return std::max<qint64>(0, k - EnterBeforeMs * PerMs);
     const auto next = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), k);
@@ -94,8 +102,8 @@ qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
 bool decodesFrom(const ExactFacts& facts, qint64 start, qint64 from) {
     if (encodeEntry(facts, start) == 0)
         return true;
-    const auto before = std::upper_bound(facts.entries.begin(), facts.entries.end(), start);
-    return before != facts.entries.begin() && *(before - 1) <= from;
+    const std::optional<qint64> before = entryBefore(facts, start);
+    return before && *before <= from;
 }
 
 } // namespace

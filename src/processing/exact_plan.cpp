@@ -21,12 +21,14 @@ QList<ExactPiece> ExactPiecesOf(const TNoCut& range, const QList<qint64>& keyfra
     qint64 to = stop;
     // New frames before or after a copy: none, or at least `fewestNew`.
     const qint64 fewest = std::max(1, fewestNew) * frame - near;
-    QList<qint64> starts = keyframes + openStarts;
-    std::sort(starts.begin(), starts.end());
-    const auto first = std::find_if(starts.begin(), starts.end(), [&](qint64 k) {
-        return std::abs(k - start) <= near || k - start >= fewest;
-    });
-    const qint64 copyFrom = first != starts.end() ? *first : stop;
+    qint64 copyFrom = stop;
+    for (const QList<qint64>* places : {&keyframes, &openStarts}) {
+        const auto first = std::find_if(places->begin(), places->end(), [&](qint64 k) {
+            return std::abs(k - start) <= near || k - start >= fewest;
+        });
+        if (first != places->end())
+            copyFrom = std::min(copyFrom, *first);
+    }
     if (std::abs(copyFrom - start) <= near)
         from = copyFrom;
     qint64 copyTo = start;

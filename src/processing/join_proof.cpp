@@ -59,8 +59,8 @@ Span resultSpan(const JoinProof& p, const ProofCut& c) {
     return {std::max<qint64>(0, c.result - 2 * p.frame), last};
 }
 
-Span sourceSpan(const JoinProof& p, qint64 t) {
-    return {std::max<qint64>(0, t - 2 * p.frame), t + p.frame};
+Span sourceSpan(qint64 frame, qint64 t) {
+    return {std::max<qint64>(0, t - 2 * frame), t + frame};
 }
 
 // Where each window's input is entered on try `attempt`: 0 is the file's start.
@@ -74,9 +74,9 @@ Entries entriesOf(const JoinProof& p, const ProofCut& c, int attempt) {
     Entries e;
     e.result = entered(resultSpan(p, c).from, c.enterResult, attempt);
     if (c.before)
-        e.before = entered(sourceSpan(p, *c.before).from, c.enterBefore, attempt);
+        e.before = entered(sourceSpan(p.frame, *c.before).from, c.enterBefore, attempt);
     if (c.after)
-        e.after = entered(sourceSpan(p, *c.after).from, c.enterAfter, attempt);
+        e.after = entered(sourceSpan(p.frame, *c.after).from, c.enterAfter, attempt);
     return e;
 }
 
@@ -126,12 +126,10 @@ QString ProofWindowName(QChar side, int cut) {
 }
 
 QStringList MadeWindowOutput(qint64 frame, double sourceStart, qint64 t, const MadeWindow& w) {
-    JoinProof p;
-    p.frame = frame;
     return {QStringLiteral("-map"),
             QStringLiteral("0:v:0"),
             QStringLiteral("-vf"),
-            windowFilter(frame, sourceStart, sourceSpan(p, t), w.name),
+            windowFilter(frame, sourceStart, sourceSpan(frame, t), w.name),
             QStringLiteral("-fps_mode"),
             QStringLiteral("passthrough"),
             QStringLiteral("-f"),
@@ -160,10 +158,10 @@ QStringList ProofArguments(const JoinProof& p, const QList<ProofTry>& tries, con
         const Entries e = entriesOf(p, c, t.attempt);
         window(result, resultStart, resultSpan(p, c), e.result, ProofWindowName(u'r', t.cut));
         if (c.before)
-            window(p.source, p.sourceStart, sourceSpan(p, *c.before), e.before,
+            window(p.source, p.sourceStart, sourceSpan(p.frame, *c.before), e.before,
                    ProofWindowName(u'b', t.cut));
         if (c.after)
-            window(p.source, p.sourceStart, sourceSpan(p, *c.after), e.after,
+            window(p.source, p.sourceStart, sourceSpan(p.frame, *c.after), e.after,
                    ProofWindowName(u'a', t.cut));
     }
     return a << QStringLiteral("-y") << outputs;
@@ -206,10 +204,9 @@ ProofVerdict JudgeCut(const JoinProof& p, ProofTry tried, const ProofWindows& wi
     const int index = tried.cut;
     const int attempt = tried.attempt;
     const ProofCut& c = p.cuts.at(index);
-    const QString nr = QString::number(index);
-    const ProofFrames result = windows.value(u'r' + nr);
-    const ProofFrames before = windows.value(u'b' + nr);
-    const ProofFrames after = windows.value(u'a' + nr);
+    const ProofFrames result = windows.value(ProofWindowName(u'r', index));
+    const ProofFrames before = windows.value(ProofWindowName(u'b', index));
+    const ProofFrames after = windows.value(ProofWindowName(u'a', index));
     const double f = SecondsFromMediaTime(p.frame);
     const double half = f / 2;
     const QString where =
@@ -238,7 +235,7 @@ ProofVerdict JudgeCut(const JoinProof& p, ProofTry tried, const ProofWindows& wi
          {std::tuple{&before, c.before, e.before}, std::tuple{&after, c.after, e.after}}) {
         if (!t)
             continue;
-        if (!begunEarly(*side, p.sourceStart + SecondsFromMediaTime(sourceSpan(p, *t).from),
+        if (!begunEarly(*side, p.sourceStart + SecondsFromMediaTime(sourceSpan(p.frame, *t).from),
                         entry)) {
             if (!last)
                 return {Kind::TryEarlier, {}};

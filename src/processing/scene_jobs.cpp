@@ -468,10 +468,6 @@ namespace {
 
 SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 elapsedMs);
 
-} // namespace
-
-namespace {
-
 QString seconds(qint64 t) {
     return QString::number(SecondsFromMediaTime(t), 'f', 1).replace(u'.', u',') +
            QStringLiteral(" s");

@@ -63,12 +63,10 @@ QList<SourceCaution> SourceCautions(const ExactFacts& facts, qint64 readUpTo,
                                               "früher."))
                             .arg(places(gaps, QStringLiteral("weitere Stellen")))});
         // A framed cut begins a copy at an open group that restarts the
-        // decoder too, leaving out what it shows before its keyframe.
+        // decoder too (one of the keyframes without entry), leaving out
+        // what it shows before its keyframe.
         const qsizetype other =
-            fromAnyKeyframe
-                ? facts.noEntry.size()
-                : std::count_if(facts.noEntry.begin(), facts.noEntry.end(),
-                                [&](qint64 k) { return !facts.openStarts.contains(k); });
+            facts.noEntry.size() - (fromAnyKeyframe ? 0 : facts.openStarts.size());
         if (other > 0)
             out.append({QStringLiteral("%1 von %2 Schlüsselbildern ohne Einstieg")
                             .arg(other)
