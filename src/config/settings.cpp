@@ -195,7 +195,7 @@ void Settings::setTextbox(int box) {
 }
 
 int Settings::transparenz() const {
-    return readVt(SettingsDir(), key::Transparenz, 0);
+    return readVt(SettingsDir(), key::Transparenz, DefaultTransparenz);
 }
 
 void Settings::setTransparenz(int index) {
@@ -204,7 +204,7 @@ void Settings::setTransparenz(int index) {
 }
 
 int Settings::fontcolor() const {
-    return readVt(SettingsDir(), key::FontColor, 0);
+    return readVt(SettingsDir(), key::FontColor, DefaultFontColor);
 }
 
 void Settings::setFontcolor(int index) {
@@ -213,7 +213,7 @@ void Settings::setFontcolor(int index) {
 }
 
 int Settings::boxfarbe() const {
-    return readVt(SettingsDir(), key::BoxFarbe, 0);
+    return readVt(SettingsDir(), key::BoxFarbe, DefaultBoxFarbe);
 }
 
 void Settings::setBoxfarbe(int index) {

@@ -36,6 +36,13 @@ enum class SettingKey {
     ProcAmp,
 };
 
+// The overlay's look for a user who has never chosen one: white text on a
+// black box at half transparency, readable on any picture. The colours are
+// indexes into the overlay's colour list (White and Black there).
+inline constexpr int DefaultFontColor = 79;
+inline constexpr int DefaultBoxFarbe = 7;
+inline constexpr int DefaultTransparenz = 5;
+
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -100,11 +107,11 @@ public:
     void setZeitbis(const QString& seconds);
     QString textbox() const; // default "1"; written as a number
     void setTextbox(int box);
-    int transparenz() const; // default 0
+    int transparenz() const; // default DefaultTransparenz
     void setTransparenz(int index);
-    int fontcolor() const; // default 0
+    int fontcolor() const; // default DefaultFontColor
     void setFontcolor(int index);
-    int boxfarbe() const; // default 0
+    int boxfarbe() const; // default DefaultBoxFarbe
     void setBoxfarbe(int index);
     int fontname() const; // default 0
     void setFontname(int index);

@@ -1,12 +1,12 @@
 #include "core/overlay_command.h"
 
+#include "base/media_time.h"
 #include "config/paths.h"
 #include "core/output_name.h"
 #include "overlay/overlay_options.h"
 #include "overlay/rich_text.h"
 #include "processing/output_naming.h"
 #include "processing/progress_log.h"
-
 
 namespace snipel {
 
@@ -28,27 +28,45 @@ OverlayJob* OverlayCommand::ac_TexteinblendungExecute() {
         return nullptr;
     }
     beginCommand();
-    // The question offers the options; after them it asks again.
+    // The question offers the options; after them it asks again. Choices
+    // that would burn no text are named before anything runs, with the way
+    // to the options.
+    OverlayChoices choices;
+    QString text;
     for (;;) {
         QStringList buttons{QStringLiteral("Ja"), QStringLiteral("Nein")};
         if (editOptions_)
             buttons.insert(1, OverlayOptionsButton);
         const int chosen = dialogs_.choose(OverlayQuestion, buttons, 0);
-        if (chosen == 0)
-            break;
         if (editOptions_ && chosen == 1) {
             editOptions_();
             continue;
         }
-        return nullptr;
+        if (chosen != 0)
+            return nullptr;
+        text = storedText();
+        if (NormalizeOverlayText(text).trimmed().isEmpty()) {
+            dialogs_.information(
+                QStringLiteral("Es ist noch kein Text zum Einblenden eingegeben (Text-Optionen)."));
+            return nullptr;
+        }
+        choices = ReadOverlayChoices(settings_);
+        QString problem = choices.problem;
+        if (problem.isEmpty())
+            problem = OverlayWindowProblem(choices.look, SecondsFromMediaTime(session_.Dauer()));
+        if (problem.isEmpty())
+            break;
+        if (!editOptions_) {
+            dialogs_.message(problem);
+            return nullptr;
+        }
+        const int next =
+            dialogs_.choose(problem + QStringLiteral("\r\rIn den Text-Optionen ändern?"),
+                            {OverlayOptionsButton, QStringLiteral("Abbrechen")}, 0);
+        if (next != 0)
+            return nullptr;
+        editOptions_();
     }
-    const QString text = storedText();
-    if (NormalizeOverlayText(text).trimmed().isEmpty()) {
-        dialogs_.information(
-            QStringLiteral("Es ist noch kein Text zum Einblenden eingegeben (Text-Optionen)."));
-        return nullptr;
-    }
-    const OverlayChoices choices = ReadOverlayChoices(settings_);
     const QString source = session_.FVideoFileName();
     const QString target = MakeOutputName(dialogs_, settings_, source, QStringLiteral("-mitText"));
     if (target.isEmpty()) // the save dialog was cancelled: nothing starts

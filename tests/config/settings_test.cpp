@@ -38,9 +38,9 @@ TEST_F(TypedSettings, AnEmptyFileGivesEveryKeysDefault) {
     EXPECT_EQ(settings.zeitvon(), QStringLiteral("0"));
     EXPECT_EQ(settings.zeitbis(), QStringLiteral("0"));
     EXPECT_EQ(settings.textbox(), QStringLiteral("1"));
-    EXPECT_EQ(settings.transparenz(), 0);
-    EXPECT_EQ(settings.fontcolor(), 0);
-    EXPECT_EQ(settings.boxfarbe(), 0);
+    EXPECT_EQ(settings.transparenz(), 5);
+    EXPECT_EQ(settings.fontcolor(), 79);
+    EXPECT_EQ(settings.boxfarbe(), 7);
     EXPECT_EQ(settings.fontname(), 0);
     EXPECT_EQ(settings.abstand(), QStringLiteral("10"));
     EXPECT_FLOAT_EQ(settings.procAmp(QStringLiteral("Contrast"), 1.0f), 1.0f);

@@ -559,12 +559,67 @@ TEST_F(CoreCommands, TheOverlayAsksOffersItsOptionsAndStartsOnlyWhenEverythingIs
     EXPECT_EQ(test::fileChecksum(film), before);
 }
 
+TEST_F(CoreCommands, OverlayChoicesThatWouldBurnNoTextAreNamedBeforeAnythingRuns) {
+    ASSERT_TRUE(open()); // a film of 4 s
+    storeOverlayText(SettingsDir, QStringLiteral("Hallo"));
+    OverlayCommand& overlay = core->overlay();
+    int optionsShown = 0;
+    overlay.setOptionsEditor([&] { ++optionsShown; });
+    struct Case {
+        const char* size;
+        const char* from;
+        const char* to;
+        const char* said; // the start of the box's text
+    };
+    const Case cases[] = {
+        {"800000000", "0", "0",
+         "Die Textgröße 800000000 ist nicht brauchbar: erlaubt sind 1 bis 800."},
+        {"-3", "0", "0", "Die Textgröße -3 ist nicht brauchbar"},
+        {"0", "0", "0", "Die Textgröße 0 ist nicht brauchbar"},
+        {"18", "90", "30", "Zeit von ist größer als Zeit bis"},
+        {"18", "-5", "0", "Das Zeitfenster der Einblendung (von -5 s bis 0 s) ist nicht brauchbar"},
+        {"18", "30", "0",
+         "Das Zeitfenster liegt hinter dem Filmende: der Text käme ab 00:00:30 ins Bild, der Film "
+         "endet bei 00:00:04."},
+        {"18", "4", "90", "Das Zeitfenster liegt hinter dem Filmende"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        IniWriteString(SettingsDir, SecVTOptions, key::TextGroesse, QString::fromUtf8(c.size));
+        IniWriteString(SettingsDir, SecVTOptions, key::ZeitVon, QString::fromUtf8(c.from));
+        IniWriteString(SettingsDir, SecVTOptions, key::ZeitBis, QString::fromUtf8(c.to));
+        // Yes; then the options from the box, then no at the question again.
+        dialogs = {};
+        optionsShown = 0;
+        dialogs.chooseAnswers = {0, 0, 2};
+        EXPECT_EQ(overlay.ac_TexteinblendungExecute(), nullptr);
+        const QStringList boxes = dialogs.texts(QStringLiteral("choose"));
+        ASSERT_EQ(boxes.size(), 3);
+        EXPECT_TRUE(boxes[1].startsWith(QString::fromUtf8(c.said))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes[1].endsWith(QStringLiteral("In den Text-Optionen ändern?")));
+        EXPECT_EQ(optionsShown, 1);
+        // "Abbrechen" in the box ends it there.
+        dialogs = {};
+        dialogs.chooseAnswers = {0, 1};
+        EXPECT_EQ(overlay.ac_TexteinblendungExecute(), nullptr);
+        EXPECT_EQ(dialogs.texts(QStringLiteral("choose")).size(), 2);
+        EXPECT_FALSE(core->jobs().working());
+    }
+    // A window that begins inside the film and ends after it is fine.
+    IniWriteString(SettingsDir, SecVTOptions, key::TextGroesse, QStringLiteral("800"));
+    IniWriteString(SettingsDir, SecVTOptions, key::ZeitVon, QStringLiteral("3"));
+    IniWriteString(SettingsDir, SecVTOptions, key::ZeitBis, QStringLiteral("90"));
+    EXPECT_EQ(ReadOverlayChoices(core->settings()).problem, QString());
+    EXPECT_EQ(OverlayWindowProblem(ReadOverlayChoices(core->settings()).look, 4.0), QString());
+    EXPECT_EQ(QDir(films).entryList(QDir::Files), QStringList{QStringLiteral("Ferien.mp4")});
+}
+
 TEST_F(CoreCommands, TheOverlayRunsAsAJobAndSaysHowItEnded) {
     ASSERT_TRUE(open());
     storeOverlayText(SettingsDir, QStringLiteral("Hallo"));
     IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
     IniWriteInteger(SettingsDir, SecDirectories, key::Speicherortfest, 1);
-    // A damaged settings file: the first colour, and a word in the log.
+    // A damaged settings file: a new user's colour, and a word in the log.
     IniWriteInteger(SettingsDir, SecVTOptions, key::FontColor, 500);
     OverlayCommand& overlay = core->overlay();
     QSignalSpy status(&overlay, &OverlayCommand::statusText);
@@ -588,8 +643,11 @@ TEST_F(CoreCommands, TheOverlayRunsAsAJobAndSaysHowItEnded) {
     QFile log(SettingsDir + QStringLiteral("ffmpeg_progress.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString logged = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(logged.contains(QStringLiteral("fontcolor=500 liegt außerhalb der Liste")));
-    EXPECT_TRUE(logged.contains(QStringLiteral(":fontcolor=aliceblue:")));
+    EXPECT_TRUE(
+        logged.contains(QStringLiteral("fontcolor=500 liegt außerhalb der Liste, 79 genommen")));
+    // Never chosen: white text on a black box at half transparency.
+    EXPECT_TRUE(logged.contains(QStringLiteral(":fontcolor=white:")));
+    EXPECT_TRUE(logged.contains(QStringLiteral(":boxcolor=black@0.5:")));
 
     // Aborted: nothing is left of it.
     dialogs = {};

@@ -131,16 +131,29 @@ TEST_F(OverlayOptions, StoredChoicesBecomeTheLookAndDamagedOnesFallBack) {
         std::function<void(const OverlayChoices&)> check;
     };
     const Case cases[] = {
-        {"defaults", [](Settings&) {},
+        {"never chosen: white on a black box, half transparent", [](Settings&) {},
          [](const OverlayChoices& c) {
              EXPECT_EQ(c.look.fontSize, 54);
-             EXPECT_EQ(c.look.alphaSuffix, QStringLiteral("@1.0"));
-             EXPECT_EQ(c.look.fontColour, QStringLiteral("aliceblue"));
+             EXPECT_EQ(c.look.alphaSuffix, QStringLiteral("@0.5"));
+             EXPECT_EQ(c.look.fontColour, QStringLiteral("white"));
+             EXPECT_EQ(c.look.boxColour, QStringLiteral("black"));
              EXPECT_EQ(c.look.textbox, QStringLiteral("1"));
              EXPECT_EQ(c.look.borderWidth, QStringLiteral("10"));
              EXPECT_EQ(c.look.place, OverlayPosition(5));
              EXPECT_EQ(c.fontName, QStringLiteral("Arial"));
              EXPECT_TRUE(c.fallbacks.isEmpty());
+             EXPECT_TRUE(c.problem.isEmpty());
+         }},
+        {"stored choices stay: the first colour, no transparency",
+         [](Settings& s) {
+             s.setFontcolor(0);
+             s.setBoxfarbe(0);
+             s.setTransparenz(0);
+         },
+         [](const OverlayChoices& c) {
+             EXPECT_EQ(c.look.alphaSuffix, QStringLiteral("@1.0"));
+             EXPECT_EQ(c.look.fontColour, QStringLiteral("aliceblue"));
+             EXPECT_EQ(c.look.boxColour, QStringLiteral("aliceblue"));
          }},
         {"size 20, half transparent, Snow twice, times",
          [](Settings& s) {
@@ -180,10 +193,10 @@ TEST_F(OverlayOptions, StoredChoicesBecomeTheLookAndDamagedOnesFallBack) {
              IniWriteString(s.SettingsDir(), SecVTOptions, key::TextBox, QStringLiteral("1:x=0"));
          },
          [](const OverlayChoices& c) {
-             EXPECT_EQ(c.look.fontColour, QStringLiteral("aliceblue"));
-             EXPECT_EQ(c.look.boxColour, QStringLiteral("aliceblue"));
+             EXPECT_EQ(c.look.fontColour, QStringLiteral("white"));
+             EXPECT_EQ(c.look.boxColour, QStringLiteral("black"));
              EXPECT_EQ(c.fontName, QStringLiteral("Arial"));
-             EXPECT_EQ(c.look.alphaSuffix, QStringLiteral("@1.0"));
+             EXPECT_EQ(c.look.alphaSuffix, QStringLiteral("@0.5"));
              EXPECT_EQ(c.look.borderWidth, QStringLiteral("10"));
              EXPECT_EQ(c.look.textbox, QStringLiteral("1"));
              EXPECT_EQ(c.fallbacks.size(), 5);
