@@ -2,6 +2,7 @@
 
 #include "app/dialog_parts.h"
 #include "base/title_names.h"
+#include "config/ffmpeg_locator.h"
 #include "config/settings.h"
 #include "core/user_dialogs.h"
 #include "processing/segment_command.h"
@@ -407,11 +408,24 @@ void Tfrm_Einstellungen::btn_OKClick() {
         }
         if (!QFileInfo(folder).isDir()) {
             dialogs_.information(QStringLiteral("Der Ordner ") + folder +
-                                 QStringLiteral(" existiert nicht.\nBitte einen vorhandenen "
-                                                "Ordner wählen."));
+                                 (QFileInfo::exists(folder)
+                                      ? QStringLiteral(" ist eine Datei, kein Ordner.")
+                                      : QStringLiteral(" existiert nicht.")) +
+                                 QStringLiteral("\nBitte einen vorhandenen Ordner wählen."));
             return;
         }
     }
+    // A folder without ffmpeg makes every command fail later with a less
+    // telling word; a folder kept on purpose is not asked about again.
+    const QString ffmpegFolder = ed_ffmpegpath->text().trimmed();
+    if (!ffmpegFolder.isEmpty() && ffmpegFolder != settings_.ffmpegpath() &&
+        !IsRunnableFile(FFmpegDirFrom(ffmpegFolder) + FFmpegFileName) &&
+        !dialogs_.confirm(QStringLiteral("Im Ordner ") + ffmpegFolder +
+                              QStringLiteral(" liegt kein ausführbares ffmpeg.\nOhne ffmpeg "
+                                             "kann Snipel weder schneiden noch umwandeln.\n\n"
+                                             "Den Ordner trotzdem übernehmen?"),
+                          false))
+        return;
     settings_.setFFmpegPath(ed_ffmpegpath->text().trimmed());
     settings_.setSpeicherortDef(ed_speicherortFix->text());
     settings_.setSpeicherortfest(rb_inFolgendemOrdnerSpeichern->isChecked());

@@ -5,6 +5,7 @@
 #include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
 #include "processing/output_naming.h"
+#include "processing/segment_command.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -44,10 +45,36 @@ void SceneCommands::requireCutList() const {
         throw CommandError(editor.storeUnavailableText());
 }
 
+void SceneCommands::requireKnownVideoMode() const {
+    // A mode this program does not know makes no command; said before any
+    // folder is asked for.
+    const int mode = settings_.VideoKonvertierungsmode();
+    switch (mode & 0xFF) {
+    case Schnell:
+    case Genau:
+    case Hybrid:
+    case Exakt:
+        return;
+    default:
+        throw CommandError(
+            QStringLiteral("Die Schnittart %1 aus den Einstellungen kennt Snipel nicht.\r"
+                           "Bitte unter Bearbeiten → Einstellungen eine Schnittart wählen "
+                           "(schnell, genau, hybrid oder exakt).")
+                .arg(mode));
+    }
+}
+
 bool SceneCommands::fixedFolderMissing(const QString& message) {
-    if (QFileInfo(FspeicherortDef_).isDir())
+    const QFileInfo folder(FspeicherortDef_);
+    if (folder.isDir())
         return false;
-    dialogs_.information(FspeicherortDef_ + message);
+    // A file of that name is there: "existiert nicht" would send the user
+    // looking for something that is found at once.
+    QString text = message;
+    if (folder.exists())
+        text.replace(QStringLiteral(" existiert nicht"),
+                     QStringLiteral(" ist eine Datei, kein Ordner"));
+    dialogs_.information(FspeicherortDef_ + text);
     return true;
 }
 
@@ -119,6 +146,8 @@ void SceneCommands::report(const SceneJob& job, const JobOutcome& outcome, qint6
 
 ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
     requireCutList();
+    if (!soundExtract)
+        requireKnownVideoMode();
     const QString video = loadedVideo();
     QString base = PathWithoutExtension(video);
     FspeicherortDef_ = settings_.speicherortDefOr(FspeicherortDef_);
@@ -202,6 +231,7 @@ void SceneCommands::endPreview() {
 
 ScenesJob* SceneCommands::removeScenes() {
     requireCutList();
+    requireKnownVideoMode();
     const SceneSource source = sceneSource();
     const std::optional<UsableScenes> usable =
         joinableScenes(source, QStringLiteral("Keine markierten Szenen vorhanden!"));
@@ -224,6 +254,7 @@ ScenesJob* SceneCommands::removeScenes() {
 
 ScenesJob* SceneCommands::joinScenes() {
     requireCutList();
+    requireKnownVideoMode();
     const SceneSource source = sceneSource();
     const std::optional<UsableScenes> usable =
         joinableScenes(source, QStringLiteral("Keine Schnitte vorhanden!"));

@@ -52,6 +52,7 @@ private:
     QString loadedVideo() const;
     SceneSource sceneSource() const;
     void requireCutList() const;
+    void requireKnownVideoMode() const;
     // The fixed folder is missing: says so with `message` after its name.
     bool fixedFolderMissing(const QString& message);
     // The scenes a removal or a new film takes; none when there is none

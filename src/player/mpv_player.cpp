@@ -1,5 +1,7 @@
 #include "player/mpv_player.h"
 
+#include "media/playable_check.h"
+
 #include "base/media_time.h"
 #include "player/mpv_player_detail.h"
 
@@ -238,13 +240,11 @@ void MpvPlayer::startLoading(const QString& path) {
         failSoon(startError());
         return;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (const QString notAFile = NotAFileReason(path); !notAFile.isEmpty()) {
         // As with any file that fails: none is open afterwards.
         if (loaded_)
             clear();
-        failSoon(QFileInfo(path).isDir()
-                     ? QStringLiteral("Das ist ein Ordner, keine Videodatei:\n") + path
-                     : QStringLiteral("Die Datei wurde nicht gefunden:\n") + path);
+        failSoon(notAFile);
         return;
     }
     dropPreview();

@@ -7,18 +7,22 @@
 #include <QProcess>
 
 #include <cerrno>
-#include <cstring>
+
+#include <unistd.h>
 
 namespace snipel {
 namespace {
 
-int startErrorCode(const QString& program) {
-    const QFileInfo fi(program);
-    if (!fi.exists())
-        return ENOENT;
-    if (fi.isDir() || !fi.isExecutable())
-        return EACCES;
-    return ENOEXEC;
+// A program that exists and may run can still not be started when this
+// process has no file handles left for the pipes to it.
+bool outOfFileHandles() {
+    int fds[2];
+    if (::pipe(fds) == 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    return errno == EMFILE || errno == ENFILE;
 }
 
 // How often a waiting run looks at its stop flag.
@@ -27,8 +31,19 @@ constexpr int StopPollMs = 20;
 } // namespace
 
 QString StartFailureText(const QString& program) {
-    const int code = startErrorCode(program);
-    return QString::asprintf("%s: %d/0x%x -%s", "CreateProcess", code, code, std::strerror(code));
+    const QFileInfo fi(program);
+    if (!fi.exists())
+        return QStringLiteral("Das Programm %1 wurde nicht gefunden.").arg(program);
+    if (fi.isDir())
+        return QStringLiteral("%1 ist ein Ordner, kein Programm.").arg(program);
+    if (!fi.isExecutable())
+        return QStringLiteral("Das Programm %1 darf nicht ausgeführt werden (keine Berechtigung).")
+            .arg(program);
+    if (outOfFileHandles())
+        return QStringLiteral("Das Programm %1 konnte nicht gestartet werden: es sind zu viele "
+                              "Dateien geöffnet.")
+            .arg(program);
+    return QStringLiteral("Das Programm %1 konnte nicht gestartet werden.").arg(program);
 }
 
 QString RunAndCapture(const QString& program, const QStringList& arguments, const StopFlag* stop) {

@@ -9,7 +9,8 @@
 
 namespace snipel {
 
-// Why the program cannot be started: "CreateProcess: code/0xcode -text".
+// Why the program cannot be started, in German: missing, a folder, not
+// allowed to run, or no file handles left.
 QString StartFailureText(const QString& program);
 
 // Set from another thread to end a run early.

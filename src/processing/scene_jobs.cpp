@@ -562,11 +562,13 @@ SceneReport baseReport(const SceneJob& job, const JobOutcome& outcome, qint64 el
                    QStringLiteral("\r\n(bei Teil %1 / %2)").arg(outcome.stage + 1).arg(parts);
         else
             text = QStringLiteral("Fehler beim Erstellen von:\r\n") + lines(failed);
-        if (!outcome.result.started && outcome.stage >= 0 && !outcome.outputMissing)
+        // A stage that never ran says why (the program missing, its list not
+        // written); only without a reason is the program named.
+        if (!outcome.reason.isEmpty())
+            text += QStringLiteral("\r\n\r\nGrund: ") + outcome.reason;
+        else if (!outcome.result.started && outcome.stage >= 0 && !outcome.outputMissing)
             text += QStringLiteral("\r\n\r\nffmpeg konnte nicht gestartet werden: ") +
                     stages.value(outcome.stage)->program;
-        else if (!outcome.reason.isEmpty())
-            text += QStringLiteral("\r\n\r\nGrund: ") + outcome.reason;
         if (joining && !outcome.made.isEmpty())
             text +=
                 QStringLiteral("\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") + job.folder;

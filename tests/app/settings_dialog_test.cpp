@@ -311,6 +311,50 @@ private Q_SLOTS:
         QCOMPARE(app.core->scenes().settingsFolderPicked(), picked + u'/');
     }
 
+    // A file where the folder should be is named as such; a folder
+    // without ffmpeg is asked about at OK and kept only when the user says so.
+    void aFileIsNoFolderAndAFolderWithoutFfmpegIsAskedAbout() {
+        const QString file = home->root() + QStringLiteral("/notiz.txt");
+        QFile(file).open(QIODevice::WriteOnly);
+        IniWriteString(dir(), SecDirectories, key::SpeicherortDef, file);
+        const QString empty = home->root() + QStringLiteral("/leer");
+        QDir().mkpath(empty);
+        test::Program app(dialogs);
+        const QByteArray before = iniBytes();
+        withSettings(app, [&](Tfrm_Einstellungen& d) {
+            tick(control<QRadioButton>(d, "rb_inFolgendemOrdnerSpeichern"));
+            QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
+            QCOMPARE(dialogs.texts(QStringLiteral("information")),
+                     QStringList{QStringLiteral("Der Ordner ") + file +
+                                 QStringLiteral(" ist eine Datei, kein Ordner.\nBitte einen "
+                                                "vorhandenen Ordner wählen.")});
+            tick(control<QRadioButton>(d, "rb_speicherortNachfragen"));
+            dialogs = {};
+            dialogs.folderAnswers = {empty};
+            QTest::mouseClick(control<QPushButton>(d, "btn_ffmpegpath"), Qt::LeftButton);
+            dialogs.confirmAnswers = {false};
+            QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            QCOMPARE(dialogs.texts(QStringLiteral("confirm")),
+                     QStringList{QStringLiteral("Im Ordner ") + empty +
+                                 QStringLiteral("/ liegt kein ausführbares ffmpeg.\nOhne ffmpeg "
+                                                "kann Snipel weder schneiden noch umwandeln."
+                                                "\n\nDen Ordner trotzdem übernehmen?")});
+            QCOMPARE(iniBytes(), before);
+            dialogs.confirmAnswers = {true};
+            QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+        });
+        QCOMPARE(stored(SecDirectories, "ffmpegpath"), empty + u'/');
+        // Kept on purpose: not asked again at the next OK.
+        dialogs = {};
+        withSettings(app, [&](Tfrm_Einstellungen& d) {
+            QTest::mouseClick(control<QPushButton>(d, "btn_OK"), Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+        });
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
     void theUpdateLockHoldsThePictureSliders() {
         test::Program app(dialogs);
         QVERIFY(test::openFile(app, dialogs, video(QStringLiteral("film.mp4"))));

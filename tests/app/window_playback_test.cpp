@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace snipel;
 using test::action;
 using test::control;
@@ -639,10 +641,42 @@ private Q_SLOTS:
         QCOMPARE(panelText(*w, 2),
                  QStringLiteral("aufnahme.ts – von 3 abgelegten Dateien nur die erste geöffnet"));
 
-        // What cannot be played says why, as when chosen in the dialog.
-        QVERIFY(!drop({QUrl::fromLocalFile(videos)}));
-        QCOMPARE(dialogs.texts(QStringLiteral("error")),
-                 QStringList{QStringLiteral("Das ist ein Ordner, keine Videodatei:\n") + videos});
+        // What cannot be played says why, and the film that plays stays.
+        const QString note = videos + QStringLiteral("/notiz.txt");
+        QFile text(note);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("Einkaufen: Milch, Brot\n");
+        text.close();
+        const QString pipe = videos + QStringLiteral("/rohr");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const struct {
+            QString dropped;
+            QString said;
+        } refused[] = {
+            {videos, QStringLiteral("Das ist ein Ordner, keine Videodatei:\n") + videos},
+            {note, QStringLiteral("Die Datei kann nicht abgespielt werden:\n") + note},
+            {pipe, QStringLiteral("Das ist keine gewöhnliche Datei (ein Gerät oder eine Pipe), "
+                                  "keine Videodatei:\n") +
+                       pipe},
+            {QStringLiteral("/dev/zero"),
+             QStringLiteral("Das ist keine gewöhnliche Datei (ein Gerät oder eine Pipe), keine "
+                            "Videodatei:\n/dev/zero")},
+        };
+        for (const auto& r : refused) {
+            dialogs = {};
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(r.dropped)});
+            const QPoint at(w->width() / 2, w->height() / 2);
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(w, &enter);
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(w, &dropped);
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs.texts(QStringLiteral("error")), QStringList{r.said},
+                                      10000);
+            QCOMPARE(app->session().FVideoFileName(), tsClip);
+            QVERIFY(app->session().graphActive());
+            QCOMPARE(app->player().state(), PlayState::Playing);
+        }
     }
 };
 

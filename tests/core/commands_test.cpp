@@ -79,7 +79,7 @@ const Command NewFilm = [](SceneCommands& c) { return c.joinScenes(); };
 const Command WholeSound = [](SceneCommands& c) { return c.extractWholeAudio(); };
 
 TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
-    enum Folder { None, Films, Out, Missing, Chosen, Home };
+    enum Folder { None, Films, Out, Missing, AFile, Chosen, Home };
     struct Case {
         const char* what;
         Command command;
@@ -121,6 +121,24 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
          None,
          {},
          "information:%1 existiert nicht"},
+        {"removal: the fixed folder is a file",
+         Removal,
+         true,
+         AFile,
+         None,
+         None,
+         None,
+         {},
+         "information:%1 ist eine Datei, kein Ordner"},
+        {"videos: the fixed folder is a file",
+         Videos,
+         true,
+         AFile,
+         None,
+         None,
+         None,
+         {},
+         "information:%1 ist eine Datei, kein Ordner\rbitte in Einstellungen eintragen"},
         {"removal asks; cancelled", Removal, false, Out, None, None, Out},
         {"new film asks", NewFilm, false, Out, Chosen, Chosen, Out, "Ferien-swap1.mp4"},
         {"removal asks again, starting at the folder used last", Removal, false, None, Out, Out,
@@ -140,6 +158,8 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
             return out;
         case Missing:
             return home.root() + QStringLiteral("/gibt es nicht/");
+        case AFile:
+            return film;
         case Chosen:
             return chosen;
         case Home:
@@ -305,6 +325,33 @@ TEST_F(CoreCommands, NothingToDoIsSaidAndAMissingCutListNamed) {
     EXPECT_NE(core->scenes().extractWholeAudio(), nullptr);
 }
 
+TEST_F(CoreCommands, AnUnknownCuttingModeIsNamedAndMakesNoCommand) {
+    ASSERT_TRUE(open());
+    mark(1.0, 2.0);
+    IniWriteString(SettingsDir, SecDirectories, key::SpeicherortDef, out);
+    for (const int mode : {4, -1}) {
+        IniWriteInteger(SettingsDir, SecSettings, key::VideoKonvertierungsmode, mode);
+        for (const Command& command : {Videos, Removal, NewFilm}) {
+            dialogs = {};
+            ScenesJob* job = nullptr;
+            core->runCommand([&] { job = command(core->scenes()); });
+            EXPECT_EQ(job, nullptr);
+            EXPECT_EQ(dialogs.texts(QStringLiteral("error")),
+                      QStringList{QStringLiteral("Die Schnittart %1 aus den Einstellungen kennt "
+                                                 "Snipel nicht.\rBitte unter Bearbeiten → "
+                                                 "Einstellungen eine Schnittart wählen (schnell, "
+                                                 "genau, hybrid oder exakt).")
+                                      .arg(mode)});
+            EXPECT_TRUE(dialogs.folderStarts.isEmpty());
+            EXPECT_FALSE(core->jobs().working());
+        }
+        // The sound of the scenes needs no cutting mode.
+        dialogs = {};
+        EXPECT_NE(Mp3s(core->scenes()), nullptr);
+        core->jobs().endAll();
+    }
+}
+
 TEST_F(CoreCommands, BadTimesInTheCutListMakeNoAbsurdFilmAndWhatIsLeftOutIsNamed) {
     // Cut lists as an outside editor, an older version or a damaged file may
     // leave them; "upper" rows are stored under the title in capitals, which
@@ -440,7 +487,8 @@ TEST_F(CoreCommands, FfmpegsVersionIsAskedAsAJobAndShownWhenItAnswers) {
     core->program().showFFmpegVersion();
     ASSERT_TRUE(test::waitUntil([&] { return !dialogs.shown.isEmpty(); }, 10000));
     EXPECT_EQ(dialogs.texts(QStringLiteral("error")),
-              QStringList{QStringLiteral("CreateProcess: 2/0x2 -No such file or directory")});
+              QStringList{QStringLiteral("Das Programm ") + home.root() +
+                          QStringLiteral("/gone/ffmpeg wurde nicht gefunden.")});
 }
 
 TEST_F(CoreCommands, TheGuideOpensOrItIsSaidWhyNot) {

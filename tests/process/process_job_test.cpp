@@ -68,7 +68,7 @@ TEST(ProcessJob, AProgramThatCannotStartOrIsKilledIsNoSuccess) {
     ASSERT_TRUE(missing.waitForEnd());
     EXPECT_FALSE(missing.result->started);
     EXPECT_EQ(missing.result->startError,
-              QStringLiteral("CreateProcess: 2/0x2 -No such file or directory"));
+              QStringLiteral("Das Programm /nonexistent/ffmpeg wurde nicht gefunden."));
 
     // Ended from outside, or crashed by itself; ffmpeg's own way of ending on
     // a termination request counts as the signal.

@@ -14,6 +14,11 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace snipel;
 using namespace std::chrono_literals;
@@ -44,17 +49,50 @@ TEST_F(Processes, RunAndCaptureAnswersWithTheStandardOutputAlone) {
     EXPECT_EQ(many.count(u'\n'), 29999);
 }
 
-TEST_F(Processes, RunAndCaptureRaisesWhenTheProgramCannotStart) {
-    try {
-        RunAndCapture(QStringLiteral("/nonexistent/ffprobe"), {QStringLiteral("-version")});
-        FAIL() << "no error raised";
-    } catch (const CommandError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("CreateProcess: 2/0x2 -No such file or directory"));
-    }
+TEST_F(Processes, AProgramThatCannotStartIsNamedWithTheReasonInGerman) {
     const QString notExecutable = home.root() + QStringLiteral("/plain.txt");
     QFile(notExecutable).open(QIODevice::WriteOnly);
-    EXPECT_THROW(RunAndCapture(notExecutable, {}), CommandError);
-    EXPECT_THROW(RunAndCapture(home.root(), {}), CommandError); // a folder is no program
+    struct Case {
+        QString program;
+        QString said;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/nonexistent/ffprobe"),
+         QStringLiteral("Das Programm /nonexistent/ffprobe wurde nicht gefunden.")},
+        {notExecutable, QStringLiteral("Das Programm ") + notExecutable +
+                            QStringLiteral(" darf nicht ausgeführt werden (keine Berechtigung).")},
+        {home.root(), home.root() + QStringLiteral(" ist ein Ordner, kein Programm.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        try {
+            RunAndCapture(c.program, {QStringLiteral("-version")});
+            ADD_FAILURE() << "no error raised";
+        } catch (const CommandError& e) {
+            EXPECT_EQ(e.text(), c.said);
+        }
+    }
+
+    // No file handles left: said so, not a crash and no English text.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;)
+        held.push_back(fd);
+    QString said;
+    try {
+        RunAndCapture(QStringLiteral("/usr/bin/true"), {});
+    } catch (const CommandError& e) {
+        said = e.text();
+    }
+    for (int fd : held)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(said, QStringLiteral("Das Programm /usr/bin/true konnte nicht gestartet werden: es "
+                                   "sind zu viele Dateien geöffnet."));
 }
 
 TEST_F(Processes, ArgumentsReachTheProgramUnchanged) {

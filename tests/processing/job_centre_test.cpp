@@ -124,8 +124,8 @@ TEST_F(Centre, TheLogSaysWhyAProgramCouldNotStart) {
     EXPECT_EQ(events, (QStringList{"started", "stage 1/1 eins", "finished"}));
     EXPECT_EQ(logged(),
               (QStringList{QStringLiteral("CMD: \"") + folder + QStringLiteral("ffmpeg\""),
-                           "FEHLER: nicht gestartet: CreateProcess: 2/0x2 -No such file "
-                           "or directory",
+                           QStringLiteral("FEHLER: nicht gestartet: Das Programm ") + folder +
+                               QStringLiteral("ffmpeg wurde nicht gefunden."),
                            "EXIT -1  sawProgress=False"}));
 }
 

@@ -165,6 +165,23 @@ TEST_F(SceneJobs, RemovingScenesJoinsWhatIsLeftEvenInAFolderWithAnApostrophe) {
                     .text.endsWith(QStringLiteral("Verarbeitungsdauer: 01:02:03")));
 }
 
+TEST_F(SceneJobs, AJoinListThatCannotBeWrittenIsTheReasonGivenNotFfmpeg) {
+    // As with a full settings folder: the list cannot be written, so the
+    // join never starts; ffmpeg is there and is not to blame.
+    const QString film = video(QStringLiteral("film.mp4"));
+    const QString list = SettingsDir + QStringLiteral("fehlt/filelist.txt");
+    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+                                       FillNoCutList({{1, sec(2), sec(3)}}, 8 * S), list);
+    const JobOutcome done = run(job);
+    ASSERT_EQ(done.end, JobOutcome::End::Failed);
+    const QString report = SceneJobReport(job, done, 1000).text;
+    EXPECT_TRUE(report.contains(QStringLiteral("Grund: Die Datei ") + list +
+                                QStringLiteral(" konnte nicht geschrieben werden.")))
+        << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("ffmpeg konnte nicht gestartet werden")));
+    EXPECT_FALSE(QFileInfo::exists(job.result));
+}
+
 TEST_F(SceneJobs, ANewFilmJoinsTheScenesByStartAndGenauCutsToTheFrame) {
     const QString film = video(QStringLiteral("film.mkv"));
     QList<TNoCut> scenes;

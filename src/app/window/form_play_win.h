@@ -23,6 +23,8 @@ class QTimer;
 namespace snipel {
 
 class Core;
+class PlayableCheck;
+struct PlayableAnswer;
 class CutPanel;
 class FrameKeeper;
 class Job;
@@ -73,6 +75,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     // Opens the first local file of `urls` (dropped on the window or the picture).
     void openDropped(const QList<QUrl>& urls);
+    // Opens the first of dropped files, checked or nothing to lose.
+    void openDroppedNow(const QStringList& files);
 
 private Q_SLOTS:
     // Program
@@ -242,6 +246,8 @@ private:
     Tfrm_TrackBar* frm_TrackBar = nullptr;
     StatusBar* statusBarPanels = nullptr;
     FrameKeeper* frames_ = nullptr;
+    PlayableCheck* dropCheck_ = nullptr; // a dropped file, before it replaces the film
+    QStringList dropWaiting_;            // the files dropped, while it is checked
     QMenu* PopupMenu = nullptr;
     QTimer* tmr1xClick = nullptr;
     QTimer* DSBarTimer = nullptr;

@@ -5,6 +5,7 @@
 #include "app/frame_keeper.h"
 #include "app/status_bar.h"
 #include "core/core.h"
+#include "media/playable_check.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -53,6 +54,34 @@ void TFormPlayWin::openDropped(const QList<QUrl>& urls) {
     const QStringList files = LocalFiles(urls);
     if (files.isEmpty() || core_.session().activating())
         return;
+    // A file dropped by mistake must not end the film that plays: what is
+    // no file is refused at once, anything else is looked into first.
+    if (const QString notAFile = NotAFileReason(files.first()); !notAFile.isEmpty()) {
+        core_.dialogs().error(notAFile);
+        return;
+    }
+    if (!core_.session().graphActive()) {
+        openDroppedNow(files); // nothing plays that could be lost
+        return;
+    }
+    if (!dropCheck_) {
+        dropCheck_ = new PlayableCheck(this);
+        connect(dropCheck_, &PlayableCheck::answered, this,
+                [this](const QString&, const PlayableAnswer& answer) {
+                    const QStringList waiting = std::exchange(dropWaiting_, {});
+                    if (waiting.isEmpty() || core_.session().activating())
+                        return;
+                    if (answer.playable)
+                        openDroppedNow(waiting);
+                    else
+                        core_.dialogs().error(answer.reason);
+                });
+    }
+    dropWaiting_ = files;
+    dropCheck_->start(files.first());
+}
+
+void TFormPlayWin::openDroppedNow(const QStringList& files) {
     runCommand([this, files] {
         activateWindow();
         TitleSession& session = core_.session();
