@@ -19,28 +19,27 @@ QString nextConnectionName() {
 }
 
 // SQLite's primary result codes that a user can do something about.
-enum SqliteCode { Busy = 5, Locked = 6, ReadOnly = 8, CantOpen = 14, NotADatabase = 26 };
+enum SqliteCode {
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    IoError = 10,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    Constraint = 19,
+    NotADatabase = 26
+};
 
 int sqliteCode(const QSqlError& e) {
     return e.nativeErrorCode().toInt() & 0xff;
 }
 
-// What went wrong, in German, with the database's own words where it has
-// nothing better to say.
 QString germanText(const QSqlError& e) {
-    switch (sqliteCode(e)) {
-    case Busy:
-    case Locked:
-        return QStringLiteral("Die Schnittliste ist gerade von einem anderen Programm gesperrt.");
-    case ReadOnly:
-        return QStringLiteral("Die Schnittliste ist schreibgeschützt.");
-    default:
-        break;
-    }
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.text();
-    return QStringLiteral("Fehler in der Schnittliste: ") + text;
+    return CutStoreErrorText(sqliteCode(e), text);
 }
 
 [[noreturn]] void raise(const QSqlError& e) {
@@ -71,6 +70,12 @@ QString whyNotUsable(const QString& path, int code, const QString& databaseText)
 
 // The columns each table must have; a table of another shape (an older
 // program's) would fail at every statement.
+const QStringList CutlistColumns{QStringLiteral("titel"), QStringLiteral("cutnr"),
+                                 QStringLiteral("cutstart"), QStringLiteral("cutstop")};
+const QStringList PosMarkerColumns{QStringLiteral("titel"), QStringLiteral("audiolevel"),
+                                   QStringLiteral("latestposition"),
+                                   QStringLiteral("currentposition")};
+
 bool hasColumns(const QSqlDatabase& db, const QString& table, const QStringList& columns) {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA table_info(") + table + u')'))
@@ -84,7 +89,84 @@ bool hasColumns(const QSqlDatabase& db, const QString& table, const QStringList&
     return true;
 }
 
+// Looks at an existing file without writing to it: a database another
+// program made, or a newer version of ours, is not ours to change. Empty
+// when it is ours (or empty); else why not, in German. A file that is no
+// database at all throws, as opening it would.
+QString notOurs(const QString& path) {
+    const QString name = QStringLiteral("%1-look").arg(nextConnectionName());
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=250"));
+        const auto fail = [&](const QSqlError& e) {
+            db.close();
+            throw DatabaseError(germanText(e), sqliteCode(e));
+        };
+        if (!db.open())
+            fail(db.lastError());
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+            fail(q.lastError());
+        const int version = q.value(0).toInt();
+        QStringList tables;
+        if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'")))
+            fail(q.lastError());
+        while (q.next())
+            tables << q.value(0).toString();
+        q = QSqlQuery();
+        const bool cutlist = tables.contains(QStringLiteral("cutlist"));
+        const bool marks = tables.contains(QStringLiteral("posmarker"));
+        if (version > CutStoreVersion)
+            why = QStringLiteral("Die Datei stammt von einer neueren Version von Snipel "
+                                 "(Version %1 der Schnittliste, diese kennt bis %2); sie wird "
+                                 "nicht verändert.")
+                      .arg(version)
+                      .arg(CutStoreVersion);
+        else if ((cutlist && !hasColumns(db, QStringLiteral("cutlist"), CutlistColumns)) ||
+                 (marks && !hasColumns(db, QStringLiteral("PosMarker"), PosMarkerColumns)))
+            why = QStringLiteral("Die Datei hat Tabellen in anderer Form (von einer anderen "
+                                 "Programmversion?); sie wird nicht verändert.");
+        else if (!tables.isEmpty() && !cutlist && !marks)
+            why = QStringLiteral("Die Datei ist die Datenbank eines anderen Programms; sie wird "
+                                 "nicht verändert.");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return why;
+}
+
 } // namespace
+
+QString CutStoreErrorText(int sqliteCode, const QString& databaseText) {
+    const QString own =
+        databaseText.isEmpty() ? QString() : QStringLiteral(" (") + databaseText + u')';
+    switch (sqliteCode & 0xff) {
+    case Busy:
+    case Locked:
+        return QStringLiteral("Die Schnittliste ist gerade von einem anderen Programm gesperrt.");
+    case ReadOnly:
+        return QStringLiteral("Die Schnittliste ist schreibgeschützt.");
+    case Full:
+        return QStringLiteral("Die Schnittliste konnte nicht gespeichert werden: auf dem "
+                              "Datenträger ist kein Platz mehr.") +
+               own;
+    case IoError:
+        return QStringLiteral("Die Schnittliste konnte nicht gelesen oder geschrieben werden "
+                              "(Fehler beim Zugriff auf den Datenträger).") +
+               own;
+    case Corrupt:
+    case NotADatabase:
+        return QStringLiteral("Die Schnittliste ist beschädigt.") + own;
+    case Constraint:
+        return QStringLiteral("Die Schnittliste hat den Eintrag abgelehnt: er passt nicht zu "
+                              "ihren Regeln.") +
+               own;
+    default:
+        return QStringLiteral("Fehler in der Schnittliste.") + own;
+    }
+}
 
 const QString& CheckedPositionColumn(const QString& column) {
     if (column == ColLatestPosition)
@@ -113,6 +195,10 @@ bool CutStore::open(const QString& path) {
     // waits too), then fail with a message.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"));
     try {
+        if (QFileInfo(path).isFile() && QFileInfo(path).size() > 0)
+            failure_ = notOurs(path);
+        if (!failure_.isEmpty())
+            return false; // nothing was opened for writing
         if (!db.open())
             raise(db.lastError());
         // Write-ahead log with a sync at every commit: a change is on disk when
@@ -121,16 +207,14 @@ bool CutStore::open(const QString& path) {
         execSimple(QStringLiteral("PRAGMA synchronous=FULL"));
         CreatePosMarkerTable();
         CreateCutlistTable();
-        if (!hasColumns(db, QStringLiteral("cutlist"),
-                        {QStringLiteral("titel"), QStringLiteral("cutnr"),
-                         QStringLiteral("cutstart"), QStringLiteral("cutstop")}) ||
-            !hasColumns(db, QStringLiteral("PosMarker"),
-                        {QStringLiteral("titel"), QStringLiteral("audiolevel"),
-                         QStringLiteral("latestposition"), QStringLiteral("currentposition")}))
-            failure_ = QStringLiteral("Die Datei hat Tabellen in anderer Form (von einer "
-                                      "anderen Programmversion?).");
-        else
-            CreateTitleIndexes();
+        CreateTitleIndexes();
+        // Marked as ours, so that a later version can tell it from another
+        // program's file.
+        QSqlQuery version = run(QStringLiteral("PRAGMA user_version"), {});
+        if (!firstRow(version) || version.value(0).toInt() != CutStoreVersion) {
+            version = QSqlQuery();
+            execSimple(QStringLiteral("PRAGMA user_version = %1").arg(CutStoreVersion));
+        }
     } catch (const DatabaseError& e) {
         failure_ = whyNotUsable(path, e.sqliteCode(), e.text());
     }

@@ -32,6 +32,13 @@ private:
 };
 
 inline const QString CutListFileName = QStringLiteral("cutlist.db");
+// The form of the file this program writes (SQLite's user_version); a file
+// of a higher one is a newer program's and left alone.
+inline constexpr int CutStoreVersion = 1;
+
+// What a failed statement means, in German first, the database's own
+// words after it in brackets. `sqliteCode`: SQLite's result code.
+QString CutStoreErrorText(int sqliteCode, const QString& databaseText);
 inline const QString ColLatestPosition = QStringLiteral("latestposition");
 inline const QString ColCurrentPosition = QStringLiteral("currentposition");
 
@@ -44,8 +51,9 @@ public:
 
     // Opens (creating when missing) the file and makes the tables and the
     // title indexes. False when the file cannot serve (no database, locked,
-    // read-only, a folder, tables of another shape); such a file is left as
-    // it is, and openFailure() says why in German.
+    // read-only, a folder, another program's database, tables of another
+    // shape, a newer version's); such a file is left as it is, and
+    // openFailure() says why in German.
     bool open(const QString& path);
     QString openFailure() const { return failure_; }
     // Open and usable. Every statement on a store that is not throws

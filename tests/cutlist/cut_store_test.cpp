@@ -2,6 +2,7 @@
 
 #include "isolated_test.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -287,6 +288,106 @@ TEST_F(CutStoreTest, ADamagedFileIsNeitherUsedNorChanged) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), garbage);
     }
+}
+
+// A database this program did not make, or a newer version's, is neither
+// used nor changed in any byte, and the user is told why in German.
+TEST_F(CutStoreTest, AnotherProgramsOrANewerVersionsDatabaseIsLeftAsItIs) {
+    store.close();
+    struct Case {
+        const char* what;
+        QStringList statements;
+        QString said;
+    };
+    const Case cases[] = {
+        {"a cutlist table of another shape",
+         {"CREATE TABLE cutlist (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"},
+         QStringLiteral("Die Datei hat Tabellen in anderer Form (von einer anderen "
+                        "Programmversion?); sie wird nicht verändert.")},
+        {"a newer version of ours",
+         {"CREATE TABLE cutlist (titel TEXT NOT NULL, cutnr INTEGER NOT NULL, cutstart BIGINT, "
+          "cutstop BIGINT, PRIMARY KEY (titel, cutnr))",
+          "PRAGMA user_version = 99"},
+         QStringLiteral("Die Datei stammt von einer neueren Version von Snipel (Version 99 der "
+                        "Schnittliste, diese kennt bis 1); sie wird nicht verändert.")},
+        {"another program's database",
+         {"CREATE TABLE fotos (pfad TEXT, datum TEXT)", "INSERT INTO fotos VALUES ('a', 'b')"},
+         QStringLiteral("Die Datei ist die Datenbank eines anderen Programms; sie wird nicht "
+                        "verändert.")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = SettingsDir + QStringLiteral("fremd%1.db").arg(++n);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+            db.setDatabaseName(file);
+            ASSERT_TRUE(db.open());
+            for (const QString& sql : c.statements)
+                ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("make"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        CutStore s;
+        EXPECT_FALSE(s.open(file));
+        EXPECT_EQ(s.openFailure(), c.said);
+        EXPECT_TRUE(s.unavailableText().endsWith(c.said));
+        EXPECT_THROW(s.upsert(Title, 1, S, 2 * S), DatabaseError);
+        s.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(QDir(SettingsDir).entryList({QStringLiteral("fremd%1.db*").arg(n)}, QDir::Files),
+                  QStringList{QStringLiteral("fremd%1.db").arg(n)});
+    }
+
+    // A file of an earlier version of ours (no version mark) is ours: used,
+    // its cuts kept, and marked.
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(QStringLiteral("PRAGMA user_version = 0"), db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+    ASSERT_TRUE(store.open(path));
+    addCuts(Title, {{1, 2}});
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(shape(), QStringList{"1:1-2"});
+}
+
+TEST(CutStoreErrors, SqlitesWordsComeAfterAGermanSentence) {
+    const struct {
+        int code;
+        const char* own;
+        const char* said;
+    } cases[] = {
+        {13, "database or disk is full",
+         "Die Schnittliste konnte nicht gespeichert werden: auf dem Datenträger ist kein Platz "
+         "mehr. (database or disk is full)"},
+        {19, "NOT NULL constraint failed: cutlist.titel",
+         "Die Schnittliste hat den Eintrag abgelehnt: er passt nicht zu ihren Regeln. (NOT NULL "
+         "constraint failed: cutlist.titel)"},
+        {10 | (3 << 8), "disk I/O error",
+         "Die Schnittliste konnte nicht gelesen oder geschrieben werden (Fehler beim Zugriff auf "
+         "den Datenträger). (disk I/O error)"},
+        {5, "database is locked",
+         "Die Schnittliste ist gerade von einem anderen Programm gesperrt."},
+        {8, "attempt to write a readonly database", "Die Schnittliste ist schreibgeschützt."},
+        {11, "database disk image is malformed",
+         "Die Schnittliste ist beschädigt. (database disk image is malformed)"},
+        {1, "no such table: cutlist", "Fehler in der Schnittliste. (no such table: cutlist)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutStoreErrorText(c.code, QString::fromUtf8(c.own)), QString::fromUtf8(c.said));
 }
 
 } // namespace
