@@ -78,7 +78,14 @@ int main(int argc, char** argv) {
     Core core(dialogs);
     TFormPlayWin window(core, argument);
     dialogs.setOwner(&window);
-    const QuitOnSignal quitOnSignal([&window] { window.closeWithoutAsking(); });
+    const QuitOnSignal quitOnSignal([&] {
+        // Nobody is there to click a box: what one would say goes to the log.
+        dialogs.endQuietly([&core](const QString& text) {
+            qWarning("%s", qPrintable(text));
+            core.jobs().log(QStringLiteral("Beim Beenden (vom System verlangt): ") + text);
+        });
+        window.closeWithoutAsking();
+    });
     InstanceServer server;
     if (lock) {
         server.setHandler([&](const QString& path, const InstanceServer::Answer& taken) {

@@ -45,41 +45,66 @@ int runBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
 
 } // namespace
 
+void QtUserDialogs::endQuietly(std::function<void(const QString&)> log) {
+    quietLog_ = log ? std::move(log) : [](const QString&) {};
+}
+
+bool QtUserDialogs::quiet(const QString& text) const {
+    if (!quietLog_)
+        return false;
+    quietLog_(text);
+    return true;
+}
+
 void QtUserDialogs::information(const QString& text) {
-    runBox(owner_, QMessageBox::Information, text);
+    if (!quiet(text))
+        runBox(owner_, QMessageBox::Information, text);
 }
 
 void QtUserDialogs::message(const QString& text) {
-    runBox(owner_, QMessageBox::NoIcon, text);
+    if (!quiet(text))
+        runBox(owner_, QMessageBox::NoIcon, text);
 }
 
 void QtUserDialogs::warning(const QString& text) {
-    runBox(owner_, QMessageBox::Warning, text);
+    if (!quiet(text))
+        runBox(owner_, QMessageBox::Warning, text);
 }
 
 void QtUserDialogs::error(const QString& text) {
-    runBox(owner_, QMessageBox::Critical, text);
+    if (!quiet(text))
+        runBox(owner_, QMessageBox::Critical, text);
 }
 
 bool QtUserDialogs::confirm(const QString& text, bool defaultYes) {
+    if (quiet(text))
+        return false;
     return runBox(owner_, QMessageBox::Question, text,
                   {QStringLiteral("Ja"), QStringLiteral("Nein")}, defaultYes ? 0 : 1) == 0;
 }
 
 int QtUserDialogs::choose(const QString& text, const QStringList& buttons, int defaultIndex) {
+    if (quiet(text))
+        return static_cast<int>(buttons.size()) - 1;
     return runBox(owner_, QMessageBox::Question, text, buttons, defaultIndex);
 }
 
 QString QtUserDialogs::openFileName(const QString& caption, const QString& folder,
                                     const QString& filter) {
+    if (quiet(caption))
+        return {};
     return QFileDialog::getOpenFileName(owner_, caption, folder, filter);
 }
 
 QString QtUserDialogs::saveFileName(const QString& caption, const QString& path) {
+    if (quiet(caption))
+        return {};
     return QFileDialog::getSaveFileName(owner_, caption, path);
 }
 
 QString QtUserDialogs::existingFolder(const QString& caption, const QString& start) {
+    if (quiet(caption))
+        return {};
     QString folder = start;
     return SelectDirectoryEx(owner_, caption, QString(), folder, QFileDialog::ShowDirsOnly)
                ? folder

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace snipel {
 
 // The real dialogs: Qt's message boxes with German buttons, the desktop's
@@ -12,6 +14,10 @@ namespace snipel {
 class QtUserDialogs final : public UserDialogs {
 public:
     void setOwner(QWidget* owner) { owner_ = owner; }
+    // The system asks the program to end: from now on no box waits for a
+    // click that will never come. What a box would have said goes to `log`;
+    // questions get their safe answer (no, or the last button).
+    void endQuietly(std::function<void(const QString&)> log);
 
     void information(const QString& text) override;
     void message(const QString& text) override;
@@ -26,7 +32,11 @@ public:
     bool openUrl(const QUrl& url) override;
 
 private:
+    // True when no box may be shown; the text is logged then.
+    bool quiet(const QString& text) const;
+
     QPointer<QWidget> owner_;
+    std::function<void(const QString&)> quietLog_;
 };
 
 } // namespace snipel

@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <csignal>
@@ -156,6 +158,37 @@ TEST_F(SingleInstance, TheSystemsRequestToEndClosesItAsAUserWould) {
         EXPECT_FALSE(IniReadString(SettingsDir, SecSettings, key::BoundsRect, {}).isEmpty())
             << signal;
     }
+}
+
+TEST_F(SingleInstance, TheSystemsRequestToEndWaitsForNoBox) {
+    // Closing cannot store the title's place (another program holds the cut
+    // list): the box that would say so waits for nobody at a logout; the
+    // program ends and the log keeps the words.
+    const QString runtime = home.runtimeDir() + QStringLiteral("/snipel");
+    const QString video = test::makeVideo(videoFolder, {QStringLiteral("Film.mp4"), 4.0});
+    ASSERT_NO_FATAL_FAILURE(startFirst(runtime, {video}));
+    ASSERT_TRUE(test::waitUntil([&] { return lastSeen() == video; }, 10000));
+    QThread::msleep(300); // playing
+    {
+        QSqlDatabase holder =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(SettingsDir + QStringLiteral("cutlist.db"));
+        ASSERT_TRUE(holder.open());
+        ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        const bool ended = first.waitForFinished(10000);
+        QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+        ASSERT_TRUE(ended) << "a box waits";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    EXPECT_EQ(first.exitCode(), 0);
+    QFile log(SettingsDir + QStringLiteral("ffmpeg_progress.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Beim Beenden (vom System verlangt): Die "
+                                             "Schnittliste ist gerade von einem anderen Programm "
+                                             "gesperrt.")));
 }
 
 TEST_F(SingleInstance, HelpAndVersionAnswerInTheTerminal) {
