@@ -10,6 +10,7 @@
 #include "config/paths.h"
 #include "core/core.h"
 #include "core/single_instance.h"
+#include "process/file_handles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 using namespace snipel;
 
 int main(int argc, char** argv) {
+    RaiseFileHandleLimit();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QFile::decodeName(argv[i]);

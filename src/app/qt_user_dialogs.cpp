@@ -1,6 +1,7 @@
 #include "app/qt_user_dialogs.h"
 
 #include "app/select_directory.h"
+#include "process/file_handles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -49,6 +50,16 @@ void QtUserDialogs::endQuietly(std::function<void(const QString&)> log) {
     quietLog_ = log ? std::move(log) : [](const QString&) {};
 }
 
+bool QtUserDialogs::noRoomForFileDialog() {
+    // A file dialog starts threads that the system's limit on open files
+    // would end with a crash.
+    const QString shortage = FileHandleShortage();
+    if (shortage.isEmpty())
+        return false;
+    error(shortage);
+    return true;
+}
+
 bool QtUserDialogs::quiet(const QString& text) const {
     if (!quietLog_)
         return false;
@@ -91,19 +102,19 @@ int QtUserDialogs::choose(const QString& text, const QStringList& buttons, int d
 
 QString QtUserDialogs::openFileName(const QString& caption, const QString& folder,
                                     const QString& filter) {
-    if (quiet(caption))
+    if (quiet(caption) || noRoomForFileDialog())
         return {};
     return QFileDialog::getOpenFileName(owner_, caption, folder, filter);
 }
 
 QString QtUserDialogs::saveFileName(const QString& caption, const QString& path) {
-    if (quiet(caption))
+    if (quiet(caption) || noRoomForFileDialog())
         return {};
     return QFileDialog::getSaveFileName(owner_, caption, path);
 }
 
 QString QtUserDialogs::existingFolder(const QString& caption, const QString& start) {
-    if (quiet(caption))
+    if (quiet(caption) || noRoomForFileDialog())
         return {};
     QString folder = start;
     return SelectDirectoryEx(owner_, caption, QString(), folder, QFileDialog::ShowDirsOnly)

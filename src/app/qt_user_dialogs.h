@@ -34,6 +34,8 @@ public:
 private:
     // True when no box may be shown; the text is logged then.
     bool quiet(const QString& text) const;
+    // True, and said, when a file dialog would run out of file handles.
+    bool noRoomForFileDialog();
 
     QPointer<QWidget> owner_;
     std::function<void(const QString&)> quietLog_;

@@ -1,6 +1,7 @@
 #include "processing/job_centre.h"
 
 #include "base/command_error.h"
+#include "process/file_handles.h"
 #include "processing/progress_log.h"
 
 #include <QLoggingCategory>
@@ -111,6 +112,9 @@ void JobCentre::start(Job* job) {
         JobPlan plan;
         QString failure;
         try {
+            // Its processes need pipes: refused while there is no room.
+            if (const QString shortage = FileHandleShortage(); !shortage.isEmpty())
+                throw CommandError(shortage);
             plan = job->prepare(*stop);
         } catch (const CommandError& e) {
             failure = e.text();

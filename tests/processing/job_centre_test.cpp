@@ -5,6 +5,7 @@
 #include "processing/job_centre.h"
 
 #include "base/command_error.h"
+#include "process/file_handles.h"
 #include "processing/progress_log.h"
 
 #include "isolated_test.h"
@@ -21,6 +22,8 @@
 #include <optional>
 
 #include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
 
 using namespace snipel;
 
@@ -139,6 +142,39 @@ TEST_F(Centre, AFailedPrepareStepEndsTheJobWithItsReason) {
               QStringLiteral("Die Schlüsselbilder konnten nicht gelesen werden."));
     EXPECT_EQ(outcome->stage, -1);
     EXPECT_EQ(events, (QStringList{"started", "finished"}));
+}
+
+TEST_F(Centre, WithTheSystemsLimitOnOpenFilesNearAJobIsRefusedNotRun) {
+    // A job's processes need pipes; out of them, the libraries below abort
+    // the whole program. Near the limit the job ends with the reason.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    bool prepared = false;
+    // The limit just above what is open now: eight left, fewer than a job takes.
+    DIR* dir = ::opendir("/proc/self/fd");
+    ASSERT_NE(dir, nullptr);
+    int open = -1;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_name[0] != '.')
+            ++open;
+    ::closedir(dir);
+    few.rlim_cur = static_cast<rlim_t>(open + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    EXPECT_EQ(FileHandlesLeft(), 8);
+    start(new ScriptedJob(JobKind::Conversion, [&](const StopFlag&) {
+        prepared = true;
+        return JobPlan{};
+    }));
+    const bool ended = waitForEnd();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(outcome->end, JobOutcome::End::Failed);
+    EXPECT_TRUE(outcome->failure.startsWith(QStringLiteral(
+        "Snipel hat fast alle Dateien geöffnet, die das System ihm erlaubt (8 von ")))
+        << outcome->failure.toStdString();
+    EXPECT_FALSE(prepared);
+    EXPECT_TRUE(FileHandleShortage().isEmpty());
 }
 
 TEST_F(Centre, AnAbortEndsAPreparationAtOnce) {
