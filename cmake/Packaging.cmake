@@ -6,8 +6,9 @@ set(CPACK_PACKAGE_NAME snipel)
 set(CPACK_PACKAGE_VENDOR Nibnib)
 set(CPACK_PACKAGE_CONTACT "Snipel <snipel@nibnib.de>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Videoplayer mit Szenenschnitt")
+# Lines of at most 80 characters, as Debian's tools want them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Snipel spielt Videos ab, merkt sich markierte Szenen pro Video und schneidet sie mit ffmpeg heraus, speichert sie einzeln, fügt sie zu einem neuen Film zusammen oder zieht ihren Ton als MP3 heraus.")
+    "Snipel spielt Videos ab, merkt sich markierte Szenen pro Video und\nschneidet sie mit ffmpeg heraus, speichert sie einzeln, fügt sie zu\neinem neuen Film zusammen oder zieht ihren Ton als MP3 heraus.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

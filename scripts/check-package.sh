@@ -3,13 +3,16 @@
 # and uses it as a desktop would: the desktop checks, then xdg-open with
 # Snipel as the default for MP4 and MKV, twice (the second file goes to the
 # Snipel already running). Screenshots land in the chroot's /tmp.
-# Needs root, debootstrap and the package (cd build && cpack -G DEB).
+# First lintian judges the package as Debian would (errors and warnings fail).
+# Needs root, debootstrap, lintian and the package (cd build && cpack -G DEB).
 #   sudo bash scripts/check-package.sh [chroot folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(ls "$root"/build/snipel_*_amd64.deb | tail -1)
 chroot_dir=${1:-/var/tmp/snipel-deb12}
 mirror=${SNIPEL_MIRROR:-http://deb.debian.org/debian}
+
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 [ -d "$chroot_dir/usr" ] || debootstrap --variant=minbase bookworm "$chroot_dir" "$mirror"
 cp "$deb" "$chroot_dir/tmp/snipel.deb"
