@@ -5,12 +5,15 @@
 #include "base/whole_file.h"
 #include "config/settings.h"
 #include "core/user_dialogs.h"
+#include "overlay/drawtext_filter.h"
+#include "overlay/font_file.h"
 #include "overlay/overlay_lists.h"
 #include "overlay/overlay_options.h"
 #include "overlay/rich_text.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -243,8 +246,23 @@ int Tfrm_textoptionen::previewSize() const {
     return ok && size > 0 ? std::min(size, 200) : 12;
 }
 
+QString Tfrm_textoptionen::previewFamily(const QString& name) {
+    // Qt would pick a font for the name by its own rules; the preview shows
+    // what the overlay burns, whose file is chosen for the text.
+    const QString file = FindFontFile(name, NormalizeOverlayText(mem_videotext->toPlainText()));
+    if (file.isEmpty())
+        return name;
+    auto known = familyOfFile_.constFind(file);
+    if (known == familyOfFile_.constEnd()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        known =
+            familyOfFile_.insert(file, QFontDatabase::applicationFontFamilies(id).value(0, name));
+    }
+    return *known;
+}
+
 void Tfrm_textoptionen::cb_fontsClick() {
-    QFont preview(cb_fonts->currentText());
+    QFont preview(previewFamily(cb_fonts->currentText()));
     preview.setPointSize(previewSize());
     QTextCursor all(mem_videotext->document());
     all.select(QTextCursor::Document);

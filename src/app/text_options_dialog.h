@@ -4,6 +4,7 @@
 // dialog closed otherwise leaves no trace.
 #include <QColor>
 #include <QDialog>
+#include <QHash>
 
 class QButtonGroup;
 class QComboBox;
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void cb_boxfarbeClick();
 
 private:
+    QHash<QString, QString> familyOfFile_; // font files loaded for the preview
     void FormCreate();
     void FormShow();
     // Lets through only digits, backspace, Enter and "$", "%", "'", ",".
@@ -43,6 +45,8 @@ private:
     void paintText(const QColor& colour);
     // The size typed, in points; 12 when it is no number.
     int previewSize() const;
+    // The family of the font file the overlay would burn the text with.
+    QString previewFamily(const QString& name);
 
     Settings& settings_;
     UserDialogs& dialogs_;

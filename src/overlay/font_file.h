@@ -1,12 +1,13 @@
 #pragma once
 // The font file for a font's name: an installed file called name + ".ttf"
 // (in any letter case), else the file of fontconfig's best match for the
-// name. Reads the font list: call it off the UI thread.
+// name that has a glyph for every character of `text`, else DejaVu Sans.
+// Reads the font list: call it off the UI thread.
 #include <QString>
 
 namespace snipel {
 
 // Empty when no font is installed at all.
-QString FindFontFile(const QString& name);
+QString FindFontFile(const QString& name, const QString& text = {});
 
 } // namespace snipel

@@ -34,7 +34,7 @@ OverlayJob::OverlayJob(OverlayRequest request, QObject* parent)
 
 JobPlan OverlayJob::prepare(const StopFlag&) {
     const OverlayRequest& r = request_;
-    const QString fontFile = FindFontFile(r.fontName);
+    const QString fontFile = FindFontFile(r.fontName, NormalizeOverlayText(r.text));
     if (fontFile.isEmpty())
         throw CommandError(
             QStringLiteral("Für die Schrift „%1“ ist keine Schriftdatei installiert.")

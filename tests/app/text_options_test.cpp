@@ -5,6 +5,7 @@
 #include "config/ini_store.h"
 #include "config/settings.h"
 #include "config/settings_keys.h"
+#include "overlay/font_file.h"
 #include "overlay/overlay_options.h"
 #include "overlay/rich_text.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <QtTest>
@@ -122,6 +124,32 @@ private Q_SLOTS:
             QCOMPARE(control<QComboBox>(d, "cb_textfarbe")->currentText(),
                      QStringLiteral("Yellow"));
             QVERIFY(control<QRadioButton>(d, "rg_textpos_6")->isChecked());
+        });
+    }
+
+    // The preview shows the font the overlay burns: for a font that is not
+    // installed, not a symbol font that happens to match its name best.
+    void thePreviewShowsTheFontTheOverlayBurns() {
+        test::IsolatedHome home;
+        const QString dir = home.settingsDir();
+        QDir().mkpath(dir);
+        Settings settings{{dir, dir}};
+        test::ScriptedDialogs dialogs;
+        Tfrm_textoptionen d(settings, dialogs, nullptr);
+        showDialog(d, [&] {
+            auto* text = control<QTextEdit>(d, "mem_videotext");
+            text->setFocus();
+            QTest::keyClicks(text, QStringLiteral("Hallo"));
+            auto* fonts = control<QComboBox>(d, "cb_fonts");
+            fonts->setFocus();
+            QTest::keyClicks(fonts, QStringLiteral("impact"));
+            QCOMPARE(fonts->currentText(), QStringLiteral("impact"));
+            const QString burnt = FindFontFile(QStringLiteral("impact"), QStringLiteral("Hallo"));
+            QVERIFY(!burnt.contains(QStringLiteral("D050000L")));
+            QCOMPARE(text->currentFont().family(), QStringLiteral("DejaVu Sans"));
+            QTextCursor all(text->document());
+            all.select(QTextCursor::Document);
+            QCOMPARE(all.charFormat().font().family(), QStringLiteral("DejaVu Sans"));
         });
     }
 

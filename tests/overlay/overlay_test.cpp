@@ -22,6 +22,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <fontconfig/fcfreetype.h>
+#include <fontconfig/fontconfig.h>
+
 #include <clocale>
 #include <optional>
 
@@ -257,6 +260,36 @@ TEST(FontFile, AFileOfThatNameElseTheBestMatch) {
         EXPECT_TRUE(QFileInfo(file).isFile()) << name << " " << file.toStdString();
     }
     EXPECT_TRUE(FindFontFile(QStringLiteral("Arial")).contains(QStringLiteral("Liberation")));
+}
+
+// Whether the font file has a glyph for each of the characters.
+bool fileCovers(const QString& file, const QString& text) {
+    int count = 0;
+    FcPattern* font = FcFreeTypeQuery(
+        reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()), 0, nullptr, &count);
+    if (!font)
+        return false;
+    FcCharSet* set = nullptr;
+    bool all = FcPatternGetCharSet(font, FC_CHARSET, 0, &set) == FcResultMatch;
+    for (const uint c : text.toUcs4())
+        all = all && (c == ' ' || FcCharSetHasChar(set, c));
+    FcPatternDestroy(font);
+    return all;
+}
+
+TEST(FontFile, AMatchThatCannotDrawTheTextIsPassedOver) {
+    // "impact" is not installed; fontconfig's best match for it here is a
+    // symbol font that would burn pictographs.
+    for (const QString text : {QStringLiteral("Grüße aus Köln 100%"), QStringLiteral("Hallo")})
+        for (const char* name : {"impact", "symbol", "Arial", "xfiles", "Mathematica1"}) {
+            const QString file = FindFontFile(QString::fromUtf8(name), text);
+            EXPECT_TRUE(fileCovers(file, text)) << name << " " << file.toStdString();
+            // A symbol font claims Latin letters for its pictographs.
+            EXPECT_FALSE(file.contains(QStringLiteral("D050000L"))) << name;
+            EXPECT_FALSE(file.contains(QStringLiteral("StandardSymbols"))) << name;
+        }
+    // Without a text every match will do, as before.
+    EXPECT_FALSE(FindFontFile(QStringLiteral("impact")).isEmpty());
 }
 
 // The video's gray picture at `seconds`, one byte per pixel.
