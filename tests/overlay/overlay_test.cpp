@@ -22,8 +22,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
+// After fontconfig.h, whose types it uses.
+#include <fontconfig/fcfreetype.h>
 
 #include <clocale>
 #include <optional>
