@@ -6,6 +6,7 @@
 #include "core/core.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -57,6 +58,12 @@ Tfrm_TrackBar::Tfrm_TrackBar(Core& core, ViewState& view, QWidget* owner)
     connect(transport_->volumeSlider(), &TTrackBar::entered, this, &Tfrm_TrackBar::sndBarEnter);
     connect(transport_->volumeSlider(), &TTrackBar::exited, this, &Tfrm_TrackBar::sndBarExit);
     connect(transport_->volumeSlider(), &QSlider::valueChanged, this, &Tfrm_TrackBar::volumeChosen);
+    // The sliders take every key for themselves: the window's go on from here.
+    for (TTrackBar* slider : {transport_->positionSlider(), transport_->volumeSlider()})
+        connect(slider, &TTrackBar::keyDown, this, [this](QKeyEvent* e) {
+            if (e->key() == Qt::Key_F || e->key() == Qt::Key_Escape)
+                Q_EMIT windowKey(e->key());
+        });
     setFixedHeight(BarHeight);
     setVisible(false);
 }
@@ -92,6 +99,15 @@ void Tfrm_TrackBar::FormShow() {
     transport_->showPosition(core_.player().position());
     transport_->showLevel(core_.player().volume());
     transport_->setVolumeEnabled(true);
+}
+
+void Tfrm_TrackBar::keyPressEvent(QKeyEvent* event) {
+    // What the buttons leave arrives here.
+    if (event->key() == Qt::Key_F || event->key() == Qt::Key_Escape) {
+        Q_EMIT windowKey(event->key());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Tfrm_TrackBar::bt_PlayClick() {

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QKeyEvent;
 class QTimer;
 
 namespace snipel {
@@ -37,6 +38,12 @@ Q_SIGNALS:
     void hidden();
     // The user set the volume here.
     void volumeChosen(int level);
+    // F or Esc pressed while a control of the bar has the focus: keys of
+    // the full-screen window, which a click on the bar took them from.
+    void windowKey(int key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private Q_SLOTS:
     void FormShow();

@@ -142,6 +142,57 @@ private Q_SLOTS:
         QVERIFY(w.viewState().CursorVisible());
     }
 
+    // Full screen: the cursor stays while the pointer moves and goes two
+    // seconds after it rests, also after a menu closed with Esc; after a
+    // click on the bar, F and Esc still leave full screen.
+    void inFullScreenTheCursorGoesOnlyWhenThePointerRests() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        action(w, "ac_Vollbild")->trigger();
+        QWidget* video = control(w, "VideoWindow");
+        const QRect screen = w.screen()->geometry();
+        QPoint at = screen.center();
+        moveTo(video, at + QPoint(screen.width() / 4, 0)); // far: the cursor comes
+        QVERIFY(w.viewState().CursorVisible());
+        // Small moves for three seconds, each well within two seconds of the last.
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(300);
+            QVERIFY2(w.viewState().CursorVisible(), qPrintable(QString::number(i)));
+            at += QPoint(3, 2);
+            moveTo(video, at);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.viewState().CursorVisible(), 3000);
+
+        // The context menu brings it; closed with Esc, it goes again.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(20, 20),
+                               w.mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(&w, &menu);
+        QVERIFY(w.viewState().CursorVisible());
+        auto* popup = control<QWidget>(w, "PopupMenu");
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.viewState().CursorVisible(), 3000);
+
+        // A click on the bar's slider, then Esc, and F back and again.
+        auto* bar = control<QWidget>(w, "frm_TrackBar");
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F}) {
+            if (!w.isFullScreen())
+                action(w, "ac_Vollbild")->trigger();
+            QVERIFY(w.isFullScreen());
+            moveTo(video, {screen.center().x(), screen.bottom() - 10});
+            QVERIFY(bar->isVisible());
+            auto* sndBar = control<QSlider>(*bar, "sndBar");
+            bar->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(bar));
+            clickSlider(sndBar, sndBar->width() / 2);
+            sndBar->setFocus();
+            QTest::keyClick(sndBar, key);
+            QVERIFY2(!w.isFullScreen(), key == Qt::Key_F ? "F" : "Esc");
+            QVERIFY(!bar->isVisible());
+        }
+    }
+
     void theCursorCommandsHideAndShowItOnce() {
         auto app = playing();
         TFormPlayWin& w = **app;

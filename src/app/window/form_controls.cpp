@@ -111,6 +111,15 @@ void TFormPlayWin::connectControls() {
     connect(Timer1, &QTimer::timeout, this, &TFormPlayWin::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TFormPlayWin::Timer2Timer);
     connect(frm_TrackBar, &Tfrm_TrackBar::hidden, this, &TFormPlayWin::controlBarHidden);
+    connect(frm_TrackBar, &Tfrm_TrackBar::windowKey, this, [this](int key) {
+        // As on the picture: F and Esc leave full screen.
+        if (!view_.fullScreen())
+            return;
+        runCommand([this, key] {
+            key == Qt::Key_Escape ? switchFullscreen() : VideoWindowDblClick();
+            activateWindow();
+        });
+    });
     // The bar's volume is the window's: its slider follows.
     connect(frm_TrackBar, &Tfrm_TrackBar::volumeChosen, transport_, &Transport::showLevel);
     connectCommand(jobDisplay_->abortButton(), &QPushButton::clicked,

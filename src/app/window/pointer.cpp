@@ -72,6 +72,10 @@ void TFormPlayWin::VideoWindowMouseMove(QMouseEvent* event) {
         view_.rememberPointer(p);
         setCursorShown(true);
     }
+    // The cursor goes two seconds after the pointer came to rest, not at
+    // the next tick of a clock that runs on while it moves.
+    if (view_.CursorVisible())
+        Timer1->start();
 }
 
 void TFormPlayWin::VideoWindowMouseUp(QMouseEvent* event) {
@@ -102,10 +106,10 @@ void TFormPlayWin::PopupMenuPopup() {
 }
 
 void TFormPlayWin::Timer1Timer() {
-    // Not while the user works in a dialog or a menu over the picture.
-    if (view_.fullScreen() && view_.CursorVisible() && !view_.PopupMenuOpened() &&
-        !view_.controlBarShown() && !QApplication::activeModalWidget() &&
-        !QApplication::activePopupWidget())
+    // Not while the user works in a dialog or a menu over the picture; a
+    // menu closed with Esc is gone, whatever the click flag still says.
+    if (view_.fullScreen() && view_.CursorVisible() && !view_.controlBarShown() &&
+        !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
         setCursorShown(false);
 }
 
