@@ -89,8 +89,8 @@ void FrameKeeper::applyPendingBoundsOnceFramed() {
 void FrameKeeper::keepVideoAspect() {
     const QRect now = window_.geometry();
     const QRect before = std::exchange(lastGeometry_, now);
-    if (!view_.videoOnly() || view_.AspectRatio() == 0 || correctingAspect_ || view_.fullScreen() ||
-        before.isEmpty() || !window_.isVisible())
+    if (!view_.videoOnly() || view_.AspectRatio() == 0 || correctingAspect_ || userSizing_ ||
+        view_.fullScreen() || before.isEmpty() || !window_.isVisible())
         return;
     // The picture inside the 3-pixel border keeps the video's shape.
     const QRect inner = now.adjusted(3, 3, -3, -3);

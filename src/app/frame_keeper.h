@@ -29,6 +29,9 @@ public:
     void setFramed(bool framed);
     // Bounds waiting for a frame are not the next view's.
     void forgetPendingBounds() { pending_.reset(); }
+    // The window sizes itself from its rim, already in the video's shape:
+    // its own steps need no correcting.
+    void setUserSizing(bool sizing) { userSizing_ = sizing; }
 
     // The window tells these from its own events.
     void shown();
@@ -46,6 +49,7 @@ private:
     QSize knownFrame_; // the window manager's frame, as last measured
     QRect lastGeometry_;
     bool correctingAspect_ = false;
+    bool userSizing_ = false;
 };
 
 } // namespace snipel

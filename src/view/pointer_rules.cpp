@@ -62,6 +62,30 @@ Qt::Edges EdgesOf(SizingZone zone) {
     return {};
 }
 
+std::optional<SizingEdge> SizingEdgeOf(SizingZone zone) {
+    switch (zone) {
+    case SizingZone::Top:
+        return SizingEdge::Top;
+    case SizingZone::Right:
+        return SizingEdge::Right;
+    case SizingZone::Bottom:
+        return SizingEdge::Bottom;
+    case SizingZone::Left:
+        return SizingEdge::Left;
+    case SizingZone::TopLeft:
+        return SizingEdge::TopLeft;
+    case SizingZone::TopRight:
+        return SizingEdge::TopRight;
+    case SizingZone::BottomRight:
+        return SizingEdge::BottomRight;
+    case SizingZone::BottomLeft:
+        return SizingEdge::BottomLeft;
+    case SizingZone::None:
+        break;
+    }
+    return std::nullopt;
+}
+
 Qt::CursorShape CursorOf(SizingZone zone) {
     switch (zone) {
     case SizingZone::Top:

@@ -8,6 +8,10 @@
 
 #include <Qt>
 
+#include "view/view_geometry.h"
+
+#include <optional>
+
 namespace snipel {
 
 enum class SizingZone {
@@ -28,6 +32,8 @@ enum class SizingZone {
 SizingZone SizingZoneAt(QPoint p, QSize size);
 // The edges a system sizing from the zone moves.
 Qt::Edges EdgesOf(SizingZone zone);
+// The edge the zone sizes (none for SizingZone::None).
+std::optional<SizingEdge> SizingEdgeOf(SizingZone zone);
 // The cursor that shows over the zone.
 Qt::CursorShape CursorOf(SizingZone zone);
 

@@ -95,6 +95,64 @@ QRect KeepAspectWhileSizing(QRect p, SizingEdge edge, double aspect, QSize start
     return QRect(left, top, right - left, bottom - top);
 }
 
+QRect DragSizing(const QRect& start, SizingEdge edge, QPoint delta, double aspect, int border,
+                 QSize minimum, const QRect& area) {
+    const bool left =
+        edge == SizingEdge::Left || edge == SizingEdge::TopLeft || edge == SizingEdge::BottomLeft;
+    const bool right = edge == SizingEdge::Right || edge == SizingEdge::TopRight ||
+                       edge == SizingEdge::BottomRight;
+    const bool top =
+        edge == SizingEdge::Top || edge == SizingEdge::TopLeft || edge == SizingEdge::TopRight;
+    const bool bottom = edge == SizingEdge::Bottom || edge == SizingEdge::BottomLeft ||
+                        edge == SizingEdge::BottomRight;
+    // Right and bottom exclusive, as the anchors are kept.
+    const int startRight = start.left() + start.width();
+    const int startBottom = start.top() + start.height();
+    int w = start.width() + (left ? -delta.x() : right ? delta.x() : 0);
+    int h = start.height() + (top ? -delta.y() : bottom ? delta.y() : 0);
+    // The room from each kept edge to the area's far side.
+    const int maxW =
+        std::max(1, left ? startRight - area.left() : area.left() + area.width() - start.left());
+    const int maxH =
+        std::max(1, top ? startBottom - area.top() : area.top() + area.height() - start.top());
+    w = std::clamp(w, std::min(minimum.width(), maxW), maxW);
+    h = std::clamp(h, std::min(minimum.height(), maxH), maxH);
+    if (aspect > 0) {
+        // The dimension dragged leads; at a corner, the one that changed more.
+        const bool widthLeads =
+            (left || right) && (!(top || bottom) || std::abs(double(w) / start.width() - 1.0) >=
+                                                        std::abs(double(h) / start.height() - 1.0));
+        const auto heightFor = [&](int width) {
+            return RoundHalfEven((width - 2 * border) / aspect) + 2 * border;
+        };
+        const auto widthFor = [&](int height) {
+            return RoundHalfEven((height - 2 * border) * aspect) + 2 * border;
+        };
+        if (widthLeads)
+            h = heightFor(w);
+        else
+            w = widthFor(h);
+        // The other dimension may now overrun its room: both come down.
+        if (h > maxH) {
+            h = maxH;
+            w = widthFor(h);
+        }
+        if (w > maxW) {
+            w = maxW;
+            h = heightFor(w);
+        }
+    }
+    return QRect(left ? startRight - w : start.left(), top ? startBottom - h : start.top(), w, h);
+}
+
+QRect KeepInside(const QRect& frame, const QRect& area) {
+    const int w = std::min(frame.width(), area.width());
+    const int h = std::min(frame.height(), area.height());
+    const int x = std::clamp(frame.left(), area.left(), area.left() + area.width() - w);
+    const int y = std::clamp(frame.top(), area.top(), area.top() + area.height() - h);
+    return QRect(x, y, w, h);
+}
+
 SizingEdge GuessSizingEdge(const QRect& before, const QRect& after) {
     const bool w = before.width() != after.width();
     const bool h = before.height() != after.height();

@@ -33,6 +33,18 @@ enum class SizingEdge { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft,
 // the dragged edge; `start` is the window size when the drag began.
 QRect KeepAspectWhileSizing(QRect proposed, SizingEdge edge, double aspect, QSize start);
 
+// The frameless window while its `edge` is dragged `delta` pixels from
+// `start` (its rectangle when the drag began): the edges opposite the
+// dragged ones stay where they were (left and right drags keep the top, top
+// and bottom drags the left), the picture inside the `border` keeps
+// `aspect` (width / height; 0: any shape), the window is at least `minimum`
+// and never leaves `area`.
+QRect DragSizing(const QRect& start, SizingEdge edge, QPoint delta, double aspect, int border,
+                 QSize minimum, const QRect& area);
+
+// `frame` shrunk where it is larger than `area` and moved into it.
+QRect KeepInside(const QRect& frame, const QRect& area);
+
 // The edge a resize from `before` to `after` most likely dragged (the
 // window's top-left corner stays for right and bottom drags).
 SizingEdge GuessSizingEdge(const QRect& before, const QRect& after);

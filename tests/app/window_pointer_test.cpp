@@ -259,6 +259,82 @@ private Q_SLOTS:
         QCOMPARE(cursorAt({1, 1}), Qt::ArrowCursor);
     }
 
+    // Dragged at a rim, the frameless view moves that rim: the opposite
+    // edges stay, the picture keeps its shape, and no drag and no view
+    // leaves the window larger than the screen.
+    void theFramelessViewSizesFromTheRimDragged() {
+        auto app = playing();
+        TFormPlayWin& w = **app;
+        action(w, "ac_nurVideofenster")->trigger();
+        QWidget* central = w.centralWidget();
+        const QRect screen = w.screen()->availableGeometry();
+        const auto drag = [&](QPoint from, QPoint by) {
+            const QPoint global = w.mapToGlobal(from);
+            QMouseEvent press(QEvent::MouseButtonPress, central->mapFromGlobal(QPointF(global)),
+                              QPointF(global), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(central, &press);
+            for (int step = 1; step <= 4; ++step)
+                moveTo(central, global + by * step / 4, Qt::LeftButton);
+            QMouseEvent release(QEvent::MouseButtonRelease,
+                                central->mapFromGlobal(QPointF(global + by)), QPointF(global + by),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(central, &release);
+        };
+        const auto shape = [&] {
+            const QRect inner = w.geometry().adjusted(3, 3, -3, -3);
+            return double(inner.width()) / inner.height();
+        };
+        w.move(300, 200);
+        const double aspect = shape();
+        QRect before = w.geometry();
+        drag({w.width() - 2, w.height() / 2}, {-400, 0}); // the right rim in
+        QCOMPARE(w.geometry().topLeft(), before.topLeft());
+        QCOMPARE(w.geometry().width(), before.width() - 400);
+        QVERIFY(std::abs(shape() - aspect) < 0.01);
+
+        before = w.geometry();
+        const int rightEdge = before.left() + before.width();
+
+        drag({1, w.height() / 2}, {-100, 0}); // the left rim, 100 pixels left
+        QCOMPARE(w.geometry().left() + w.geometry().width(), rightEdge);
+        QCOMPARE(w.geometry().width(), before.width() + 100);
+        QCOMPARE(w.geometry().top(), before.top());
+        QVERIFY(std::abs(shape() - aspect) < 0.01);
+
+        before = w.geometry();
+        const int bottomEdge = before.top() + before.height();
+        drag({w.width() / 2, 1}, {0, -60}); // the top rim up: the bottom stays
+        QCOMPARE(w.geometry().top() + w.geometry().height(), bottomEdge);
+        QCOMPARE(w.geometry().top(), before.top() - 60);
+        QCOMPARE(w.geometry().left(), before.left());
+        QVERIFY(std::abs(shape() - aspect) < 0.01);
+
+        // The top rim kept the left edge; now the top-left corner: the
+        // bottom-right stays.
+        const QPoint bottomRight(w.geometry().left() + w.geometry().width(),
+                                 w.geometry().top() + w.geometry().height());
+        drag({1, 1}, {-200, -30});
+        QCOMPARE(QPoint(w.geometry().left() + w.geometry().width(),
+                        w.geometry().top() + w.geometry().height()),
+                 bottomRight);
+        QVERIFY(w.geometry().width() > before.width() + 150);
+
+        drag({w.width() - 2, w.height() / 2}, {3000, 0}); // far past the screen
+        QVERIFY2(screen.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(w.geometry().left())
+                                                               .arg(w.geometry().top())
+                                                               .arg(w.width())
+                                                               .arg(w.height())));
+        drag({w.width() / 2, 1}, {0, -3000});
+        QVERIFY(screen.contains(w.geometry()));
+
+        // Back in the standard view the window, frame and all, is on the screen.
+        action(w, "ac_nurVideofenster")->trigger();
+        QVERIFY(screen.contains(w.frameGeometry()));
+        action(w, "ac_standardansicht")->trigger();
+        QVERIFY(screen.contains(w.frameGeometry()));
+    }
+
     void alwaysOnTopKeepsTheWindowAndItsPicture() {
         auto app = playing();
         TFormPlayWin& w = **app;

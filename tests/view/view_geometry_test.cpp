@@ -75,6 +75,70 @@ TEST(KeepAspectWhileSizing, EdgesAndCorners) {
               QRect(0, 0, 10, 10));
 }
 
+TEST(DragSizing, TheOppositeEdgesStayTheShapeIsKeptAndTheScreenNeverLeft) {
+    // A 640 x 360 picture in a 3-pixel border; its right edge at 1046, its
+    // bottom at 566 (exclusive); on a 1600 x 1000 screen.
+    const QRect start(400, 200, 646, 366);
+    const double wide = 16.0 / 9.0;
+    const QRect screen(0, 0, 1600, 1000);
+    struct Case {
+        const char* what;
+        SizingEdge edge;
+        QPoint delta;
+        double aspect;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"right edge out", SizingEdge::Right, {160, 0}, wide, {400, 200, 806, 456}},
+        {"left edge out: the right stays", SizingEdge::Left, {-160, 0}, wide, {240, 200, 806, 456}},
+        {"left edge in: the right stays", SizingEdge::Left, {100, 0}, wide, {500, 200, 546, 310}},
+        {"top edge up: the bottom stays", SizingEdge::Top, {0, -90}, wide, {400, 110, 806, 456}},
+        {"top-left corner: the bottom-right stays",
+         SizingEdge::TopLeft,
+         {-160, -40},
+         wide,
+         {240, 110, 806, 456}},
+        {"bottom-right corner in",
+         SizingEdge::BottomRight,
+         {-100, -10},
+         wide,
+         {400, 200, 546, 310}},
+        {"left edge past the screen's left",
+         SizingEdge::Left,
+         {-600, 0},
+         wide,
+         {0, 200, 1046, 591}},
+        {"bottom edge past the screen's bottom",
+         SizingEdge::Bottom,
+         {0, 700},
+         wide,
+         {400, 200, 1200, 678}},
+        {"top edge past the screen's top", SizingEdge::Top, {0, -300}, wide, {400, 0, 1002, 566}},
+        {"any shape: only the dragged edge moves",
+         SizingEdge::Left,
+         {-100, 0},
+         0,
+         {300, 200, 746, 366}},
+        {"no smaller than the least width",
+         SizingEdge::Right,
+         {-600, 0},
+         wide,
+         {400, 200, 100, 59}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DragSizing(start, c.edge, c.delta, c.aspect, 3, {100, 60}, screen), c.expected)
+            << c.what;
+}
+
+TEST(KeepInside, ShrunkWhereLargerAndMovedOntoTheArea) {
+    const QRect screen(0, 0, 1600, 1000);
+    EXPECT_EQ(KeepInside({100, 50, 1387, 854}, screen), QRect(100, 50, 1387, 854));
+    EXPECT_EQ(KeepInside({300, 200, 1387, 854}, screen), QRect(213, 146, 1387, 854));
+    EXPECT_EQ(KeepInside({-20, 0, 1700, 1200}, screen), QRect(0, 0, 1600, 1000));
+    // A panel at the top: the area starts below it.
+    EXPECT_EQ(KeepInside({10, 700, 1280, 854}, {0, 30, 1280, 770}), QRect(0, 30, 1280, 770));
+}
+
 TEST(KeepAspectWhileSizing, GuessesTheDraggedEdge) {
     const QRect r(100, 100, 400, 300);
     EXPECT_EQ(GuessSizingEdge(r, {100, 100, 500, 300}), SizingEdge::Right);

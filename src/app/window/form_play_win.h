@@ -5,12 +5,14 @@
 // each calls the core or a panel and shows the result. What it shows around
 // the video is the view's chrome, applied in one place.
 #include "view/layout_scaling.h"
+#include "view/view_geometry.h"
 #include "view/view_state.h"
 
 #include <QMainWindow>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -221,6 +223,8 @@ private:
     void enableMenuItems();
     void disableMenuItems();
     void updateSizeLimits();
+    // The frame moved and shrunk onto its screen's free area where it left it.
+    void keepOnScreen();
     // The least client width while the cut panel shows.
     int cutViewMinWidth() const;
     void setCursorShown(bool shown);
@@ -292,6 +296,14 @@ private:
     bool closeHandled_ = false;
     bool askBeforeClose_ = true;
     bool doubleClicked_ = false; // its release is coming
+    // The frameless window sized by the user: the rim dragged, the window's
+    // rectangle and the pointer when the drag began.
+    struct RimDrag {
+        SizingEdge edge;
+        QRect start;
+        QPoint pointer;
+    };
+    std::optional<RimDrag> rimDrag_;
 };
 
 } // namespace snipel

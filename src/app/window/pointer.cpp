@@ -7,6 +7,7 @@
 
 #include "app/control_bar.h"
 #include "app/form_on_top.h"
+#include "app/frame_keeper.h"
 #include "app/track_bar.h"
 #include "app/transport.h"
 #include "core/core.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -25,7 +27,22 @@ namespace snipel {
 void TFormPlayWin::FormMouseMove(QMouseEvent* event) {
     // Only the frameless video-only view is sized here; a frame has its own.
     if (!view_.videoOnly() || view_.fullScreen()) {
+        rimDrag_.reset();
         centralWidget()->unsetCursor();
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    if (rimDrag_) {
+        // The rim holds the pointer while its button is down, wherever it goes.
+        if (!(event->buttons() & Qt::LeftButton)) {
+            rimDrag_.reset();
+            frames_->setUserSizing(false);
+        } else {
+            const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+            const QRect area = s ? s->availableGeometry() : rimDrag_->start;
+            setGeometry(DragSizing(rimDrag_->start, rimDrag_->edge, global - rimDrag_->pointer,
+                                   view_.AspectRatio(), 3, minimumSize(), area));
+        }
         return;
     }
     const QPoint p = centralWidget()->mapTo(this, event->position().toPoint());
@@ -35,8 +52,20 @@ void TFormPlayWin::FormMouseMove(QMouseEvent* event) {
         return;
     }
     centralWidget()->setCursor(CursorOf(zone));
-    if ((event->buttons() & Qt::LeftButton) && windowHandle())
-        windowHandle()->startSystemResize(EdgesOf(zone));
+    if (!(event->buttons() & Qt::LeftButton) || event->type() == QEvent::MouseButtonRelease)
+        return;
+    // A Wayland window cannot place itself: the compositor sizes it and
+    // keeps the opposite edges. Elsewhere the window sizes itself, so that
+    // the dragged edge moves and the picture keeps its shape on the way.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (windowHandle())
+            windowHandle()->startSystemResize(EdgesOf(zone));
+        return;
+    }
+    if (const std::optional<SizingEdge> edge = SizingEdgeOf(zone)) {
+        rimDrag_ = RimDrag{*edge, geometry(), global};
+        frames_->setUserSizing(true);
+    }
 }
 
 void TFormPlayWin::VideoWindowMouseDown(QMouseEvent* event) {

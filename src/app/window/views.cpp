@@ -89,6 +89,21 @@ void TFormPlayWin::ac_standardansichtExecute() {
     enableMenuItems();
     if (core_.settings().fitVideoForm())
         FitFormToVideo();
+    keepOnScreen();
+}
+
+void TFormPlayWin::keepOnScreen() {
+    if (view_.fullScreen() || isMaximized() || isMinimized())
+        return;
+    const QRect bounds = frames_->frameBounds();
+    const QScreen* s = QGuiApplication::screenAt(bounds.center());
+    if (!s)
+        s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect kept = KeepInside(bounds, s->availableGeometry());
+    if (kept != bounds)
+        frames_->setFrameBounds(kept);
 }
 
 void TFormPlayWin::ShowCutPanel() {
@@ -99,6 +114,7 @@ void TFormPlayWin::ShowCutPanel() {
     pnl_bottom->setVisible(true);
     updateSizeLimits();
     frames_->setFrameBounds(frames_->frameBounds().adjusted(0, 0, 0, layout_.CutPanelHeight));
+    keepOnScreen();
 }
 
 void TFormPlayWin::ac_SchnittsteuerungZeigenExecute() {
@@ -152,6 +168,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
         updateSizeLimits();
         move(topLeft);
         FitFormToVideo();
+        keepOnScreen();
         return;
     }
     const QRect videoArea(VideoWindow->mapTo(this, QPoint(0, 0)), VideoWindow->size());
@@ -170,6 +187,7 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     updateSizeLimits();
     resize(size);
     move(topLeft);
+    keepOnScreen();
     core_.settings().setSchnittsteuerungZeigen(panelWanted);
 }
 

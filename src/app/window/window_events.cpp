@@ -100,7 +100,8 @@ void TFormPlayWin::openDroppedNow(const QStringList& files) {
 
 bool TFormPlayWin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() &&
-        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress))
+        (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonRelease))
         FormMouseMove(static_cast<QMouseEvent*>(event));
     if (watched != VideoWindow)
         return QMainWindow::eventFilter(watched, event);
