@@ -180,11 +180,13 @@ void Tfrm_textoptionen::FormShow() {
     const QSignalBlocker boxes(cb_boxfarbe);
     if (QAbstractButton* b = rg_textpos->button(settings_.textpos()))
         b->setChecked(true);
+    bool colourStored = false;
     if (const std::optional<RichText> stored =
             ReadRtfFile(settings_.SettingsDir() + VideotextFileName)) {
         mem_videotext->setPlainText(stored->text);
         if (stored->colour)
             textColour_ = colourOf(*stored->colour);
+        colourStored = stored->colour.has_value();
         paintText(textColour_);
     }
     ed_textgroesse->setText(settings_.textgroesse());
@@ -203,6 +205,12 @@ void Tfrm_textoptionen::FormShow() {
     choose(cb_textfarbe, settings_.fontcolor());
     choose(cb_boxfarbe, settings_.boxfarbe());
     choose(cb_fonts, settings_.fontname());
+    // No colour kept with the text (a new user): the text shows in the
+    // colour it will be burnt in, readable on its box.
+    if (!colourStored) {
+        textColour_ = colourAt(cb_textfarbe->currentIndex());
+        paintText(textColour_);
+    }
     cb_fontsClick();
     cb_boxfarbeClick();
     setResult(QDialog::Rejected);
@@ -238,6 +246,11 @@ void Tfrm_textoptionen::paintText(const QColor& colour) {
     f.setForeground(colour);
     all.mergeCharFormat(f);
     mem_videotext->setTextColor(colour); // also what is typed next
+    // A click into an empty editor takes the cursor's format back to the
+    // document's: its text colour is the palette's.
+    QPalette p = mem_videotext->palette();
+    p.setColor(QPalette::Text, colour);
+    mem_videotext->setPalette(p);
 }
 
 int Tfrm_textoptionen::previewSize() const {
@@ -270,6 +283,7 @@ void Tfrm_textoptionen::cb_fontsClick() {
     f.setFont(preview, QTextCharFormat::FontPropertiesSpecifiedOnly);
     all.mergeCharFormat(f);
     mem_videotext->setCurrentFont(preview);
+    mem_videotext->document()->setDefaultFont(preview); // for an empty editor too
 }
 
 void Tfrm_textoptionen::cb_textfarbeClick() {

@@ -138,8 +138,17 @@ private Q_SLOTS:
         Tfrm_textoptionen d(settings, dialogs, nullptr);
         showDialog(d, [&] {
             auto* text = control<QTextEdit>(d, "mem_videotext");
-            text->setFocus();
+            QTest::mouseClick(text->viewport(), Qt::LeftButton);
             QTest::keyClicks(text, QStringLiteral("Hallo"));
+            // Typed into the empty editor: white on the black box, as burnt.
+            QTextCursor end(text->document());
+            end.movePosition(QTextCursor::End);
+            const QTextCharFormat typed = end.charFormat();
+            QCOMPARE(typed.hasProperty(QTextFormat::ForegroundBrush)
+                         ? typed.foreground().color()
+                         : text->palette().color(QPalette::Text),
+                     QColor(Qt::white));
+            QCOMPARE(text->palette().color(QPalette::Base), QColor(Qt::black));
             auto* fonts = control<QComboBox>(d, "cb_fonts");
             fonts->setFocus();
             QTest::keyClicks(fonts, QStringLiteral("impact"));
