@@ -5,6 +5,8 @@
 #include "config/paths.h"
 #include "config/settings_keys.h"
 
+#include <QCryptographicHash>
+
 namespace snipel {
 
 Settings::Settings(Locations locations, QObject* parent)
@@ -249,6 +251,25 @@ bool Settings::setProcAmp(const QString& name, double value) {
     const bool written = IniWriteFloat(SettingsDir(), SecProcAmp, name, value);
     Q_EMIT changed(SettingKey::ProcAmp);
     return written;
+}
+
+namespace {
+
+// A file's path as a key the settings file takes whatever the path holds.
+QString offeredKey(const QString& file) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
+
+bool Settings::cutListOffered(const QString& file, qint64 modified) const {
+    return IniReadString(SettingsDir(), SecOfferedCutLists, offeredKey(file), {}) ==
+           QString::number(modified);
+}
+
+void Settings::setCutListOffered(const QString& file, qint64 modified) {
+    IniWriteString(SettingsDir(), SecOfferedCutLists, offeredKey(file), QString::number(modified));
 }
 
 } // namespace snipel

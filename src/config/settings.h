@@ -120,6 +120,11 @@ public:
 
     // "ProcAmp": a picture value by its name ("Brightness", "Contrast",
     // "Hue", "Saturation"); the default is the renderer's current value.
+    // "angebotene Schnittlisten": whether the cut list `file`, as last
+    // changed at `modified` (ms since the epoch), has been offered.
+    bool cutListOffered(const QString& file, qint64 modified) const;
+    void setCutListOffered(const QString& file, qint64 modified);
+
     float procAmp(const QString& name, float def) const;
     bool setProcAmp(const QString& name, double value);
 

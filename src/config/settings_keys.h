@@ -8,6 +8,8 @@ inline const QString SecSettings = QStringLiteral("settings");
 inline const QString SecDirectories = QStringLiteral("directories");
 inline const QString SecVTOptions = QStringLiteral("VT-Options");
 inline const QString SecProcAmp = QStringLiteral("ProcAmp");
+// Cut lists of other programs offered once: a key per file, its time.
+inline const QString SecOfferedCutLists = QStringLiteral("angebotene Schnittlisten");
 
 namespace key {
 // "settings"

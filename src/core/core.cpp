@@ -32,6 +32,7 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       scenes_(settings_, session_, jobs_, dialogs_),
       conversion_(settings_, session_, jobs_, dialogs_),
       overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
+      cutLists_(settings_, session_, dialogs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.

@@ -5,6 +5,7 @@
 // then the window over it; tests build it alone and drive its commands.
 #include "config/settings.h"
 #include "core/conversion_command.h"
+#include "core/cut_list_exchange.h"
 #include "core/overlay_command.h"
 #include "core/program_commands.h"
 #include "core/scene_commands.h"
@@ -59,6 +60,7 @@ public:
     ConversionCommand& conversion() { return conversion_; }
     OverlayCommand& overlay() { return overlay_; }
     ProgramCommands& program() { return program_; }
+    CutListExchange& cutLists() { return cutLists_; }
 
 Q_SIGNALS:
     void videoCutChanged();
@@ -80,6 +82,7 @@ private:
     ConversionCommand conversion_;
     OverlayCommand overlay_;
     ProgramCommands program_;
+    CutListExchange cutLists_;
     bool VideoCut_;
 };
 

@@ -121,6 +121,13 @@ void CutEditor::deleteAll() {
     LoadCutList();
 }
 
+void CutEditor::addScenes(const QList<TNoCut>& scenes, bool replace) {
+    store_.addCuts(titel_, scenes, replace);
+    if (replace)
+        resetEditedCut();
+    LoadCutList();
+}
+
 void CutEditor::spinTo(int newValue) {
     display_ = std::min(std::max(newValue, 1), static_cast<int>(cuts_.size()));
 }

@@ -85,6 +85,8 @@ public:
     void deleteDisplayed();
     // Deletes every cut of the title; the display keeps its number.
     void deleteAll();
+    // Takes the scenes as cuts, added or in place of the list, all or none.
+    void addScenes(const QList<TNoCut>& scenes, bool replace);
 
     // The spinner moved to `newValue`: the display shows it raised to 1 and
     // lowered to the count (0 without cuts).

@@ -409,6 +409,16 @@ void CutStore::deleteAll(const QString& titel) {
         {{QStringLiteral(":titel"), titel}});
 }
 
+void CutStore::addCuts(const QString& titel, const QList<TNoCut>& scenes, bool replace) {
+    inTransaction([&] {
+        if (replace)
+            deleteAll(titel);
+        int nr = replace ? 1 : newCutNr(titel);
+        for (const TNoCut& s : scenes)
+            upsert(titel, nr++, s.start, s.stop);
+    });
+}
+
 void CutStore::sortByStart(const QString& titel) {
     inTransaction([&] {
         run(QStringLiteral("UPDATE ") + CutTableName +

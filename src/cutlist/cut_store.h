@@ -77,6 +77,10 @@ public:
     // Deletes cut `nr` and closes the gap, in one transaction.
     void deleteCut(const QString& titel, int nr);
     void deleteAll(const QString& titel);
+    // Adds the scenes as cuts numbered on from the highest, or in place of
+    // all the title's cuts when `replace` (numbered from 1); in one
+    // transaction: all of them or none.
+    void addCuts(const QString& titel, const QList<TNoCut>& scenes, bool replace);
     // Renumbers the real cuts 1..n by start time, in one transaction.
     void sortByStart(const QString& titel);
     int cutNrAt(const QString& titel, qint64 pos);

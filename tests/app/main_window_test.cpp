@@ -93,17 +93,18 @@ private Q_SLOTS:
         QCOMPARE(menus.size(), 3);
         QCOMPARE(entries(menus[0]),
                  (QStringList{"Datei laden", "zuletzt gesehen [Ctrl+Z]", "Video beenden", "-",
+                              "Schnittliste importieren…", "Schnittliste exportieren…", "-",
                               "ffmpeg download", "Programm beenden"}));
         QCOMPARE(entries(menus[1]),
                  (QStringList{"Schnitte verarbeiten >", "Audio aus ganzem Film extrahieren", "-",
                               "Einstellungen", "Texteinblendung", "Video konvertieren",
                               "Video konvertieren MPG"}));
-        QCOMPARE(entries(submenu(menus[1], QStringLiteral("Schnitte verarbeiten"))),
-                 (QStringList{"Vorschau ohne markierte Szenen [V]", "-",
-                              "markierte Szenen entfernen",
-                              "markierte Szenen als einzelne Videos speichern",
-                              "markierte Szenen als neuen Film speichern", "-",
-                              "markierte Szenen als einzelne Audio-mp3"}));
+        QCOMPARE(
+            entries(submenu(menus[1], QStringLiteral("Schnitte verarbeiten"))),
+            (QStringList{"Vorschau ohne markierte Szenen [V]", "-", "markierte Szenen entfernen",
+                         "markierte Szenen als einzelne Videos speichern",
+                         "markierte Szenen als neuen Film speichern", "-",
+                         "markierte Szenen als einzelne Audio-mp3"}));
         QCOMPARE(entries(menus[2]),
                  (QStringList{"Standard-Ansicht [F5]", "nur Videofenster [Ctrl+N]", "Vollbild [F]",
                               "Immer im Vordergrund [Ctrl+I]", "-", "Schnittsteuerung zeigen [F6]",

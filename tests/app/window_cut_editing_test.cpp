@@ -16,6 +16,8 @@
 #include "window_driver.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -366,6 +368,44 @@ private Q_SLOTS:
         test::action(*w, "ac_VideoBeenden")->trigger();
         const QImage blank = pb->grab().toImage();
         QCOMPARE(blank.pixelColor(at(3 * S), 2), QColor(231, 234, 238));
+    }
+
+    // "Schnittliste importieren…" from the menu: the scenes show at once in
+    // the strip and the spinner; "exportieren…" writes them beside the film.
+    void anImportedCutListShowsAtOnce() {
+        const QString edl = home->root() + QStringLiteral("/Werbung.edl");
+        QFile f(edl);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1.5 2.5 3\n5 6.5 3\n");
+        f.close();
+        dialogs.fileAnswers = {edl};
+        QAction* import = test::action(*w, "ac_SchnittlisteImportieren");
+        QVERIFY(import->isEnabled());
+        import->trigger();
+        QCOMPARE(stored(), (QStringList{"1:15-25", "2:50-65"}));
+        QCOMPARE(spinner()->maximum(), 2);
+        QWidget* pb = control(*w, "pb");
+        const QImage strip = pb->grab().toImage();
+        const qint64 d = app->session().Dauer();
+        QCOMPARE(strip.pixelColor(StripPixelOf(2 * S, d, pb->width()), strip.height() - 3),
+                 QColor(Qt::black)); // the box of scene 1
+
+        test::action(*w, "ac_SchnittlisteExportieren")->trigger();
+        const QString beside = home->root() + QStringLiteral("/Ferien.edl");
+        QVERIFY(QFileInfo::exists(beside));
+        // Opened again without scenes: the list beside the film is offered.
+        stored_->deleteAll(video);
+        dialogs = {};
+        dialogs.confirmAnswers = {true};
+        QVERIFY(test::openFile(*app, dialogs, video));
+        QTRY_COMPARE(dialogs.texts(QStringLiteral("confirm")).size(), 1);
+        QVERIFY(dialogs.texts(QStringLiteral("confirm")).first().contains(beside));
+        QTRY_COMPARE(spinner()->maximum(), 2);
+        QCOMPARE(stored(), (QStringList{"1:15-25", "2:50-65"}));
+        QFile::remove(beside);
+        // Without a film there is nothing to exchange.
+        test::action(*w, "ac_VideoBeenden")->trigger();
+        QVERIFY(!import->isEnabled());
     }
 
     void thePreviewPlaysTheFilmWithoutTheMarkedScenes() {

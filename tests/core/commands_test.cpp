@@ -711,3 +711,101 @@ TEST_F(CoreCommands, TheOverlayRunsAsAJobAndSaysHowItEnded) {
 }
 
 } // namespace
+
+namespace {
+
+// The film's cuts as "nr:start-stop" in milliseconds.
+QStringList cutsShown(const CutEditor& editor) {
+    QStringList out;
+    for (const TCutItem& c : editor.FCutList())
+        out << QStringLiteral("%1:%2-%3")
+                   .arg(c.CutNr)
+                   .arg(c.CutStart / 10'000)
+                   .arg(c.CutStop / 10'000);
+    return out;
+}
+
+TEST_F(CoreCommands, ACutListOfAnotherProgramIsTakenWholeOrNotAtAll) {
+    ASSERT_TRUE(open()); // 4 s
+    CutListExchange& lists = core->cutLists();
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(films + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return films + name;
+    };
+    // Into an empty list: no question; a time past the end is named.
+    const QString edl =
+        write(QStringLiteral("Werbung.edl"), "0.52 1.2 3\r\n2.0 2.48 0\r\n3.8 9 3\r\n");
+    dialogs.fileAnswers = {edl};
+    EXPECT_TRUE(lists.ac_SchnittlisteImportierenExecute());
+    EXPECT_EQ(cutsShown(core->editor()), (QStringList{"1:520-1200", "2:2000-2480", "3:3800-4000"}));
+    const QString said = dialogs.texts(QStringLiteral("information")).value(0);
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("3 Szenen aus Werbung.edl (Kodi/MPlayer-EDL) übernommen.")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Zeile 3: endet nach dem Filmende")));
+
+    // A damaged file: its line named, the list as it was.
+    const QString broken = write(QStringLiteral("kaputt.edl"), "1 2 3\n1,5 zwei 3\n");
+    dialogs = {};
+    EXPECT_FALSE(lists.importFile(broken));
+    EXPECT_EQ(dialogs.texts(QStringLiteral("warning")),
+              QStringList{QStringLiteral("Die Schnittliste kaputt.edl wird nicht übernommen:\n"
+                                         "Zeile 2: „zwei“ ist keine Zeit.")});
+    EXPECT_EQ(cutsShown(core->editor()).size(), 3);
+
+    // Added to the list: what overlaps a cut is left out and named.
+    const QString more = write(QStringLiteral("mehr.edl"), "1.0 1.5 3\n3.0 3.4 3\n");
+    dialogs = {};
+    dialogs.chooseAnswers = {1};
+    EXPECT_TRUE(lists.importFile(more));
+    EXPECT_EQ(cutsShown(core->editor()),
+              (QStringList{"1:520-1200", "2:2000-2480", "3:3800-4000", "4:3000-3400"}));
+    EXPECT_TRUE(dialogs.texts(QStringLiteral("information"))
+                    .value(0)
+                    .contains(QStringLiteral("überschneidet einen Schnitt, ausgelassen")));
+    // Cancelled: nothing changes; replaced: the new list alone.
+    dialogs = {};
+    dialogs.chooseAnswers = {2};
+    EXPECT_FALSE(lists.importFile(more));
+    EXPECT_EQ(cutsShown(core->editor()).size(), 4);
+    dialogs.chooseAnswers = {0};
+    EXPECT_TRUE(lists.importFile(more));
+    EXPECT_EQ(cutsShown(core->editor()), (QStringList{"1:1000-1500", "2:3000-3400"}));
+}
+
+TEST_F(CoreCommands, TheExportedEditListComesBackToTheSameScenesAndIsOfferedOnce) {
+    ASSERT_TRUE(open());
+    mark(0.52, 1.24);
+    mark(2.0, 3.12);
+    CutListExchange& lists = core->cutLists();
+    const QList<TCutItem> before = core->editor().FCutList();
+    lists.ac_SchnittlisteExportierenExecute();
+    const QString edl = films + QStringLiteral("Ferien.edl");
+    ASSERT_TRUE(QFileInfo::exists(edl));
+    QFile f(edl);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("0.52\t1.24\t3\n2\t3.12\t3\n"));
+    // Asked before it is written over.
+    dialogs = {};
+    lists.ac_SchnittlisteExportierenExecute();
+    EXPECT_EQ(dialogs.texts(QStringLiteral("confirm")),
+              QStringList{edl + QStringLiteral(" gibt es schon.\nÜberschreiben?")});
+
+    // The film without scenes, opened again: the list beside it is offered
+    // once, and taken back to the unit.
+    core->editor().deleteAll();
+    dialogs = {};
+    dialogs.confirmAnswers = {true};
+    EXPECT_TRUE(lists.offerFileBesideFilm());
+    EXPECT_EQ(core->editor().FCutList(), before);
+    core->editor().deleteAll();
+    dialogs = {};
+    EXPECT_FALSE(lists.offerFileBesideFilm());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(QDir(films).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Ferien.edl"), QStringLiteral("Ferien.mp4")}));
+}
+
+} // namespace

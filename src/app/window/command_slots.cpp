@@ -2,6 +2,7 @@
 // conversion with its abort and its end, and the small program commands.
 #include "app/window/form_play_win.h"
 
+#include "app/cut_panel.h"
 #include "app/status_bar.h"
 #include "core/core.h"
 
@@ -23,6 +24,15 @@ void TFormPlayWin::ac_markierteSzenenEntfernenExecute() {
 
 void TFormPlayWin::ac_markierteSzenenAlsNeuenFilmSpeichernExecute() {
     core_.scenes().joinScenes();
+}
+
+void TFormPlayWin::ac_SchnittlisteImportierenExecute() {
+    if (core_.cutLists().ac_SchnittlisteImportierenExecute())
+        pnl_bottom->reloadCutList();
+}
+
+void TFormPlayWin::ac_SchnittlisteExportierenExecute() {
+    core_.cutLists().ac_SchnittlisteExportierenExecute();
 }
 
 void TFormPlayWin::ac_AudioFromWholeVideoExecute() {

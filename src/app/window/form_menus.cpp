@@ -32,6 +32,10 @@ void TFormPlayWin::createActions() {
         {&TFormPlayWin::ac_VideoBeenden, "ac_VideoBeenden", "Video beenden", "", false},
         {&TFormPlayWin::ffmpegdownload1, "ffmpegdownload1", "ffmpeg download", "", false},
         {&TFormPlayWin::ac_ProgrammBeenden, "ac_ProgrammBeenden", "Programm beenden", "", false},
+        {&TFormPlayWin::ac_SchnittlisteImportieren, "ac_SchnittlisteImportieren",
+         "Schnittliste importieren…", "", false},
+        {&TFormPlayWin::ac_SchnittlisteExportieren, "ac_SchnittlisteExportieren",
+         "Schnittliste exportieren…", "", false},
         {&TFormPlayWin::ac_markierteSzenenEntfernen, "ac_markierteSzenenEntfernen",
          "markierte Szenen entfernen", "", false},
         {&TFormPlayWin::ac_markierteSzenenAlsEinzelneVideosSpeichern,
@@ -120,7 +124,9 @@ void TFormPlayWin::createActions() {
                        ac_naechstesSchluesselbild,
                        ac_VorschauOhneSzenen,
                        popupmen_Mauszeigerein,
-                       popupmen_Mauszeigeraus}) {
+                       popupmen_Mauszeigeraus,
+                       ac_SchnittlisteImportieren,
+                       ac_SchnittlisteExportieren}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -160,6 +166,8 @@ void TFormPlayWin::createActions() {
     bind(ac_VorschauOhneSzenen, &TFormPlayWin::ac_VorschauOhneSzenenExecute);
     bind(popupmen_Mauszeigerein, &TFormPlayWin::popupmen_MauszeigereinClick);
     bind(popupmen_Mauszeigeraus, &TFormPlayWin::popupmen_MauszeigerausClick);
+    bind(ac_SchnittlisteImportieren, &TFormPlayWin::ac_SchnittlisteImportierenExecute);
+    bind(ac_SchnittlisteExportieren, &TFormPlayWin::ac_SchnittlisteExportierenExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }
@@ -183,6 +191,9 @@ void TFormPlayWin::createMenus() {
     datei->addAction(ac_open);
     datei->addAction(ac_zuletztGesehen);
     datei->addAction(ac_VideoBeenden);
+    datei->addSeparator();
+    datei->addAction(ac_SchnittlisteImportieren);
+    datei->addAction(ac_SchnittlisteExportieren);
     datei->addSeparator();
     datei->addAction(ffmpegdownload1);
     datei->addAction(ac_ProgrammBeenden);

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void ac_markierteSzenenAlsNeuenFilmSpeichernExecute();
     void ac_markierteSzenenAlsEinzelneAudio_mp3Execute();
     void ac_AudioFromWholeVideoExecute();
+    void ac_SchnittlisteImportierenExecute();
+    void ac_SchnittlisteExportierenExecute();
 
     // Conversion
     void ac_videokonvertierenExecute();
@@ -264,6 +266,8 @@ private:
     QAction* ac_VideoBeenden = nullptr;
     QAction* ffmpegdownload1 = nullptr;
     QAction* ac_ProgrammBeenden = nullptr;
+    QAction* ac_SchnittlisteImportieren = nullptr;
+    QAction* ac_SchnittlisteExportieren = nullptr;
     QAction* ac_markierteSzenenEntfernen = nullptr;
     QAction* ac_markierteSzenenAlsEinzelneVideosSpeichern = nullptr;
     QAction* ac_markierteSzenenAlsNeuenFilmSpeichern = nullptr;

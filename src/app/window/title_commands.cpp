@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTimer>
 
 namespace snipel {
 
@@ -74,6 +75,14 @@ void TFormPlayWin::showTitleActivated(int level) {
     pnl_bottom->reloadCutList();
     view_.clearPopupMenu();
     ActionList1Update();
+    // A cut list another program left beside the film: offered once the
+    // window shows the film.
+    QTimer::singleShot(0, this, [this] {
+        runCommand([this] {
+            if (core_.cutLists().offerFileBesideFilm())
+                pnl_bottom->reloadCutList();
+        });
+    });
 }
 
 void TFormPlayWin::ac_VideoBeendenExecute() {

@@ -312,6 +312,9 @@ void TFormPlayWin::ActionList1Update() {
          {ac_markierteSzenenEntfernen, ac_markierteSzenenAlsEinzelneVideosSpeichern,
           ac_markierteSzenenAlsNeuenFilmSpeichern, ac_markierteSzenenAlsEinzelneAudio_mp3})
         setCommandEnabled(a, s.sceneCommands);
+    // The cut list is the film's: exchanged while one is open.
+    for (QAction* a : {ac_SchnittlisteImportieren, ac_SchnittlisteExportieren})
+        setCommandEnabled(a, graphActive() && !core_.session().activating());
     setCommandEnabled(ac_AudioausganzemFilmextrahieren, s.audioFromWholeVideo);
     setCommandEnabled(ac_AudioFromWholeVideo, s.audioFromWholeVideo);
     setCommandEnabled(ac_nurVideofenster, s.nurVideofenster);
