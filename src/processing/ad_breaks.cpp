@@ -36,13 +36,26 @@ void FinishFindings(DetectorFindings& findings, double filmSeconds) {
 
 QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules& rules) {
     // The framing moments: black stretches with silence over enough of them.
+    // Where the black runs on well past the silence (a dark programme scene
+    // with sound right after the break, or before it), the moment ends (or
+    // begins) with the silence: those frames are the programme's.
     QList<Stretch> moments;
     for (const Stretch& b : findings.black) {
         double together = 0;
-        for (const Stretch& s : findings.silence)
-            together += std::max(0.0, std::min(b.end, s.end) - std::max(b.start, s.start));
-        if (together >= std::min(rules.minOverlap, b.end - b.start))
-            moments.append(b);
+        double quietFrom = b.end;
+        double quietTo = b.start;
+        for (const Stretch& s : findings.silence) {
+            const double overlap = std::min(b.end, s.end) - std::max(b.start, s.start);
+            if (overlap <= 0)
+                continue;
+            together += overlap;
+            quietFrom = std::min(quietFrom, std::max(b.start, s.start));
+            quietTo = std::max(quietTo, std::min(b.end, s.end));
+        }
+        if (together <= 0 || together < std::min(rules.minOverlap, b.end - b.start))
+            continue;
+        moments.append({quietFrom - b.start > rules.darkSlack ? quietFrom : b.start,
+                        b.end - quietTo > rules.darkSlack ? quietTo : b.end});
     }
     std::sort(moments.begin(), moments.end(),
               [](const Stretch& a, const Stretch& b) { return a.start < b.start; });

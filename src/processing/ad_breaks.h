@@ -37,12 +37,15 @@ struct BreakRules {
     double maxBreak = 600;   // and at most this
     double maxSpot = 120;    // framing moments this close belong to one break
     double minOverlap = 0.1; // black and silence together at least this long
+    double darkSlack = 0.5;  // black this far past the silence is the programme's
 };
 
 // The proposed breaks, in order: from the first black frame of the first
 // framing moment to the end of the black of the last (in media time,
 // [start, stop) as the cut list keeps scenes), so that nothing of the break
-// stays and the programme's first frame after it is kept.
+// stays and the programme's first frame after it is kept. Where the black
+// goes on well past the silence, into a dark programme scene with sound,
+// the bound is where the silence ends (or begins).
 QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules& rules = {});
 
 } // namespace snipel

@@ -16,6 +16,7 @@ enum class JobKind {
     Conversion, // "Video konvertieren"
     Overlay,    // "Texteinblendung"
     Query,      // a short question to ffmpeg ("ffmpeg-Version")
+    Search,     // "Werbung suchen": the film decoded once for its breaks
 };
 
 class Job : public QObject {

@@ -54,6 +54,14 @@ TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
          {{100, 100.4}, {130, 135}, {160, 160.6}},
          {{99.9, 100.5}, {140, 150}, {160.1, 160.5}},
          {{at(100), at(160.6)}}},
+        {"a dark programme scene with sound right after the break, and one before it",
+         {{100, 100.4}, {158, 160.6}, {175, 178}},
+         {{99.9, 100.5}, {159.8, 160.6}},
+         {{at(100), at(160.6)}}},
+        {"a dark programme scene with sound goes on after the break's black",
+         {{100, 100.4}, {160, 163}},
+         {{100, 100.4}, {159.98, 160.4}},
+         {{at(100), at(160.4)}}},
         {"a single moment alone is a programme's own fade", {{500, 500.5}}, {{500, 500.5}}, {}},
         {"black and silence that hardly touch are no moment",
          {{100, 100.5}, {160, 160.6}},
@@ -94,6 +102,96 @@ TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
         f.silence = c.silence;
         EXPECT_EQ(ProposedBreaks(f), c.breaks);
     }
+}
+
+} // namespace
+
+#include "processing/ad_break_search.h"
+#include "processing/job_centre.h"
+
+#include "isolated_test.h"
+#include "test_videos.h"
+#include "wait.h"
+
+#include <QProcess>
+
+namespace {
+
+class AdBreakSearch : public test::IsolatedTest {};
+
+TEST_F(AdBreakSearch, OneDecodingPassFindsTheBreakToTheFrameAndNoProgrammeScene) {
+    // A recording at a 10-hour clock, 25 fps: programme, 10 frames black and
+    // silent, an ad of 15 s, 10 frames black and silent, programme with a
+    // dark scene that has sound and a quiet one that is not black.
+    const QString film = home.root() + QStringLiteral("/aufnahme.ts");
+    const QString parts =
+        QStringLiteral("testsrc2=s=320x180:r=25:d=12[p1];sine=f=440:r=48000:d=12[s1];"
+                       "color=black:s=320x180:r=25:d=0.4[b1];anullsrc=r=48000:cl=mono:d=0.4[q1];"
+                       "smptebars=s=320x180:r=25:d=15[ad];sine=f=1000:r=48000:d=15[as];"
+                       "color=black:s=320x180:r=25:d=0.4[b2];anullsrc=r=48000:cl=mono:d=0.4[q2];"
+                       "color=0x060606:s=320x180:r=25:d=2[dark];sine=f=300:r=48000:d=2[ds];"
+                       "testsrc2=s=320x180:r=25:d=2[quiet];anullsrc=r=48000:cl=mono:d=2[qs];"
+                       "testsrc2=s=320x180:r=25:d=6[p2];sine=f=440:r=48000:d=6[s2];"
+                       "[p1][s1][b1][q1][ad][as][b2][q2][dark][ds][quiet][qs][p2][s2]"
+                       "concat=n=7:v=1:a=1[v][a]");
+    QProcess make;
+    make.start(test::toolPath(QStringLiteral("ffmpeg")), {QStringLiteral("-v"),
+                                                          QStringLiteral("error"),
+                                                          QStringLiteral("-y"),
+                                                          QStringLiteral("-filter_complex"),
+                                                          parts,
+                                                          QStringLiteral("-map"),
+                                                          QStringLiteral("[v]"),
+                                                          QStringLiteral("-map"),
+                                                          QStringLiteral("[a]"),
+                                                          QStringLiteral("-c:v"),
+                                                          QStringLiteral("libx264"),
+                                                          QStringLiteral("-preset"),
+                                                          QStringLiteral("ultrafast"),
+                                                          QStringLiteral("-g"),
+                                                          QStringLiteral("100"),
+                                                          QStringLiteral("-c:a"),
+                                                          QStringLiteral("aac"),
+                                                          QStringLiteral("-output_ts_offset"),
+                                                          QStringLiteral("36000"),
+                                                          film});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+
+    JobCentre centre(home.root() + QStringLiteral("/ffmpeg_progress.log"));
+    auto* job = new AdBreakSearchJob({test::toolPath(QStringLiteral("ffmpeg")),
+                                      test::toolPath(QStringLiteral("ffprobe")), film});
+    std::optional<JobOutcome> outcome;
+    DetectorFindings findings;
+    QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+        outcome = o;
+        findings = job->findings();
+    });
+    centre.start(job);
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 60000));
+    ASSERT_EQ(outcome->end, JobOutcome::End::Succeeded);
+    FinishFindings(findings, test::mediaDuration(film));
+
+    // Positions as the player shows them: from the film's first timestamp.
+    const QList<double> frames = test::packetTimes(film, QStringLiteral("v:0"));
+    QList<double> shown = frames;
+    std::sort(shown.begin(), shown.end());
+    const double start = test::mediaStart(film);
+    const double firstBlack = shown.value(300) - start;     // after 12 s
+    const double firstProgramme = shown.value(695) - start; // after 0.4 + 15 + 0.4 s
+    BreakRules rules;
+    rules.minBreak = 5;
+    rules.maxSpot = 30;
+    const QList<TNoCut> breaks = ProposedBreaks(findings, rules);
+    ASSERT_EQ(breaks.size(), 1) << findings.black.size() << " " << findings.silence.size();
+    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].start), firstBlack, 0.041);
+    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].stop), firstProgramme, 0.041);
+    // The dark scene with sound right after the break was seen as black, run
+    // on from the break's own black; the break ends where the silence does.
+    // The quiet scene was seen as silent. Neither made a break.
+    ASSERT_EQ(findings.black.size(), 2);
+    EXPECT_GT(findings.black[1].end - SecondsFromMediaTime(breaks[0].stop), 1.5);
+    EXPECT_GE(findings.silence.size(), 3);
 }
 
 } // namespace

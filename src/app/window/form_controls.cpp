@@ -214,6 +214,7 @@ void TFormPlayWin::followJob(Job* job) {
         FormResize();
         break;
     case JobKind::Query:
+    case JobKind::Search:
         break;
     }
 }
