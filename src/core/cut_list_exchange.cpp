@@ -6,9 +6,9 @@
 #include "cutlist/foreign_cut_lists.h"
 
 #include <QDateTime>
-
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 
 namespace snipel {
@@ -64,9 +64,10 @@ bool CutListExchange::ac_SchnittlisteImportierenExecute() {
 bool CutListExchange::importFile(const QString& file) {
     requireFilm();
     QFile in(file);
-    if (QFileInfo(file).size() > LargestCutList || !in.open(QIODevice::ReadOnly))
+    const bool tooLarge = in.size() > LargestCutList;
+    if (tooLarge || !in.open(QIODevice::ReadOnly))
         throw CommandError(QStringLiteral("Die Schnittliste %1 kann nicht gelesen werden%2.")
-                               .arg(file, QFileInfo(file).size() > LargestCutList
+                               .arg(file, tooLarge
                                               ? QStringLiteral(" (zu groß für eine Schnittliste)")
                                               : QStringLiteral(": ") + in.errorString()));
     // The whole file is read before anything is taken.

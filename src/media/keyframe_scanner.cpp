@@ -1,5 +1,6 @@
 #include "media/keyframe_scanner.h"
 
+#include "media/av_stop.h"
 #include "media/entry_points.h"
 
 #include <QFile>
@@ -27,10 +28,6 @@ void yieldToOthers() {
     (void)::syscall(SYS_ioprio_set, WhoProcess, tid, IdleClass << ClassShift);
 }
 
-int stopRequested(void* flag) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
 // Reads the first video stream's packets; `deliver` gets them in batches,
 // the last one saying whether the whole file was read, and answers whether
 // it wants more. `opened` learns the file's first timestamp first.
@@ -43,7 +40,7 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
         deliver({}, false);
         return;
     }
-    fmt->interrupt_callback = {stopRequested, const_cast<std::atomic<bool>*>(&stop)};
+    fmt->interrupt_callback = InterruptOnStop(stop);
     // Timestamps a container leaves out (MPEG program streams do) made up
     // as the cutting copies make them up: both see the same pictures.
     fmt->flags |= AVFMT_FLAG_GENPTS;

@@ -1,21 +1,12 @@
 #include "media/playable_check.h"
 
+#include "media/av_stop.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 namespace snipel {
-namespace {
-
-int stopRequested(void* flag) {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
-}
-
-} // namespace
 
 QString NotAFileReason(const QString& path) {
     const QFileInfo file(path);
@@ -38,7 +29,7 @@ PlayableAnswer CheckPlayable(const QString& path, const std::atomic<bool>& stop)
     AVFormatContext* fmt = avformat_alloc_context();
     if (!fmt)
         return cannot;
-    fmt->interrupt_callback = {stopRequested, const_cast<std::atomic<bool>*>(&stop)};
+    fmt->interrupt_callback = InterruptOnStop(stop);
     // Enough to find the tracks of any container; the player reads more.
     fmt->probesize = 2'000'000;
     fmt->max_analyze_duration = 2 * AV_TIME_BASE;

@@ -2,9 +2,11 @@
 
 #include "process/process_runner.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace snipel {
@@ -106,6 +108,12 @@ double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
             return value;
     }
     return value;
+}
+
+double ProbeJobDuration(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    if (ffprobe.isEmpty() || !QFileInfo(ffprobe).isExecutable())
+        return 0;
+    return std::max(0.0, ProbeDurationWithFallbacks(ffprobe, media, stop));
 }
 
 } // namespace snipel

@@ -6,7 +6,6 @@
 #include "processing/output_naming.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 namespace snipel {
@@ -66,9 +65,7 @@ JobPlan OverlayJob::prepare(const StopFlag&) {
 }
 
 double OverlayJob::probeDuration(const StopFlag& stop) {
-    if (request_.ffprobe.isEmpty() || !QFileInfo(request_.ffprobe).isExecutable())
-        return 0;
-    return std::max(0.0, ProbeDurationWithFallbacks(request_.ffprobe, request_.input, &stop));
+    return ProbeJobDuration(request_.ffprobe, request_.input, &stop);
 }
 
 } // namespace snipel

@@ -2,28 +2,17 @@
 
 #include "base/command_error.h"
 #include "process/child_registry.h"
+#include "process/file_handles.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
-#include <cerrno>
-
-#include <unistd.h>
-
 namespace snipel {
 namespace {
 
-// A program that exists and may run can still not be started when this
-// process has no file handles left for the pipes to it.
-bool outOfFileHandles() {
-    int fds[2];
-    if (::pipe(fds) == 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return false;
-    }
-    return errno == EMFILE || errno == ENFILE;
-}
+// The handles starting a program takes: its three pipes and the one that
+// tells the start, both ends each.
+constexpr int PipesOfAStart = 8;
 
 // How often a waiting run looks at its stop flag.
 constexpr int StopPollMs = 20;
@@ -39,7 +28,9 @@ QString StartFailureText(const QString& program) {
     if (!fi.isExecutable())
         return QStringLiteral("Das Programm %1 darf nicht ausgeführt werden (keine Berechtigung).")
             .arg(program);
-    if (outOfFileHandles())
+    // A program that exists and may run can still not be started when this
+    // process has no file handles left for the pipes to it.
+    if (FileHandlesLeft() < PipesOfAStart)
         return QStringLiteral("Das Programm %1 konnte nicht gestartet werden: es sind zu viele "
                               "Dateien geöffnet.")
             .arg(program);

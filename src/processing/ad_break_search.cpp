@@ -2,8 +2,6 @@
 
 #include "media/probing.h"
 
-#include <QFileInfo>
-
 namespace snipel {
 
 QStringList AdBreakSearchArguments(const QString& film) {
@@ -46,9 +44,7 @@ JobPlan AdBreakSearchJob::prepare(const StopFlag&) {
 }
 
 double AdBreakSearchJob::probeDuration(const StopFlag& stop) {
-    if (request_.ffprobe.isEmpty() || !QFileInfo(request_.ffprobe).isExecutable())
-        return 0;
-    return std::max(0.0, ProbeDurationWithFallbacks(request_.ffprobe, request_.film, &stop));
+    return ProbeJobDuration(request_.ffprobe, request_.film, &stop);
 }
 
 } // namespace snipel
