@@ -33,10 +33,14 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       conversion_(settings_, session_, jobs_, dialogs_),
       overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       cutLists_(settings_, session_, dialogs_),
+      adBreaks_(settings_, session_, store_, jobs_, dialogs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.
     cutListOpen_ = OpenCutListDatabase();
+    // Proposals belong to the film they were found in.
+    connect(&session_, &TitleSession::activationStarted, &adBreaks_, &AdBreakCommand::forgetFilm);
+    connect(&session_, &TitleSession::videoEnded, &adBreaks_, &AdBreakCommand::forgetFilm);
     connect(&settings_, &Settings::changed, this, [this](SettingKey key) {
         if (key != SettingKey::FFmpegPath)
             return;

@@ -4,6 +4,7 @@
 // that speak to the user only through the dialogs interface. main builds it,
 // then the window over it; tests build it alone and drive its commands.
 #include "config/settings.h"
+#include "core/ad_break_command.h"
 #include "core/conversion_command.h"
 #include "core/cut_list_exchange.h"
 #include "core/overlay_command.h"
@@ -61,6 +62,7 @@ public:
     OverlayCommand& overlay() { return overlay_; }
     ProgramCommands& program() { return program_; }
     CutListExchange& cutLists() { return cutLists_; }
+    AdBreakCommand& adBreaks() { return adBreaks_; }
 
 Q_SIGNALS:
     void videoCutChanged();
@@ -83,6 +85,7 @@ private:
     OverlayCommand overlay_;
     ProgramCommands program_;
     CutListExchange cutLists_;
+    AdBreakCommand adBreaks_;
     bool VideoCut_;
 };
 

@@ -3,13 +3,12 @@
 #include "base/command_error.h"
 #include "base/media_time.h"
 #include "base/whole_file.h"
+#include "cutlist/break_proposals.h"
 #include "cutlist/foreign_cut_lists.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace snipel {
 
@@ -25,10 +24,6 @@ QString notesText(const QStringList& notes) {
     if (notes.size() > Shown)
         text += QStringLiteral("\nund %1 weitere").arg(notes.size() - Shown);
     return text;
-}
-
-bool overlaps(const TNoCut& a, const TCutItem& b) {
-    return b.CutStop > b.CutStart && a.start < b.CutStop && b.CutStart < a.stop;
 }
 
 } // namespace
@@ -112,9 +107,7 @@ bool CutListExchange::importFile(const QString& file) {
     for (const TNoCut& scene : read.scenes) {
         // Added to a list, a scene that overlaps a cut already there would
         // make that part of the film two scenes: it is left to the user.
-        const bool clash =
-            !replace && std::any_of(existing.begin(), existing.end(),
-                                    [&](const TCutItem& c) { return overlaps(scene, c); });
+        const bool clash = !replace && CutOverlapping(scene, existing).has_value();
         if (clash)
             notes.append(
                 QStringLiteral("%1 bis %2: überschneidet einen Schnitt, ausgelassen")

@@ -208,6 +208,7 @@ bool CutStore::open(const QString& path) {
         CreatePosMarkerTable();
         CreateCutlistTable();
         CreateTitleIndexes();
+        CreateSearchTable();
         // Marked as ours, so that a later version can tell it from another
         // program's file.
         QSqlQuery version = run(QStringLiteral("PRAGMA user_version"), {});
@@ -321,6 +322,14 @@ void CutStore::CreateCutlistTable() {
     execSimple(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS cutlist (titel TEXT NOT NULL, cutnr INTEGER NOT NULL, "
         "cutstart BIGINT DEFAULT 0, cutstop BIGINT DEFAULT 0, PRIMARY KEY (titel, cutnr))"));
+}
+
+void CutStore::CreateSearchTable() {
+    // Kept per file, not per title: a search reads the file's content.
+    execSimple(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Werbesuche (pfad TEXT NOT NULL, verfahren TEXT NOT NULL, "
+        "groesse BIGINT NOT NULL, geaendert BIGINT NOT NULL, befund TEXT NOT NULL, "
+        "PRIMARY KEY (pfad, verfahren))"));
 }
 
 void CutStore::CreateTitleIndexes() {
@@ -502,6 +511,32 @@ qint64 CutStore::positionOf(const QString& titel, const QString& column) {
     if (!firstRow(q))
         return 0;
     return q.value(0).toLongLong();
+}
+
+std::optional<QString> CutStore::searchFindings(const FileStamp& film, const QString& method) {
+    QSqlQuery q = run(QStringLiteral("SELECT befund FROM Werbesuche WHERE pfad = :pfad AND "
+                                     "verfahren = :verfahren AND groesse = :groesse AND "
+                                     "geaendert = :geaendert"),
+                      {{QStringLiteral(":pfad"), film.path},
+                       {QStringLiteral(":verfahren"), method},
+                       {QStringLiteral(":groesse"), film.size},
+                       {QStringLiteral(":geaendert"), film.modified}});
+    if (!firstRow(q))
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void CutStore::storeSearchFindings(const FileStamp& film, const QString& method,
+                                   const QString& findings) {
+    run(QStringLiteral("INSERT INTO Werbesuche (pfad, verfahren, groesse, geaendert, befund) "
+                       "VALUES (:pfad, :verfahren, :groesse, :geaendert, :befund) ON "
+                       "CONFLICT(pfad, verfahren) DO UPDATE SET groesse = excluded.groesse, "
+                       "geaendert = excluded.geaendert, befund = excluded.befund"),
+        {{QStringLiteral(":pfad"), film.path},
+         {QStringLiteral(":verfahren"), method},
+         {QStringLiteral(":groesse"), film.size},
+         {QStringLiteral(":geaendert"), film.modified},
+         {QStringLiteral(":befund"), findings}});
 }
 
 } // namespace snipel

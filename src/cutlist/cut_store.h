@@ -42,6 +42,15 @@ QString CutStoreErrorText(int sqliteCode, const QString& databaseText);
 inline const QString ColLatestPosition = QStringLiteral("latestposition");
 inline const QString ColCurrentPosition = QStringLiteral("currentposition");
 
+// A file as it is on disk: what a finding about its content is kept under,
+// so that a changed file is looked at anew.
+struct FileStamp {
+    QString path;
+    qint64 size = 0;
+    qint64 modified = 0; // ms since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
 class CutStore {
 public:
     CutStore();
@@ -67,6 +76,7 @@ public:
     void CreatePosMarkerTable();
     void CreateCutlistTable();
     void CreateTitleIndexes();
+    void CreateSearchTable();
 
     QList<TCutItem> cutsOf(const QString& titel);
     int newCutNr(const QString& titel);
@@ -92,6 +102,12 @@ public:
     // `column` must be ColLatestPosition or ColCurrentPosition.
     void storePosition(const QString& titel, const QString& column, qint64 value);
     qint64 positionOf(const QString& titel, const QString& column);
+
+    // What a search of the film found (`method`: how it searched), as it
+    // was stored for the file as it is now; nothing when it was not, or the
+    // file has changed since.
+    std::optional<QString> searchFindings(const FileStamp& film, const QString& method);
+    void storeSearchFindings(const FileStamp& film, const QString& method, const QString& findings);
 
     // Called between the statements of a transaction with a step name;
     // lets a test stop a process in the middle of one.

@@ -72,6 +72,17 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
                       stop));
 }
 
+bool ProbeHasSound(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    return RunAndCapture(ffprobe,
+                         {QStringLiteral("-v"), QStringLiteral("error"),
+                          QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+                          QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type"),
+                          QStringLiteral("-of"), QStringLiteral("default=nk=1:nw=1"), media},
+                         stop)
+        .trimmed()
+        .startsWith(QLatin1String("audio"));
+}
+
 double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
                                   const StopFlag* stop) {
     const QStringList tail{QStringLiteral("-v"),

@@ -4,36 +4,34 @@
 
 namespace snipel {
 
-QStringList AdBreakSearchArguments(const QString& film) {
-    return {QStringLiteral("-nostdin"),
-            QStringLiteral("-progress"),
-            QStringLiteral("pipe:1"),
-            QStringLiteral("-nostats"),
-            QStringLiteral("-i"),
-            film,
-            QStringLiteral("-map"),
-            QStringLiteral("0:v:0"),
-            QStringLiteral("-map"),
-            QStringLiteral("0:a:0?"),
-            QStringLiteral("-vf"),
-            QStringLiteral("scale=160:-2,blackdetect=d=0.04:pic_th=0.98:pix_th=0.10"),
-            QStringLiteral("-af"),
-            QStringLiteral("silencedetect=n=-50dB:d=0.1"),
-            QStringLiteral("-f"),
-            QStringLiteral("null"),
-            QStringLiteral("-")};
+QStringList AdBreakSearchArguments(const QString& film, bool sound) {
+    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-progress"),
+                     QStringLiteral("pipe:1"),   QStringLiteral("-nostats"),
+                     QStringLiteral("-i"),       film,
+                     QStringLiteral("-map"),     QStringLiteral("0:v:0"),
+                     QStringLiteral("-vf"),      BlackDetectorFilter()};
+    if (sound)
+        args << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-af")
+             << SilenceDetectorFilter();
+    args << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+    return args;
 }
 
 AdBreakSearchJob::AdBreakSearchJob(AdBreakSearchRequest request, QObject* parent)
     : Job(JobKind::Search, QStringLiteral("Werbung suchen"), parent), request_(std::move(request)) {
-    connect(this, &Job::outputLine, this,
-            [this](int, const QString& line) { TakeDetectorLine(line, findings_); });
+    connect(this, &Job::outputLine, this, [this](int, const QString& line) {
+        if (reader_.take(line))
+            Q_EMIT found();
+    });
 }
 
-JobPlan AdBreakSearchJob::prepare(const StopFlag&) {
+JobPlan AdBreakSearchJob::prepare(const StopFlag& stop) {
+    const bool sound =
+        request_.ffprobe.isEmpty() || ProbeHasSound(request_.ffprobe, request_.film, &stop);
+    reader_.setSound(sound);
     JobStage s;
     s.program = request_.ffmpeg;
-    s.arguments = AdBreakSearchArguments(request_.film);
+    s.arguments = AdBreakSearchArguments(request_.film, sound);
     s.display = u'"' + request_.ffmpeg + QStringLiteral("\" ") + s.arguments.join(u' ');
     s.label = QStringLiteral("Werbung suchen");
     s.heading = QStringLiteral("Werbung wird gesucht");

@@ -3,35 +3,134 @@
 #include "base/media_time.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace snipel {
 
-void TakeDetectorLine(const QString& line, DetectorFindings& into) {
-    static const QRegularExpression black(
-        QStringLiteral("black_start:\\s*(-?[0-9.]+)\\s+black_end:\\s*(-?[0-9.]+)"));
-    static const QRegularExpression silenceStart(QStringLiteral("silence_start:\\s*(-?[0-9.]+)"));
-    static const QRegularExpression silenceEnd(QStringLiteral("silence_end:\\s*(-?[0-9.]+)"));
-    if (const QRegularExpressionMatch m = black.match(line); m.hasMatch()) {
-        into.black.append({std::max(0.0, m.captured(1).toDouble()), m.captured(2).toDouble()});
-        return;
-    }
-    if (const QRegularExpressionMatch m = silenceStart.match(line); m.hasMatch()) {
-        into.openSilence = std::max(0.0, m.captured(1).toDouble());
-        return;
-    }
-    if (const QRegularExpressionMatch m = silenceEnd.match(line);
-        m.hasMatch() && into.openSilence >= 0) {
-        into.silence.append({into.openSilence, m.captured(1).toDouble()});
-        into.openSilence = -1;
-    }
+namespace {
+
+// The sound goes through the silence detector in pieces of this many
+// samples; the frame a report hangs on tells its time to one piece.
+constexpr int SoundPiece = 480;
+// A piece's length at the lowest rate a recording's sound has (22.05 kHz).
+constexpr double PieceSeconds = 0.025;
+// Less than a frame at 50 frames per second.
+constexpr double TouchSeconds = 0.019;
+
+double clampInto(double value, double low, double high) {
+    return std::clamp(value, low, high);
 }
 
-void FinishFindings(DetectorFindings& findings, double filmSeconds) {
-    if (findings.openSilence >= 0 && filmSeconds > findings.openSilence)
-        findings.silence.append({findings.openSilence, filmSeconds});
-    findings.openSilence = -1;
+// Moves a time taken from the sound onto the nearest frame of a picture
+// whose frames begin at `frame` and follow every `length` seconds.
+double onFrame(double t, double frame, double length) {
+    if (length <= 0)
+        return t;
+    return frame + std::round((t - frame) / length) * length;
+}
+
+QString pairs(const QList<Stretch>& stretches) {
+    QStringList out;
+    for (const Stretch& s : stretches)
+        out << QString::number(s.start, 'f', 6) + u':' + QString::number(s.end, 'f', 6);
+    return out.join(u',');
+}
+
+std::optional<QList<Stretch>> stretchesOf(const QString& text) {
+    QList<Stretch> out;
+    if (text.isEmpty())
+        return out;
+    for (const QString& pair : text.split(u',')) {
+        const QStringList ends = pair.split(u':');
+        bool startOk = false;
+        bool endOk = false;
+        if (ends.size() != 2)
+            return std::nullopt;
+        const double start = ends[0].toDouble(&startOk);
+        const double end = ends[1].toDouble(&endOk);
+        if (!startOk || !endOk || end < start)
+            return std::nullopt;
+        out.append({start, end});
+    }
+    return out;
+}
+
+const QString FindingsHeader = QStringLiteral("befund1");
+
+} // namespace
+
+QString BlackDetectorFilter() {
+    return QStringLiteral("settb=AVTB,scale=160:-2:flags=fast_bilinear,"
+                          "blackdetect=d=0:pic_th=0.98:pix_th=0.10,metadata=mode=print");
+}
+
+QString SilenceDetectorFilter() {
+    return QStringLiteral("asettb=AVTB,asetnsamples=n=%1,silencedetect=n=-50dB:d=%2,"
+                          "ametadata=mode=print")
+        .arg(SoundPiece)
+        .arg(SilenceSeconds);
+}
+
+bool DetectorReader::take(const QString& line) {
+    static const QRegularExpression report(
+        QStringLiteral("\\[Parsed_(a?)metadata_\\d+ @ [^\\]]*\\]\\s*(.*)$"));
+    static const QRegularExpression frame(QStringLiteral("^frame:\\s*\\d+\\s+pts:\\s*(-?\\d+)"));
+    const QRegularExpressionMatch m = report.match(line);
+    if (!m.hasMatch())
+        return false;
+    const bool sound = !m.captured(1).isEmpty();
+    const QString what = m.captured(2).trimmed();
+    if (const QRegularExpressionMatch f = frame.match(what); f.hasMatch()) {
+        // The ticks are microseconds (the filters' first step sets them so).
+        (sound ? audioAt_ : videoAt_) = f.captured(1).toLongLong() / 1e6;
+        return false;
+    }
+    const qsizetype equals = what.indexOf(u'=');
+    if (equals < 0)
+        return false;
+    const QString key = what.left(equals);
+    bool valueOk = false;
+    const double value = what.mid(equals + 1).toDouble(&valueOk);
+    if (!sound) {
+        if (key == QLatin1String("lavfi.black_start")) {
+            blackFrom_ = std::max(0.0, videoAt_ >= 0 ? videoAt_ : value);
+        } else if (key == QLatin1String("lavfi.black_end") && blackFrom_ >= 0) {
+            const double end = videoAt_ >= 0 ? videoAt_ : value;
+            findings_.black.append({blackFrom_, std::max(blackFrom_, end)});
+            blackFrom_ = -1;
+            return true;
+        }
+        return false;
+    }
+    if (!valueOk)
+        return false;
+    // The detector's own time, to six digits, within the piece its report
+    // hangs on: a start is told once the silence has lasted, an end in the
+    // piece where the sound comes back.
+    if (key == QLatin1String("lavfi.silence_start")) {
+        const double low = audioAt_ - SilenceSeconds;
+        silenceFrom_ =
+            std::max(0.0, audioAt_ >= 0 ? clampInto(value, low, low + PieceSeconds) : value);
+    } else if (key == QLatin1String("lavfi.silence_end") && silenceFrom_ >= 0) {
+        const double end =
+            audioAt_ >= 0 ? clampInto(value, audioAt_, audioAt_ + PieceSeconds) : value;
+        findings_.silence.append({silenceFrom_, std::max(silenceFrom_, end)});
+        silenceFrom_ = -1;
+        return true;
+    }
+    return false;
+}
+
+DetectorFindings DetectorReader::finished(double filmSeconds) const {
+    DetectorFindings all = findings_;
+    if (blackFrom_ >= 0 && filmSeconds > blackFrom_)
+        all.black.append({blackFrom_, filmSeconds});
+    if (silenceFrom_ >= 0 && filmSeconds > silenceFrom_)
+        all.silence.append({silenceFrom_, filmSeconds});
+    return all;
 }
 
 QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules& rules) {
@@ -41,12 +140,18 @@ QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules&
     // begins) with the silence: those frames are the programme's.
     QList<Stretch> moments;
     for (const Stretch& b : findings.black) {
+        if (!findings.sound) {
+            moments.append(b);
+            continue;
+        }
         double together = 0;
         double quietFrom = b.end;
         double quietTo = b.start;
         for (const Stretch& s : findings.silence) {
+            // Stretches that merely touch (the sound fading a few
+            // milliseconds into the next scene) are not together.
             const double overlap = std::min(b.end, s.end) - std::max(b.start, s.start);
-            if (overlap <= 0)
+            if (overlap <= TouchSeconds)
                 continue;
             together += overlap;
             quietFrom = std::min(quietFrom, std::max(b.start, s.start));
@@ -54,8 +159,12 @@ QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules&
         }
         if (together <= 0 || together < std::min(rules.minOverlap, b.end - b.start))
             continue;
-        moments.append({quietFrom - b.start > rules.darkSlack ? quietFrom : b.start,
-                        b.end - quietTo > rules.darkSlack ? quietTo : b.end});
+        // The black's own bounds are frames; one taken from the sound is
+        // moved onto the frame nearest it.
+        const double length = rules.frameSeconds;
+        moments.append(
+            {quietFrom - b.start > rules.darkSlack ? onFrame(quietFrom, b.start, length) : b.start,
+             b.end - quietTo > rules.darkSlack ? onFrame(quietTo, b.start, length) : b.end});
     }
     std::sort(moments.begin(), moments.end(),
               [](const Stretch& a, const Stretch& b) { return a.start < b.start; });
@@ -72,6 +181,29 @@ QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules&
         i = last + 1;
     }
     return breaks;
+}
+
+QString FindingsText(const DetectorFindings& findings) {
+    return QStringList{FindingsHeader,
+                       findings.sound ? QStringLiteral("ton") : QStringLiteral("stumm"),
+                       pairs(findings.black), pairs(findings.silence)}
+        .join(u' ');
+}
+
+std::optional<DetectorFindings> FindingsFromText(const QString& text) {
+    const QStringList parts = text.split(u' ');
+    if (parts.size() != 4 || parts[0] != FindingsHeader ||
+        (parts[1] != QLatin1String("ton") && parts[1] != QLatin1String("stumm")))
+        return std::nullopt;
+    const std::optional<QList<Stretch>> black = stretchesOf(parts[2]);
+    const std::optional<QList<Stretch>> silence = stretchesOf(parts[3]);
+    if (!black || !silence)
+        return std::nullopt;
+    DetectorFindings f;
+    f.sound = parts[1] == QLatin1String("ton");
+    f.black = *black;
+    f.silence = *silence;
+    return f;
 }
 
 } // namespace snipel

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace snipel {
 
 // Seconds from the film's start, `end` exclusive.
@@ -21,16 +23,43 @@ struct Stretch {
 struct DetectorFindings {
     QList<Stretch> black;
     QList<Stretch> silence;
-    double openSilence = -1; // a silence that began and has not ended yet
+    // The film's sound was looked at (a film without sound has no silence
+    // to frame its breaks).
+    bool sound = true;
+    bool operator==(const DetectorFindings&) const = default;
 };
 
-// Takes one line of ffmpeg's log: blackdetect's "black_start:… black_end:…"
-// and silencedetect's "silence_start: …" and "silence_end: …"; other lines
-// change nothing. The words may follow a progress line's text.
-void TakeDetectorLine(const QString& line, DetectorFindings& into);
+// How long the sound must be quiet to count as silence.
+inline constexpr double SilenceSeconds = 0.1;
 
-// Closes a silence still open at the film's end.
-void FinishFindings(DetectorFindings& findings, double filmSeconds);
+// The detectors' settings: the picture decoded small and looked at on
+// microsecond ticks, black below a tenth of full brightness over 98 % of
+// it; the sound in pieces of 10 ms, silent below -50 dB for 0.1 s. Each
+// detector's frames are printed with their exact ticks: the times the
+// detectors print themselves have six digits, too few on a long film.
+QString BlackDetectorFilter();
+QString SilenceDetectorFilter();
+
+// Reads ffmpeg's log of such a pass, line by line: the frame each
+// detector's report hangs on ("frame:375 pts:15010022 …"), then the report
+// ("lavfi.black_start=…", "lavfi.silence_end=…"). Other lines change nothing.
+class DetectorReader {
+public:
+    // True when the line closed a stretch.
+    bool take(const QString& line);
+    // What was found so far.
+    const DetectorFindings& findings() const { return findings_; }
+    // Everything found, a stretch still open running to the film's end.
+    DetectorFindings finished(double filmSeconds) const;
+    void setSound(bool sound) { findings_.sound = sound; }
+
+private:
+    DetectorFindings findings_;
+    double videoAt_ = -1;
+    double audioAt_ = -1;
+    double blackFrom_ = -1;
+    double silenceFrom_ = -1;
+};
 
 struct BreakRules {
     double minBreak = 20;    // a break is at least this long
@@ -38,6 +67,9 @@ struct BreakRules {
     double maxSpot = 120;    // framing moments this close belong to one break
     double minOverlap = 0.1; // black and silence together at least this long
     double darkSlack = 0.5;  // black this far past the silence is the programme's
+    // A frame's length: a bound taken from the sound is moved onto the
+    // nearest frame (0: left where the sound puts it).
+    double frameSeconds = 0;
 };
 
 // The proposed breaks, in order: from the first black frame of the first
@@ -45,7 +77,13 @@ struct BreakRules {
 // [start, stop) as the cut list keeps scenes), so that nothing of the break
 // stays and the programme's first frame after it is kept. Where the black
 // goes on well past the silence, into a dark programme scene with sound,
-// the bound is where the silence ends (or begins).
+// the bound is where the silence ends (or begins). Without sound, black
+// moments alone frame the breaks.
 QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules& rules = {});
+
+// The findings as a line of text for the cache, and back; nothing when the
+// text is not such a line.
+QString FindingsText(const DetectorFindings& findings);
+std::optional<DetectorFindings> FindingsFromText(const QString& text);
 
 } // namespace snipel

@@ -10,27 +10,62 @@ using namespace snipel;
 
 namespace {
 
-TEST(AdBreaks, TheDetectorsLinesAreReadWhereverTheyStand) {
-    DetectorFindings f;
+TEST(AdBreaks, TheDetectorsReportsAreReadOnTheTicksOfTheirFrames) {
+    DetectorReader reader;
+    int closed = 0;
     for (const char* line :
-         {"[blackdetect @ 0x55] black_start:99.96 black_end:100.4 black_duration:0.44",
-          "frame=  250 fps=0.0 q=-0.0 size=N/A time=00:00:10.00 bitrate=N/A speed=25x    "
-          "[silencedetect @ 0x56] silence_start: 99.9",
-          "[silencedetect @ 0x56] silence_end: 100.52 | silence_duration: 0.62",
-          "[silencedetect @ 0x56] silence_end: 3 | silence_duration: 1", // no start: nothing
+         {"[Parsed_ametadata_3 @ 0x56] frame:0    pts:0 pts_time:0",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_start=-0.02", // before the film: from 0
+          "[Parsed_metadata_3 @ 0x55] frame:0    pts:0 pts_time:0",
+          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=0",
+          "[Parsed_metadata_3 @ 0x55] frame:5    pts:200000 pts_time:0.2",
+          "[Parsed_metadata_3 @ 0x55] lavfi.black_end=0.2",
+          "[Parsed_ametadata_3 @ 0x56] frame:200  pts:2000000 pts_time:2",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=2.00312",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_duration=2.00312",
           "[libx264 @ 0x57] frame I:1 Avg QP:20.00 size: 1234",
-          "[silencedetect @ 0x56] silence_start: -0.02",
-          "[blackdetect @ 0x55] black_start:0 black_end:0.2 black_duration:0.2",
-          "[silencedetect @ 0x56] silence_end: 2 | silence_duration: 2.02",
-          "[silencedetect @ 0x56] silence_start: 598.5"}) {
-        TakeDetectorLine(QString::fromUtf8(line), f);
+          "[blackdetect @ 0x58] black_start:99.96 black_end:100.4 black_duration:0.44",
+          // Far into a long film the detectors' own six digits say less
+          // than the frame the report hangs on.
+          "[Parsed_metadata_3 @ 0x55] frame:308640 pts:12345600000 pts_time:12345.6",
+          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=12345.6",
+          "[Parsed_ametadata_3 @ 0x56] frame:1234571 pts:12345710000 pts_time:12345.7",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_start=12345.6",
+          "[Parsed_metadata_3 @ 0x55] frame:308650 pts:12346000000 pts_time:12346",
+          "[Parsed_metadata_3 @ 0x55] lavfi.black_end=12346",
+          "[Parsed_ametadata_3 @ 0x56] frame:1234602 pts:12346020000 pts_time:12346",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=12346",
+          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=12346.5", // no start: nothing
+          "[Parsed_metadata_3 @ 0x55] frame:310000 pts:12400000000 pts_time:12400",
+          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=12400"}) {
+        closed += reader.take(QString::fromUtf8(line)) ? 1 : 0;
     }
-    FinishFindings(f, 600);
-    EXPECT_EQ(f.black, (QList<Stretch>{{99.96, 100.4}, {0, 0.2}}));
-    // The one open at the end runs to the film's end; the one that began
-    // before the film (a negative start) from its start.
-    EXPECT_EQ(f.silence, (QList<Stretch>{{99.9, 100.52}, {0, 2}, {598.5, 600}}));
-    EXPECT_EQ(f.openSilence, -1);
+    EXPECT_EQ(closed, 4);
+    const DetectorFindings f = reader.finished(12401);
+    // The one open at the end runs to the film's end.
+    EXPECT_EQ(f.black, (QList<Stretch>{{0, 0.2}, {12345.6, 12346}, {12400, 12401}}));
+    ASSERT_EQ(f.silence.size(), 2);
+    EXPECT_EQ(f.silence[0], (Stretch{0, 2.00312}));
+    // Told 0.1 s after it began, in the piece of sound at 12345.71 s.
+    EXPECT_NEAR(f.silence[1].start, 12345.61, 0.001);
+    EXPECT_NEAR(f.silence[1].end, 12346.02, 0.001);
+    EXPECT_EQ(reader.findings().black.size(), 2); // the open one not yet
+}
+
+TEST(AdBreaks, WhatWasFoundIsKeptAsTextAndReadBack) {
+    DetectorFindings f;
+    f.black = {{15.010022, 15.530022}, {99.45, 103.45}};
+    f.silence = {{15.0119, 15.5282}};
+    EXPECT_EQ(FindingsFromText(FindingsText(f)), f);
+    f.sound = false;
+    f.silence.clear();
+    EXPECT_EQ(FindingsFromText(FindingsText(f)), f);
+    EXPECT_EQ(FindingsFromText(FindingsText(DetectorFindings{})), DetectorFindings{});
+    for (const char* bad : {"", "befund1 ton", "befund2 ton  ", "befund1 laut  ",
+                            "befund1 ton 1:2,3 ", "befund1 ton 2:1 ", "befund1 ton x:1 "}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(FindingsFromText(QString::fromUtf8(bad)).has_value());
+    }
 }
 
 TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
@@ -40,6 +75,8 @@ TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
         QList<Stretch> black;
         QList<Stretch> silence;
         QList<TNoCut> breaks;
+        double frameSeconds = 0;
+        bool sound = true;
     };
     const Case cases[] = {
         {"a break framed by two moments: from the first black frame to after the last",
@@ -76,6 +113,17 @@ TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
          {{100, 100.4}, {160, 160.4}, {1000, 1000.4}, {1045, 1045.4}},
          {{at(100), at(160.4)}, {at(1000), at(1045.4)}}},
         {"too short to be a break", {{100, 100.4}, {110, 110.4}}, {{100, 100.4}, {110, 110.4}}, {}},
+        {"a bound taken from the sound sits on the nearest frame",
+         {{100, 100.4}, {160, 163}},
+         {{100, 100.4}, {159.98, 160.413}},
+         {{at(100), at(160.4)}},
+         0.04},
+        {"without sound the black alone frames the breaks",
+         {{100, 100.4}, {160, 160.6}},
+         {},
+         {{at(100), at(160.6)}},
+         0,
+         false},
         {"moments all through a long stretch are no break",
          {{0, 0.4},
           {100, 100.4},
@@ -100,7 +148,10 @@ TEST(AdBreaks, BlackAndSilentMomentsCloseTogetherFrameABreak) {
         DetectorFindings f;
         f.black = c.black;
         f.silence = c.silence;
-        EXPECT_EQ(ProposedBreaks(f), c.breaks);
+        f.sound = c.sound;
+        BreakRules rules;
+        rules.frameSeconds = c.frameSeconds;
+        EXPECT_EQ(ProposedBreaks(f, rules), c.breaks);
     }
 }
 
@@ -165,12 +216,11 @@ TEST_F(AdBreakSearch, OneDecodingPassFindsTheBreakToTheFrameAndNoProgrammeScene)
     DetectorFindings findings;
     QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
         outcome = o;
-        findings = job->findings();
+        findings = job->reader().finished(test::mediaDuration(film));
     });
     centre.start(job);
     ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 60000));
     ASSERT_EQ(outcome->end, JobOutcome::End::Succeeded);
-    FinishFindings(findings, test::mediaDuration(film));
 
     // Positions as the player shows them: from the film's first timestamp.
     const QList<double> frames = test::packetTimes(film, QStringLiteral("v:0"));
@@ -182,10 +232,12 @@ TEST_F(AdBreakSearch, OneDecodingPassFindsTheBreakToTheFrameAndNoProgrammeScene)
     BreakRules rules;
     rules.minBreak = 5;
     rules.maxSpot = 30;
+    rules.frameSeconds = 0.04;
     const QList<TNoCut> breaks = ProposedBreaks(findings, rules);
     ASSERT_EQ(breaks.size(), 1) << findings.black.size() << " " << findings.silence.size();
-    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].start), firstBlack, 0.041);
-    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].stop), firstProgramme, 0.041);
+    // On the frames themselves: the first black one, the programme's first.
+    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].start), firstBlack, 0.001);
+    EXPECT_NEAR(SecondsFromMediaTime(breaks[0].stop), firstProgramme, 0.001);
     // The dark scene with sound right after the break was seen as black, run
     // on from the break's own black; the break ends where the silence does.
     // The quiet scene was seen as silent. Neither made a break.
