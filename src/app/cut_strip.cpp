@@ -41,6 +41,7 @@ void CutStrip::pbPaint(QPainter& p) {
         return;
     const CutEditor& editor = session_.editor();
     drawKeyframes(p);
+    drawProposals(p);
     SchnitteZeichnen(p);
     drawCopyCuts(p);
     if (editor.FCutStartSet())
@@ -118,6 +119,25 @@ void CutStrip::drawCopyCuts(QPainter& p) {
         p.fillRect(QRect(QPoint(x1, 1), QPoint(std::max(x1, x2 - 1), 4)), cut);
         p.setPen(QPen(cut, 1));
         p.drawLine(x1, 0, x1, height() - 2);
+    }
+}
+
+void CutStrip::setProposals(const QList<TNoCut>& proposals) {
+    if (proposals_ == proposals)
+        return;
+    proposals_ = proposals;
+    update();
+}
+
+void CutStrip::drawProposals(QPainter& p) {
+    const qint64 dauer = session_.Dauer();
+    if (dauer <= 0 || StripScaleWidth(width()) < 1)
+        return;
+    // At least a column wide, so a short break on a long film still shows.
+    for (const TNoCut& b : proposals_) {
+        const int x1 = StripMarkPixelOf(b.start, dauer, width());
+        const int x2 = std::max(x1 + 1, StripMarkPixelOf(b.stop, dauer, width()));
+        p.fillRect(QRect(QPoint(x1, 1), QPoint(x2 - 1, height() - 2)), ProposalColour);
     }
 }
 

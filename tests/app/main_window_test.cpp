@@ -96,9 +96,14 @@ private Q_SLOTS:
                               "Schnittliste importieren…", "Schnittliste exportieren…", "-",
                               "ffmpeg download", "Programm beenden"}));
         QCOMPARE(entries(menus[1]),
-                 (QStringList{"Schnitte verarbeiten >", "Audio aus ganzem Film extrahieren", "-",
-                              "Einstellungen", "Texteinblendung", "Video konvertieren",
-                              "Video konvertieren MPG"}));
+                 (QStringList{"Schnitte verarbeiten >", "Werbung >",
+                              "Audio aus ganzem Film extrahieren", "-", "Einstellungen",
+                              "Texteinblendung", "Video konvertieren", "Video konvertieren MPG"}));
+        QCOMPARE(entries(submenu(menus[1], QStringLiteral("Werbung"))),
+                 (QStringList{"Werbung suchen", "-", "zum nächsten Vorschlag [Ctrl+Shift+Right]",
+                              "zum vorigen Vorschlag [Ctrl+Shift+Left]", "-",
+                              "Vorschlag übernehmen [Ctrl+Shift+Return]",
+                              "alle Vorschläge übernehmen", "Vorschläge verwerfen"}));
         QCOMPARE(
             entries(submenu(menus[1], QStringLiteral("Schnitte verarbeiten"))),
             (QStringList{"Vorschau ohne markierte Szenen [V]", "-", "markierte Szenen entfernen",
@@ -112,8 +117,8 @@ private Q_SLOTS:
         const auto* popup = control<QMenu>(*w, "PopupMenu");
         QCOMPARE(entries(popup),
                  (QStringList{"Datei laden", "Ansicht >", "-", "Schnitte verarbeiten >",
-                              "Audio aus ganzem Film extrahieren", "-", "Positionen >", "-",
-                              "Mauszeiger ein", "Mauszeiger aus", "-", "Einstellungen", "-",
+                              "Werbung >", "Audio aus ganzem Film extrahieren", "-", "Positionen >",
+                              "-", "Mauszeiger ein", "Mauszeiger aus", "-", "Einstellungen", "-",
                               "Hilfe", "Video beenden", "Programm beenden"}));
         QCOMPARE(entries(submenu(popup, QStringLiteral("Positionen"))),
                  (QStringList{"Position speichern [Ctrl+S]", "zur gespeicherten Position [Ctrl+P]",

@@ -9,6 +9,7 @@
 #include "app/frame_keeper.h"
 #include "app/job_display.h"
 #include "app/scene_notice.h"
+#include "app/search_display.h"
 #include "app/status_bar.h"
 #include "app/text_options_dialog.h"
 #include "app/track_bar.h"
@@ -80,6 +81,8 @@ void TFormPlayWin::createControls() {
     statusBarPanels = new StatusBar(central);
     statusBarPanels->setPanelControl(1, transport_->playButton());
     statusBarPanels->setPanelControl(3, transport_->volumeSlider());
+    searchDisplay_ = new SearchDisplay(statusBarPanels);
+    statusBarPanels->setPanelControl(2, searchDisplay_);
     column->addWidget(statusBarPanels);
     setCentralWidget(central);
 
@@ -193,6 +196,20 @@ void TFormPlayWin::connectModels() {
             [this](const QString& text) { statusBarPanels->setPanelText(2, text); });
     connect(&conversion, &ConversionCommand::ended, this,
             [this](const QString& text) { runCommand([this, text] { ThreadFinished(text); }); });
+    AdBreakCommand& breaks = core_.adBreaks();
+    connect(&breaks, &AdBreakCommand::proposalsChanged, this, [this] {
+        pnl_bottom->strip()->setProposals(core_.adBreaks().proposals());
+        ActionList1Update();
+    });
+    connect(&breaks, &AdBreakCommand::searchStarted, this, [this](Job* job) {
+        searchDisplay_->follow(job);
+        statusBarPanels->setPanelText(2, QStringLiteral("Werbung wird gesucht …"));
+    });
+    connect(&breaks, &AdBreakCommand::searchEnded, this, [this](const QString& text) {
+        statusBarPanels->setPanelText(2, text);
+        ActionList1Update();
+    });
+    connect(searchDisplay_->abortButton(), &QPushButton::clicked, &breaks, &AdBreakCommand::abort);
     OverlayCommand& overlay = core_.overlay();
     connect(&overlay, &OverlayCommand::statusText, this,
             [this](const QString& text) { statusBarPanels->setPanelText(2, text); });

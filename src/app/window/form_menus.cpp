@@ -36,6 +36,17 @@ void TFormPlayWin::createActions() {
          "Schnittliste importieren…", "", false},
         {&TFormPlayWin::ac_SchnittlisteExportieren, "ac_SchnittlisteExportieren",
          "Schnittliste exportieren…", "", false},
+        {&TFormPlayWin::ac_WerbungSuchen, "ac_WerbungSuchen", "Werbung suchen", "", true},
+        {&TFormPlayWin::ac_naechsterVorschlag, "ac_naechsterVorschlag", "zum nächsten Vorschlag",
+         "Ctrl+Shift+Right", false},
+        {&TFormPlayWin::ac_vorigerVorschlag, "ac_vorigerVorschlag", "zum vorigen Vorschlag",
+         "Ctrl+Shift+Left", false},
+        {&TFormPlayWin::ac_VorschlagUebernehmen, "ac_VorschlagUebernehmen", "Vorschlag übernehmen",
+         "Ctrl+Shift+Return", false},
+        {&TFormPlayWin::ac_alleVorschlaegeUebernehmen, "ac_alleVorschlaegeUebernehmen",
+         "alle Vorschläge übernehmen", "", false},
+        {&TFormPlayWin::ac_VorschlaegeVerwerfen, "ac_VorschlaegeVerwerfen", "Vorschläge verwerfen",
+         "", false},
         {&TFormPlayWin::ac_markierteSzenenEntfernen, "ac_markierteSzenenEntfernen",
          "markierte Szenen entfernen", "", false},
         {&TFormPlayWin::ac_markierteSzenenAlsEinzelneVideosSpeichern,
@@ -126,7 +137,13 @@ void TFormPlayWin::createActions() {
                        popupmen_Mauszeigerein,
                        popupmen_Mauszeigeraus,
                        ac_SchnittlisteImportieren,
-                       ac_SchnittlisteExportieren}) {
+                       ac_SchnittlisteExportieren,
+                       ac_WerbungSuchen,
+                       ac_naechsterVorschlag,
+                       ac_vorigerVorschlag,
+                       ac_VorschlagUebernehmen,
+                       ac_alleVorschlaegeUebernehmen,
+                       ac_VorschlaegeVerwerfen}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -168,6 +185,12 @@ void TFormPlayWin::createActions() {
     bind(popupmen_Mauszeigeraus, &TFormPlayWin::popupmen_MauszeigerausClick);
     bind(ac_SchnittlisteImportieren, &TFormPlayWin::ac_SchnittlisteImportierenExecute);
     bind(ac_SchnittlisteExportieren, &TFormPlayWin::ac_SchnittlisteExportierenExecute);
+    bind(ac_WerbungSuchen, &TFormPlayWin::ac_WerbungSuchenExecute);
+    bind(ac_naechsterVorschlag, &TFormPlayWin::ac_naechsterVorschlagExecute);
+    bind(ac_vorigerVorschlag, &TFormPlayWin::ac_vorigerVorschlagExecute);
+    bind(ac_VorschlagUebernehmen, &TFormPlayWin::ac_VorschlagUebernehmenExecute);
+    bind(ac_alleVorschlaegeUebernehmen, &TFormPlayWin::ac_alleVorschlaegeUebernehmenExecute);
+    bind(ac_VorschlaegeVerwerfen, &TFormPlayWin::ac_VorschlaegeVerwerfenExecute);
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }
@@ -182,6 +205,18 @@ void TFormPlayWin::createMenus() {
         scenes->addAction(ac_markierteSzenenAlsNeuenFilmSpeichern);
         scenes->addSeparator();
         scenes->addAction(ac_markierteSzenenAlsEinzelneAudio_mp3);
+    };
+    const auto addBreaksMenu = [this](QMenu* menu) {
+        QMenu* breaks = menu->addMenu(QStringLiteral("Werbung"));
+        breaks->setObjectName(QStringLiteral("mm_Werbung"));
+        breaks->addAction(ac_WerbungSuchen);
+        breaks->addSeparator();
+        breaks->addAction(ac_naechsterVorschlag);
+        breaks->addAction(ac_vorigerVorschlag);
+        breaks->addSeparator();
+        breaks->addAction(ac_VorschlagUebernehmen);
+        breaks->addAction(ac_alleVorschlaegeUebernehmen);
+        breaks->addAction(ac_VorschlaegeVerwerfen);
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
@@ -201,6 +236,7 @@ void TFormPlayWin::createMenus() {
     QMenu* bearbeiten = bar->addMenu(QStringLiteral("Bearbeiten"));
     bearbeiten->setObjectName(QStringLiteral("mm_Bearbeiten"));
     addScenesMenu(bearbeiten);
+    addBreaksMenu(bearbeiten);
     bearbeiten->addAction(ac_AudioausganzemFilmextrahieren);
     bearbeiten->addSeparator()->setEnabled(false);
     bearbeiten->addAction(ac_Einstellungen);
@@ -225,6 +261,7 @@ void TFormPlayWin::createMenus() {
         popupView->addAction(a);
     PopupMenu->addSeparator();
     addScenesMenu(PopupMenu);
+    addBreaksMenu(PopupMenu);
     PopupMenu->addAction(ac_AudioFromWholeVideo);
     PopupMenu->addSeparator();
     QMenu* positions = PopupMenu->addMenu(QStringLiteral("Positionen"));

@@ -33,6 +33,7 @@ class Job;
 class JobDisplay;
 class MpvVideoWindow;
 class SceneNotice;
+class SearchDisplay;
 class StatusBar;
 class Tfrm_Einstellungen;
 class Tfrm_TrackBar;
@@ -127,6 +128,14 @@ private Q_SLOTS:
     void ac_SchnittlisteImportierenExecute();
     void ac_SchnittlisteExportierenExecute();
 
+    // Ad breaks
+    void ac_WerbungSuchenExecute();
+    void ac_naechsterVorschlagExecute();
+    void ac_vorigerVorschlagExecute();
+    void ac_VorschlagUebernehmenExecute();
+    void ac_alleVorschlaegeUebernehmenExecute();
+    void ac_VorschlaegeVerwerfenExecute();
+
     // Conversion
     void ac_videokonvertierenExecute();
     void ac_videokonvertierenMPGExecute();
@@ -190,6 +199,8 @@ private:
     void showStoppedAt(qint64 target);
     // To the keyframe before or after the position, paused there.
     void jumpToKeyframe(bool forward);
+    // To the proposal bound before or after the position, paused there.
+    void jumpToProposal(bool forward);
     // The preview has ended (by the user or the player): the command and
     // the status bar say so.
     void showPreviewEnded();
@@ -247,6 +258,7 @@ private:
     CutPanel* pnl_bottom = nullptr;
     JobDisplay* jobDisplay_ = nullptr;
     SceneNotice* notice_ = nullptr;
+    SearchDisplay* searchDisplay_ = nullptr;
     Tfrm_textoptionen* textOptions_ = nullptr;
     Tfrm_Einstellungen* settingsDialog_ = nullptr;
     Tfrm_TrackBar* frm_TrackBar = nullptr;
@@ -268,6 +280,12 @@ private:
     QAction* ac_ProgrammBeenden = nullptr;
     QAction* ac_SchnittlisteImportieren = nullptr;
     QAction* ac_SchnittlisteExportieren = nullptr;
+    QAction* ac_WerbungSuchen = nullptr;
+    QAction* ac_naechsterVorschlag = nullptr;
+    QAction* ac_vorigerVorschlag = nullptr;
+    QAction* ac_VorschlagUebernehmen = nullptr;
+    QAction* ac_alleVorschlaegeUebernehmen = nullptr;
+    QAction* ac_VorschlaegeVerwerfen = nullptr;
     QAction* ac_markierteSzenenEntfernen = nullptr;
     QAction* ac_markierteSzenenAlsEinzelneVideosSpeichern = nullptr;
     QAction* ac_markierteSzenenAlsNeuenFilmSpeichern = nullptr;

@@ -315,6 +315,13 @@ void TFormPlayWin::ActionList1Update() {
     // The cut list is the film's: exchanged while one is open.
     for (QAction* a : {ac_SchnittlisteImportieren, ac_SchnittlisteExportieren})
         setCommandEnabled(a, graphActive() && !core_.session().activating());
+    // A search reads the film with ffmpeg; the proposals are the film's.
+    const AdBreakCommand& breaks = core_.adBreaks();
+    setCommandEnabled(ac_WerbungSuchen, breaks.searching() || (s.positions && core_.VideoCut()));
+    ac_WerbungSuchen->setChecked(breaks.searching());
+    for (QAction* a : {ac_naechsterVorschlag, ac_vorigerVorschlag, ac_VorschlagUebernehmen,
+                       ac_alleVorschlaegeUebernehmen, ac_VorschlaegeVerwerfen})
+        setCommandEnabled(a, s.positions && !breaks.proposals().isEmpty());
     setCommandEnabled(ac_AudioausganzemFilmextrahieren, s.audioFromWholeVideo);
     setCommandEnabled(ac_AudioFromWholeVideo, s.audioFromWholeVideo);
     setCommandEnabled(ac_nurVideofenster, s.nurVideofenster);

@@ -1,0 +1,51 @@
+// "Werbung suchen" and its proposals: the search, the ways from bound to
+// bound, and taking proposals over as cuts.
+#include "app/window/form_play_win.h"
+
+#include "app/cut_panel.h"
+#include "core/core.h"
+
+#include <QAction>
+
+namespace snipel {
+
+void TFormPlayWin::ac_WerbungSuchenExecute() {
+    core_.adBreaks().ac_WerbungSuchenExecute();
+    ActionList1Update(); // the action's check follows the search, not the click
+}
+
+void TFormPlayWin::jumpToProposal(bool forward) {
+    if (!graphActive())
+        return;
+    MpvPlayer& player = core_.player();
+    const std::optional<qint64> bound = core_.adBreaks().proposalBound(player.position(), forward);
+    if (!bound)
+        return;
+    gotoPosition(*bound, false);
+    player.pause();
+    showStoppedAt(*bound);
+}
+
+void TFormPlayWin::ac_naechsterVorschlagExecute() {
+    jumpToProposal(true);
+}
+
+void TFormPlayWin::ac_vorigerVorschlagExecute() {
+    jumpToProposal(false);
+}
+
+void TFormPlayWin::ac_VorschlagUebernehmenExecute() {
+    if (core_.adBreaks().ac_VorschlagUebernehmenExecute(core_.player().position()))
+        pnl_bottom->reloadCutList();
+}
+
+void TFormPlayWin::ac_alleVorschlaegeUebernehmenExecute() {
+    if (core_.adBreaks().ac_alleVorschlaegeUebernehmenExecute())
+        pnl_bottom->reloadCutList();
+}
+
+void TFormPlayWin::ac_VorschlaegeVerwerfenExecute() {
+    core_.adBreaks().ac_VorschlaegeVerwerfenExecute();
+}
+
+} // namespace snipel
