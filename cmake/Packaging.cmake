@@ -18,5 +18,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # driver; the text overlay finds its fonts by name; mpv draws with OpenGL.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "ffmpeg, libqt6sql6-sqlite, fonts-dejavu-core, fonts-liberation2, libgl1-mesa-dri, shared-mime-info")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, comskip")
 include(CPack)

@@ -12,6 +12,8 @@ packages=(
   # the text overlay: fonts found by name, a family with the metrics of Arial and Times
   libfontconfig-dev fonts-liberation2
   ffmpeg
+  # "Werbung suchen" asks comskip where it is installed (the package recommends it)
+  comskip
   # tests: GoogleTest, a headless X server with a window manager, the German locale
   libgtest-dev xvfb xauth openbox locales
   # benchmarks: clicks from outside, the accessibility walk, mpv to compare with

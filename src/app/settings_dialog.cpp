@@ -178,6 +178,24 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
         lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
         cb_SchnittePruefen->setEnabled(id != 0);
     });
+    cb_Kapitelmarken = new QCheckBox(
+        QStringLiteral("Beim Entfernen eine Kapitelmarke an jeden Übergang setzen"), this);
+    cb_Kapitelmarken->setObjectName(QStringLiteral("cb_Kapitelmarken"));
+    cb_Kapitelmarken->setToolTip(
+        QStringLiteral("„markierte Szenen entfernen“ gibt dem Ergebnis ein Kapitel je Teil, so "
+                       "dass ein Player von Übergang zu Übergang springen kann (MP4, MOV, MKV "
+                       "und WebM; andere Formate nehmen keine Kapitel auf)."));
+    // comskip knows logos and more than black and silence; where it is not
+    // installed the choice is shown but cannot be made.
+    cb_WerbungMitComskip = new QCheckBox(
+        QStringLiteral("Werbung mit comskip suchen (erkennt auch Senderlogos)"), this);
+    cb_WerbungMitComskip->setObjectName(QStringLiteral("cb_WerbungMitComskip"));
+    cb_WerbungMitComskip->setToolTip(
+        ComskipExe().isEmpty()
+            ? QStringLiteral("comskip ist nicht installiert (Debian-Paket „comskip“); gesucht "
+                             "wird mit ffmpeg nach schwarzen, stillen Stellen.")
+            : QStringLiteral("Ohne comskip sucht Snipel mit ffmpeg nach Stellen, an denen das "
+                             "Bild schwarz und der Ton still ist."));
     auto* audioModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Audio"), "rgAudioKonvMode",
                    {QStringLiteral("amCopy"), QStringLiteral("amCBR"), QStringLiteral("amVBR")}, 1,
@@ -216,6 +234,8 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     modesAndHint->addLayout(modes);
     modesAndHint->addWidget(hint);
     modesAndHint->addWidget(cb_SchnittePruefen);
+    modesAndHint->addWidget(cb_Kapitelmarken);
+    modesAndHint->addWidget(cb_WerbungMitComskip);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_texteinblendung);
     buttons->addStretch();
@@ -364,6 +384,10 @@ void Tfrm_Einstellungen::FormShow() {
     cb_FitVideoForm->setChecked(settings_.fitVideoForm());
     cb_SchnittePruefen->setChecked(settings_.SchnittePruefen());
     cb_SchnittePruefen->setEnabled(rgVideoKonvMode->checkedId() != 0);
+    cb_Kapitelmarken->setChecked(settings_.Kapitelmarken());
+    const bool comskip = !ComskipExe().isEmpty();
+    cb_WerbungMitComskip->setEnabled(comskip);
+    cb_WerbungMitComskip->setChecked(comskip && settings_.WerbungMitComskip());
     shown_ = remember();
     btn_OK->setFocus();
 }
@@ -435,6 +459,9 @@ void Tfrm_Einstellungen::btn_OKClick() {
         settings_.setAudioKonvertierungsmode(rgAudioKonvMode->checkedId());
     settings_.setFitVideoForm(cb_FitVideoForm->isChecked());
     settings_.setSchnittePruefen(cb_SchnittePruefen->isChecked());
+    settings_.setKapitelmarken(cb_Kapitelmarken->isChecked());
+    if (cb_WerbungMitComskip->isEnabled())
+        settings_.setWerbungMitComskip(cb_WerbungMitComskip->isChecked());
     picture_.SaveProcAmpToSettings(); // nothing without a video
     if (outputFolderPickedNow_)
         Q_EMIT outputFolderPicked(pickedOutputFolder_);

@@ -111,6 +111,8 @@ private:
     QRadioButton* rb_speicherortNachfragen = nullptr;
     QCheckBox* cb_FitVideoForm = nullptr;
     QCheckBox* cb_SchnittePruefen = nullptr;
+    QCheckBox* cb_Kapitelmarken = nullptr;
+    QCheckBox* cb_WerbungMitComskip = nullptr;
     QButtonGroup* rgVideoKonvMode = nullptr;
     QLabel* lb_VideoKonvModeHinweis = nullptr;
     QButtonGroup* rgAudioKonvMode = nullptr;

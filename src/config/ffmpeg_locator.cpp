@@ -27,4 +27,8 @@ QString FFmpegDirFrom(const QString& configured) {
     return WithSlash(TrimBlanks(configured));
 }
 
+QString ComskipExe() {
+    return QStandardPaths::findExecutable(QStringLiteral("comskip"));
+}
+
 } // namespace snipel

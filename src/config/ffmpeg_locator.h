@@ -16,6 +16,9 @@ QString DefaultFFmpegDir(const QString& programDir);
 // missing: a folder typed without its "/" still finds the programs.
 QString FFmpegDirFrom(const QString& configured);
 
+// comskip, the ad detector, where it is installed on PATH; empty when not.
+QString ComskipExe();
+
 // True when `path` names an existing program file we may run.
 bool IsRunnableFile(const QString& path);
 

@@ -52,6 +52,24 @@ void Settings::setSchnittePruefen(bool prove) {
     Q_EMIT changed(SettingKey::SchnittePruefen);
 }
 
+bool Settings::Kapitelmarken() const {
+    return IniReadBool(SettingsDir(), SecSettings, key::Kapitelmarken, false);
+}
+
+void Settings::setKapitelmarken(bool marks) {
+    IniWriteBool(SettingsDir(), SecSettings, key::Kapitelmarken, marks);
+    Q_EMIT changed(SettingKey::Kapitelmarken);
+}
+
+bool Settings::WerbungMitComskip() const {
+    return IniReadBool(SettingsDir(), SecSettings, key::WerbungMitComskip, true);
+}
+
+void Settings::setWerbungMitComskip(bool comskip) {
+    IniWriteBool(SettingsDir(), SecSettings, key::WerbungMitComskip, comskip);
+    Q_EMIT changed(SettingKey::WerbungMitComskip);
+}
+
 bool Settings::fitVideoForm() const {
     return IniReadBool(SettingsDir(), SecSettings, key::FitVideoForm, false);
 }

@@ -18,6 +18,8 @@ enum class SettingKey {
     VideoKonvertierungsmode,
     AudioKonvertierungsmode,
     SchnittePruefen,
+    Kapitelmarken,
+    WerbungMitComskip,
     Zuletztgesehen,
     ProcessId,
     FFmpegPath,
@@ -70,6 +72,12 @@ public:
     // source's frames before it counts as saved.
     bool SchnittePruefen() const; // default true
     void setSchnittePruefen(bool prove);
+    // A removal's result gets a chapter at each join.
+    bool Kapitelmarken() const; // default false
+    void setKapitelmarken(bool marks);
+    // "Werbung suchen" asks comskip where it is installed.
+    bool WerbungMitComskip() const; // default true
+    void setWerbungMitComskip(bool comskip);
     int AudioKonvertierungsmode() const; // default 0
     void setAudioKonvertierungsmode(int mode);
     // The video loaded last: the user's home folder when none is kept, or

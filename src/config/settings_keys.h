@@ -19,6 +19,8 @@ inline const QString FitVideoForm = QStringLiteral("fitVideoForm");
 inline const QString VideoKonvertierungsmode = QStringLiteral("VideoKonvertierungsmode");
 inline const QString AudioKonvertierungsmode = QStringLiteral("AudioKonvertierungsmode");
 inline const QString SchnittePruefen = QStringLiteral("SchnittePruefen");
+inline const QString Kapitelmarken = QStringLiteral("Kapitelmarken");
+inline const QString WerbungMitComskip = QStringLiteral("WerbungMitComskip");
 inline const QString Zuletztgesehen = QStringLiteral("zuletztgesehen");
 inline const QString ProcessId = QStringLiteral("processid");
 // "directories"

@@ -3,18 +3,23 @@
 #include "base/command_error.h"
 #include "base/media_time.h"
 #include "config/ffmpeg_locator.h"
+#include "config/paths.h"
 #include "cutlist/break_proposals.h"
+#include "cutlist/foreign_cut_lists.h"
 #include "process/process_runner.h"
 #include "processing/ad_break_search.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace snipel {
 
 namespace {
 
 const QString FfmpegMethod = QStringLiteral("ffmpeg");
+const QString ComskipMethod = QStringLiteral("comskip");
 
 QString clock(qint64 t) {
     return ElapsedClock(t / 10'000);
@@ -26,7 +31,7 @@ QString span(const TNoCut& p) {
 
 // What a search found, for the box at its end.
 QString foundText(const QList<TNoCut>& proposals, const DetectorFindings& findings,
-                  bool fromEarlier) {
+                  bool fromEarlier, bool byComskip) {
     QString text;
     if (proposals.isEmpty()) {
         text = QStringLiteral("Werbung suchen: keine Werbepause gefunden.\n\nEine Werbepause "
@@ -52,6 +57,8 @@ QString foundText(const QList<TNoCut>& proposals, const DetectorFindings& findin
     if (!findings.sound)
         text += QStringLiteral("\n\nDer Film hat keinen Ton: gesucht wurde nur nach schwarzen "
                                "Bildern, auch dunkle Szenen des Films können darunter sein.");
+    if (byComskip)
+        text += QStringLiteral("\n\nGefunden von comskip.");
     if (fromEarlier)
         text += QStringLiteral("\n\n(Aus der früheren Suche in dieser Datei.)");
     return text;
@@ -92,6 +99,18 @@ void AdBreakCommand::propose(const DetectorFindings& findings) {
     Q_EMIT proposalsChanged();
 }
 
+void AdBreakCommand::proposeEditList(const QByteArray& edl) {
+    const MpvPlayer& player = session_.player();
+    const double fps =
+        player.frameTimeKnown() ? double(UnitsPerSecond) / double(player.frameTime()) : 0.0;
+    const ForeignCutList read =
+        ReadForeignCutList(QStringLiteral("comskip.edl"), edl, fps, session_.Dauer());
+    proposals_ = read.scenes;
+    std::sort(proposals_.begin(), proposals_.end(),
+              [](const TNoCut& a, const TNoCut& b) { return a.start < b.start; });
+    Q_EMIT proposalsChanged();
+}
+
 Job* AdBreakCommand::ac_WerbungSuchenExecute() {
     if (searching()) {
         abort();
@@ -99,16 +118,25 @@ Job* AdBreakCommand::ac_WerbungSuchenExecute() {
     }
     requireFilm();
     const FileStamp film = stampOfFilm();
+    const QString comskip = settings_.WerbungMitComskip() ? ComskipExe() : QString();
     if (store_.available()) {
-        if (const std::optional<QString> kept = store_.searchFindings(film, FfmpegMethod)) {
-            if (const std::optional<DetectorFindings> findings = FindingsFromText(*kept)) {
+        const std::optional<QString> kept =
+            store_.searchFindings(film, comskip.isEmpty() ? FfmpegMethod : ComskipMethod);
+        const std::optional<DetectorFindings> findings =
+            kept && comskip.isEmpty() ? FindingsFromText(*kept) : std::nullopt;
+        if (findings || (kept && !comskip.isEmpty())) {
+            if (findings)
                 propose(*findings);
-                Q_EMIT searchEnded(QStringLiteral("Werbung gesucht (frühere Suche)"));
-                dialogs_.information(foundText(proposals_, *findings, true));
-                return nullptr;
-            }
+            else
+                proposeEditList(kept->toUtf8());
+            Q_EMIT searchEnded(QStringLiteral("Werbung gesucht (frühere Suche)"));
+            dialogs_.information(foundText(proposals_, findings.value_or(DetectorFindings{}), true,
+                                           !comskip.isEmpty()));
+            return nullptr;
         }
     }
+    if (!comskip.isEmpty())
+        return startComskip(comskip, film);
     const QString ffmpeg = settings_.FFmpegExe();
     if (!IsRunnableFile(ffmpeg))
         throw CommandError(StartFailureText(ffmpeg));
@@ -125,14 +153,7 @@ Job* AdBreakCommand::ac_WerbungSuchenExecute() {
         running_.clear();
         searchFinished(outcome, job->reader(), film);
     });
-    running_ = job;
-    aborted_ = false;
-    started_.start();
-    proposals_.clear();
-    Q_EMIT proposalsChanged();
-    Q_EMIT searchStarted(job);
-    jobs_.start(job);
-    return job;
+    return begin(job);
 }
 
 void AdBreakCommand::searchFinished(const JobOutcome& outcome, const DetectorReader& reader,
@@ -154,17 +175,52 @@ void AdBreakCommand::searchFinished(const JobOutcome& outcome, const DetectorRea
     }
     const DetectorFindings findings = reader.finished(SecondsFromMediaTime(session_.Dauer()));
     propose(findings);
+    keep(film, FfmpegMethod, FindingsText(findings));
+    Q_EMIT searchEnded(QStringLiteral("Werbung gesucht in: ") + took);
+    dialogs_.information(foundText(proposals_, findings, false, false));
+}
+
+Job* AdBreakCommand::startComskip(const QString& comskip, const FileStamp& film) {
+    auto* job = new ComskipSearchJob({comskip, film.path, paths::privateRuntimeDir()});
+    connect(job, &Job::finished, this, [this, job, film](const JobOutcome& outcome) {
+        if (job != running_)
+            return;
+        running_.clear();
+        const QString took = u'[' + ElapsedClock(started_.elapsed()) + u']';
+        if (aborted_ || outcome.end != JobOutcome::End::Succeeded) {
+            searchFinished(outcome, DetectorReader{}, film);
+            return;
+        }
+        const QByteArray edl = job->editList();
+        proposeEditList(edl);
+        keep(film, ComskipMethod, QString::fromUtf8(edl));
+        Q_EMIT searchEnded(QStringLiteral("Werbung gesucht in: ") + took);
+        dialogs_.information(foundText(proposals_, DetectorFindings{}, false, true));
+    });
+    return begin(job);
+}
+
+Job* AdBreakCommand::begin(Job* job) {
+    running_ = job;
+    aborted_ = false;
+    started_.start();
+    proposals_.clear();
+    Q_EMIT proposalsChanged();
+    Q_EMIT searchStarted(job);
+    jobs_.start(job);
+    return job;
+}
+
+void AdBreakCommand::keep(const FileStamp& film, const QString& method, const QString& found) {
     // Kept for the file as it is now: a second search is at once. A cut
     // list that cannot keep it costs only that.
-    if (store_.available()) {
-        try {
-            store_.storeSearchFindings(film, FfmpegMethod, FindingsText(findings));
-        } catch (const DatabaseError& e) {
-            jobs_.log(QStringLiteral("Werbesuche nicht gespeichert: ") + e.text());
-        }
+    if (!store_.available())
+        return;
+    try {
+        store_.storeSearchFindings(film, method, found);
+    } catch (const DatabaseError& e) {
+        jobs_.log(QStringLiteral("Werbesuche nicht gespeichert: ") + e.text());
     }
-    Q_EMIT searchEnded(QStringLiteral("Werbung gesucht in: ") + took);
-    dialogs_.information(foundText(proposals_, findings, false));
 }
 
 void AdBreakCommand::abort() {

@@ -62,6 +62,13 @@ private:
     FileStamp stampOfFilm() const;
     BreakRules rules() const;
     void propose(const DetectorFindings& findings);
+    // comskip's result, a Kodi edit list.
+    void proposeEditList(const QByteArray& edl);
+    Job* startComskip(const QString& comskip, const FileStamp& film);
+    // Follows the search job and hands it to the centre.
+    Job* begin(Job* job);
+    // What the search found, kept for the file.
+    void keep(const FileStamp& film, const QString& method, const QString& found);
     void searchFinished(const JobOutcome& outcome, const DetectorReader& reader,
                         const FileStamp& film);
     // The tolerance of a position against a bound: half a frame.

@@ -4,6 +4,7 @@
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
+#include "processing/chapter_marks.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -32,6 +33,8 @@ SceneSource SceneCommands::sceneSource() const {
         s.ffprobe = settings_.FFprobeExe();
     s.joinList = joinListFile();
     s.prove = settings_.SchnittePruefen();
+    if (settings_.Kapitelmarken())
+        s.chapterMarks = settings_.SettingsDir() + QStringLiteral("kapitel.txt");
     return s;
 }
 
@@ -248,6 +251,9 @@ ScenesJob* SceneCommands::removeScenes() {
         SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list,
                                      facts.keyframes, facts.exact);
         job.skipped = usable->skipped;
+        if (!source.chapterMarks.isEmpty() && !KeepsChapters(FileExtension(source.video)))
+            job.notKept = QStringLiteral("die Kapitelmarken (das Format %1 nimmt keine auf)")
+                              .arg(FileExtension(source.video));
         return job;
     });
 }

@@ -5,6 +5,10 @@
 #include "processing/ad_breaks.h"
 #include "processing/job.h"
 
+#include <QTemporaryDir>
+
+#include <memory>
+
 namespace snipel {
 
 struct AdBreakSearchRequest {
@@ -36,6 +40,34 @@ Q_SIGNALS:
 private:
     const AdBreakSearchRequest request_;
     DetectorReader reader_;
+};
+
+// The same with comskip, the ad detector, where it is installed: it knows
+// a channel's logo and more than black and silence. It writes a Kodi edit
+// list into a private folder of the job's; nothing beside the film.
+struct ComskipRequest {
+    QString comskip;
+    QString film;          // an absolute path
+    QString privateFolder; // where the job's own folder is made
+};
+
+class ComskipSearchJob : public Job {
+    Q_OBJECT
+public:
+    explicit ComskipSearchJob(ComskipRequest request, QObject* parent = nullptr);
+
+    JobPlan prepare(const StopFlag& stop) override;
+    // The edit list comskip wrote; empty before it ended, or when it found
+    // nothing.
+    QByteArray editList() const;
+    // comskip's own words on how far it is ("… 44%"), over its two passes.
+    static int ComskipPercent(const QString& line, int& pass, int& last);
+
+private:
+    const ComskipRequest request_;
+    std::unique_ptr<QTemporaryDir> folder_;
+    int pass_ = 0;
+    int last_ = 0;
 };
 
 } // namespace snipel

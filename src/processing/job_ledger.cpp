@@ -10,7 +10,7 @@ namespace snipel {
 QStringList LeftoversOf(const JobPlan& plan) {
     QStringList files = plan.temporaryFiles + plan.intermediateFiles;
     for (const JobStage* stage : plan.stages())
-        for (const QString& f : {stage->workFile, stage->inputFile})
+        for (const QString& f : QStringList{stage->workFile} + stage->writtenInputs())
             if (!f.isEmpty())
                 files.append(f);
     files.removeDuplicates();

@@ -1,6 +1,15 @@
 #include "processing/job_plan.h"
 
 namespace snipel {
+
+QStringList JobStage::writtenInputs() const {
+    QStringList files;
+    if (!inputFile.isEmpty())
+        files.append(inputFile);
+    for (const StageFile& f : moreInputs)
+        files.append(f.path);
+    return files;
+}
 namespace {
 
 void collect(const StageGroup& group, QList<const JobStage*>& out) {

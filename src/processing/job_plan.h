@@ -25,6 +25,12 @@ struct MadeWindow {
     bool isSet() const { return !file.isEmpty(); }
 };
 
+// A file a stage reads, written just before it starts.
+struct StageFile {
+    QString path;
+    QByteArray content;
+};
+
 struct JobStage {
     QString program;
     QStringList arguments;
@@ -49,6 +55,10 @@ struct JobStage {
     // A file the stage reads, written just before it starts (such as a join list).
     QString inputFile;
     QByteArray inputContent;
+    // More such files (chapter marks for the result).
+    QList<StageFile> moreInputs;
+    // Every file the stage reads that is written for it.
+    QStringList writtenInputs() const;
     // The media time the stage works through, for its progress; 0: the
     // job's own, once it is known.
     double durationSec = 0;

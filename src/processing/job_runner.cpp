@@ -181,8 +181,13 @@ void JobRunner::settle(Active& a) {
         finish(JobOutcome::End::Failed, lastFailure_, lastMissing_, lastReason_);
 }
 
-bool JobRunner::writeInput(const JobStage& stage) {
-    return stage.inputFile.isEmpty() || WriteWholeFile(stage.inputFile, stage.inputContent);
+QString JobRunner::writeInput(const JobStage& stage) {
+    if (!stage.inputFile.isEmpty() && !WriteWholeFile(stage.inputFile, stage.inputContent))
+        return stage.inputFile;
+    for (const StageFile& f : stage.moreInputs)
+        if (!WriteWholeFile(f.path, f.content))
+            return f.path;
+    return {};
 }
 
 JobRunner::Running* JobRunner::find(quint64 serial) const {
@@ -237,10 +242,10 @@ void JobRunner::startStage(const JobStage& stage, Active& group) {
         Qt::QueuedConnection);
     Q_EMIT stageStarted(run.index, static_cast<int>(stages_.size()), stage);
     Q_EMIT progress(run.index, 0);
-    if (!writeInput(stage)) {
+    if (const QString unwritten = writeInput(stage); !unwritten.isEmpty()) {
         ProcessResult notStarted;
         notStarted.startError =
-            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(stage.inputFile);
+            QStringLiteral("Die Datei %1 konnte nicht geschrieben werden.").arg(unwritten);
         // Reported as the stage's end, after this call has returned.
         QMetaObject::invokeMethod(
             this,

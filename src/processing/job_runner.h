@@ -149,7 +149,8 @@ private:
     void endAll();
     // Moves a successful stage's work file onto its output file.
     bool placeResult(const JobStage& stage);
-    bool writeInput(const JobStage& stage);
+    // Writes the files the stage reads; the one that could not be written, if any.
+    QString writeInput(const JobStage& stage);
     void finish(JobOutcome::End end, const ProcessResult& result, bool outputMissing,
                 const QString& reason = {});
 

@@ -4,6 +4,7 @@
 #include "base/title_names.h"
 #include "media/keyframe_scanner.h"
 #include "media/stream_traits.h"
+#include "processing/chapter_marks.h"
 #include "processing/join_list.h"
 #include "processing/join_proof.h"
 #include "processing/output_naming.h"
@@ -256,8 +257,16 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     job.result = job.folder + name + resultSuffix(command) + FileExtension(source.video);
     ExactInput in = exactInput(source, facts);
     in.listFile = listFile;
-    const ExactStages made = ExactStagesFor(in, facts, ranges, job.result,
-                                            job.folder + name + QStringLiteral("-exakt-swap"));
+    ExactStages made = ExactStagesFor(in, facts, ranges, job.result,
+                                      job.folder + name + QStringLiteral("-exakt-swap"));
+    if (command == SceneCommand::Removal && !source.chapterMarks.isEmpty() &&
+        KeepsChapters(FileExtension(source.video)) && ranges.size() > 1 && !made.stages.isEmpty()) {
+        QList<double> parts;
+        for (const TNoCut& r : ranges)
+            parts.append(SecondsFromMediaTime(r.stop - r.start));
+        AddChapterMarks(made.stages.last(), source.chapterMarks, parts);
+        job.plan.temporaryFiles.append(source.chapterMarks);
+    }
     const QString heading =
         command == SceneCommand::Removal
             ? QStringLiteral("Markierte Szenen werden entfernt")
@@ -357,6 +366,13 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     join.heading = heading;
     join.target = QStringLiteral("Teile werden zusammengefügt");
     join.durationSec = total;
+    if (removal && !source.chapterMarks.isEmpty() && KeepsChapters(ext) && count > 1) {
+        QList<double> parts;
+        for (const JobStage* s : job.plan.stages())
+            parts.append(s->durationSec);
+        AddChapterMarks(join, source.chapterMarks, parts);
+        job.plan.temporaryFiles.append(source.chapterMarks);
+    }
     job.plan.append(join);
     job.plan.temporaryFiles.append(listFile);
     job.plan.intermediateFiles = segments;
@@ -379,7 +395,8 @@ SceneJob WholeAudioJob(const SceneSource& source, const QString& folder) {
 QStringList TargetsOf(const SceneJob& job) {
     QStringList targets;
     for (const JobStage* stage : job.plan.stages())
-        for (const QString& f : {stage->outputFile, stage->workFile, stage->inputFile})
+        for (const QString& f :
+             QStringList{stage->outputFile, stage->workFile} + stage->writtenInputs())
             if (!f.isEmpty())
                 targets.append(f);
     return targets;
@@ -438,7 +455,8 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
         // Only Matroska takes every kind of subtitles: elsewhere no mode
         // keeps them, and the user is told.
         if (const int tracks = facts.traits.subtitles; tracks > 0 && !TakesSubtitles(video_))
-            rebuilt_->notKept =
+            rebuilt_->notKept +=
+                QString(rebuilt_->notKept.isEmpty() ? "" : "; ") +
                 (tracks == 1 ? QStringLiteral("die Untertitelspur")
                              : QStringLiteral("%1 Untertitelspuren").arg(tracks)) +
                 QStringLiteral(" (das Format %1 nimmt keine auf)").arg(FileExtension(video_));

@@ -33,6 +33,9 @@ struct SceneSource {
     // The frames at each cut of a frame-exact result are compared with the
     // source's before it counts as made.
     bool prove = false;
+    // A removal's result gets a chapter mark at each join, where its
+    // container keeps them; written here before the join.
+    QString chapterMarks;
 };
 
 // A scene command's plan; each stage carries the notice's two lines.

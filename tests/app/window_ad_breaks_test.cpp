@@ -4,6 +4,7 @@
 #include "app/cut_strip.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
+#include "config/ffmpeg_locator.h"
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 #include "cutlist/strip_geometry.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
         dialogs = {};
         test::useRealFFmpeg(settings());
         IniWriteBool(settings(), SecSettings, key::SchnittsteuerungZeigen, true);
+        // The search of ffmpeg's own detectors, whether comskip is here or not.
+        IniWriteBool(settings(), SecSettings, key::WerbungMitComskip, false);
         app = std::make_unique<test::Program>(dialogs);
         w = app->window.get();
         w->show();
@@ -205,8 +208,10 @@ private Q_SLOTS:
         action(*w, "ac_VorschlaegeVerwerfen")->trigger();
         QVERIFY(app->core->adBreaks().proposals().isEmpty());
 
-        // Removed in "exakt": the programme's frames, each once, in order.
+        // Removed in "exakt": the programme's frames, each once, in order,
+        // and a chapter at each join where the format keeps them.
         app->core->settings().setVideoKonvertierungsmode(3);
+        app->core->settings().setKapitelmarken(true);
         IniWriteString(settings(), SecDirectories, key::SpeicherortDef, recordings);
         IniWriteBool(settings(), SecDirectories, key::Speicherortfest, true);
         dialogs = {};
@@ -234,8 +239,62 @@ private Q_SLOTS:
                                 .arg(differs)
                                 .arg(kept.value(differs, -1))
                                 .arg(programme.value(differs, -1))));
+        QByteArray chapters;
+        test::runTool(test::toolPath(QStringLiteral("ffprobe")),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                       QStringLiteral("chapter=start_time"), QStringLiteral("-of"),
+                       QStringLiteral("csv=p=0"), result},
+                      &chapters);
+        if (film.endsWith(QLatin1String(".mp4"))) {
+            const double joins[] = {truth[0].first / Fps,
+                                    (truth[0].first + truth[1].first - truth[0].second) / Fps};
+            const QList<QByteArray> starts = chapters.trimmed().split('\n');
+            QCOMPARE(starts.size(), 3);
+            QCOMPARE(starts[0].toDouble(), 0.0);
+            for (int i = 0; i < 2; ++i)
+                QVERIFY2(qAbs(starts[i + 1].toDouble() - joins[i]) < 0.5 / Fps, starts[i + 1]);
+        } else {
+            QVERIFY(chapters.trimmed().isEmpty());
+            QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral(
+                         "Nicht übernommen: die Kapitelmarken (das Format .ts nimmt keine auf).")),
+                     qPrintable(dialogs.shown.first().text));
+        }
         QCOMPARE(test::fileChecksum(source), before);
         QFile::remove(result);
+    }
+
+    void comskipWhereItIsInstalledWritesNothingBesideTheFilm() {
+        if (ComskipExe().isEmpty())
+            QSKIP("comskip is not installed");
+        IniWriteBool(settings(), SecSettings, key::WerbungMitComskip, true);
+        const QString film = recordings + QStringLiteral("/für comskip.mp4");
+        QFile::link(recordings + QStringLiteral("/aufnahme.mp4"), film);
+        const QStringList before = QDir(recordings).entryList(QDir::Files);
+        open(film);
+        action(*w, "ac_WerbungSuchen")->trigger();
+        auto* gauge = control<QProgressBar>(*w, "pb_Werbesuche");
+        int most = 0;
+        const QMetaObject::Connection seen = connect(
+            gauge, &QProgressBar::valueChanged, this, [&](int v) { most = std::max(most, v); });
+        QVERIFY(boxShown());
+        disconnect(seen);
+        QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral("Gefunden von comskip.")),
+                 qPrintable(dialogs.shown.first().text));
+        QVERIFY(most > 50); // its two passes over the film
+        // Whatever it found is proposed, within the film, and nothing of its
+        // lies beside the film.
+        const QList<TNoCut> found = app->core->adBreaks().proposals();
+        QVERIFY(!found.isEmpty());
+        for (const TNoCut& p : found)
+            QVERIFY(p.start >= 0 && p.stop > p.start && p.stop <= app->session().Dauer());
+        QCOMPARE(QDir(recordings).entryList(QDir::Files), before);
+        // Asked again, it answers from what it found before.
+        dialogs = {};
+        action(*w, "ac_WerbungSuchen")->trigger();
+        QVERIFY(test::ffmpegChildren().isEmpty());
+        QVERIFY(dialogs.shown.first().text.endsWith(
+            QStringLiteral("(Aus der früheren Suche in dieser Datei.)")));
+        QCOMPARE(app->core->adBreaks().proposals(), found);
     }
 
     void aSearchStoppedHalfwayLeavesNothingRunning() {

@@ -281,7 +281,7 @@ bool fileCovers(const QString& file, const QString& text) {
 TEST(FontFile, AMatchThatCannotDrawTheTextIsPassedOver) {
     // "impact" is not installed; fontconfig's best match for it here is a
     // symbol font that would burn pictographs.
-    for (const QString text : {QStringLiteral("Grüße aus Köln 100%"), QStringLiteral("Hallo")})
+    for (const QString& text : {QStringLiteral("Grüße aus Köln 100%"), QStringLiteral("Hallo")})
         for (const char* name : {"impact", "symbol", "Arial", "xfiles", "Mathematica1"}) {
             const QString file = FindFontFile(QString::fromUtf8(name), text);
             EXPECT_TRUE(fileCovers(file, text)) << name << " " << file.toStdString();
