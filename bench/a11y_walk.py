@@ -4,7 +4,10 @@
 #       walks every accessible object (name, role, children), as a screen
 #       reader does, and prints "<objects> objects <seconds>" per walk;
 #   a11y_walk.py find <application> <accessible name> ...
-#       prints "<x> <y>" of each named object's centre on the screen.
+#       prints "<x> <y>" of each named object's centre on the screen;
+#   a11y_walk.py wait <application> <accessible name> <seconds>
+#       looks for the object twice a second and ends when it is there
+#       (exit 1 when it has not come within the seconds).
 import sys
 import time
 
@@ -43,7 +46,13 @@ def find(node, name):
 
 
 mode, app = sys.argv[1], application(sys.argv[2])
-if mode == "walk":
+if mode == "wait":
+    end = time.monotonic() + float(sys.argv[4])
+    while find(app, sys.argv[3]) is None:
+        if time.monotonic() > end:
+            sys.exit("no object " + sys.argv[3])
+        time.sleep(0.5)
+elif mode == "walk":
     for _ in range(int(sys.argv[3]) if len(sys.argv) > 3 else 1):
         start = time.monotonic()
         n = walk(app)

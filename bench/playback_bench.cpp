@@ -10,6 +10,7 @@
 // Needs mpv for the comparison, XTest for clicks, and an accessibility bus
 // (dbus-run-session) for the walk. A figure that cannot be taken is named
 // "not measured" with the reason, and the program ends with 1.
+#include "desktop_probe.h"
 #include "x_input.h"
 
 #include "config/settings.h"
@@ -146,20 +147,8 @@ private:
 
 // Resident memory of a process and all its descendants, in KiB.
 long treeMemoryKiB(qint64 root) {
-    std::vector<qint64> tree{root};
-    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (size_t i = 0; i < tree.size(); ++i)
-        for (const QString& entry : all) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1].toLongLong() == tree[i])
-                tree.push_back(entry.toLongLong());
-        }
     long kib = 0;
-    for (qint64 pid : tree) {
+    for (qint64 pid : bench::processTree(root)) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly))
             continue;
@@ -187,19 +176,10 @@ struct Measured {
     QString why;
 };
 
-// What the accessibility helper prints, one line each.
-QStringList a11y(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(A11Y_WALK_PATH)} + args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // Three walks over the running program's window, in seconds.
 Measured walkSeconds() {
     Measured m;
-    for (const QString& line : a11y({QStringLiteral("walk"), QStringLiteral("snipel"), "3"}))
+    for (const QString& line : bench::a11y({QStringLiteral("walk"), QStringLiteral("snipel"), "3"}))
         m.values.push_back(line.section(u' ', 2, 2).toDouble());
     if (m.values.empty())
         m.why = QStringLiteral("the accessibility walk found no window of snipel");
@@ -249,8 +229,8 @@ Measured snipelSteps(const QString& snipel, const QProcessEnvironment& env, cons
     QRect area;
     if (!run.firstFrame(&area))
         return {{}, QStringLiteral("the film's first frame never showed")};
-    const QStringList at = a11y({QStringLiteral("find"), QStringLiteral("snipel"),
-                                 QStringLiteral("Wiedergabe/Pause"), QStringLiteral("+1s")});
+    const QStringList at = bench::a11y({QStringLiteral("find"), QStringLiteral("snipel"),
+                                        QStringLiteral("Wiedergabe/Pause"), QStringLiteral("+1s")});
     if (at.size() != 2)
         return {{},
                 QStringLiteral("the accessibility walk did not find \"Wiedergabe/Pause\" "

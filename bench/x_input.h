@@ -4,5 +4,7 @@ namespace bench {
 
 // False when there is no X display or no XTest.
 bool clickAt(int x, int y);
+// Presses the keys together and lets them go ("Control_L", "Shift_L", "w").
+bool pressKeys(const char* const* keys, int count);
 
 } // namespace bench

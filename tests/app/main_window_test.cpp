@@ -100,7 +100,7 @@ private Q_SLOTS:
                               "Audio aus ganzem Film extrahieren", "-", "Einstellungen",
                               "Texteinblendung", "Video konvertieren", "Video konvertieren MPG"}));
         QCOMPARE(entries(submenu(menus[1], QStringLiteral("Werbung"))),
-                 (QStringList{"Werbung suchen", "-", "zum nächsten Vorschlag [Ctrl+Shift+Right]",
+                 (QStringList{"Werbung suchen [Ctrl+Shift+W]", "-", "zum nächsten Vorschlag [Ctrl+Shift+Right]",
                               "zum vorigen Vorschlag [Ctrl+Shift+Left]", "-",
                               "Vorschlag übernehmen [Ctrl+Shift+Return]",
                               "alle Vorschläge übernehmen", "Vorschläge verwerfen"}));
