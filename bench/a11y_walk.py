@@ -5,9 +5,11 @@
 #       reader does, and prints "<objects> objects <seconds>" per walk;
 #   a11y_walk.py find <application> <accessible name> ...
 #       prints "<x> <y>" of each named object's centre on the screen;
-#   a11y_walk.py wait <application> <accessible name> <seconds>
-#       looks for the object twice a second and ends when it is there
-#       (exit 1 when it has not come within the seconds).
+#   a11y_walk.py box <application> <seconds>
+#       ends when the application shows a box (a dialog or an alert among
+#       its windows), looking four times a second at its windows alone, so
+#       that the looking costs the program next to nothing (exit 1 when no
+#       box has come within the seconds).
 import sys
 import time
 
@@ -46,12 +48,12 @@ def find(node, name):
 
 
 mode, app = sys.argv[1], application(sys.argv[2])
-if mode == "wait":
-    end = time.monotonic() + float(sys.argv[4])
-    while find(app, sys.argv[3]) is None:
+if mode == "box":
+    end = time.monotonic() + float(sys.argv[3])
+    while not any(w is not None and w.getRoleName() in ("dialog", "alert") for w in app):
         if time.monotonic() > end:
-            sys.exit("no object " + sys.argv[3])
-        time.sleep(0.5)
+            sys.exit("no box")
+        time.sleep(0.25)
 elif mode == "walk":
     for _ in range(int(sys.argv[3]) if len(sys.argv) > 3 else 1):
         start = time.monotonic()

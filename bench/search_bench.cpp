@@ -133,8 +133,8 @@ Search searchOnce(const QString& snipel, const QProcessEnvironment& env, const Q
     bench::pressKeys(keys, 3);
     QProcess box;
     box.start(QStringLiteral("/usr/bin/python3"),
-              {QStringLiteral(A11Y_WALK_PATH), QStringLiteral("wait"), QStringLiteral("snipel"),
-               QStringLiteral("OK"), QStringLiteral("1200")});
+              {QStringLiteral(A11Y_WALK_PATH), QStringLiteral("box"), QStringLiteral("snipel"),
+               QStringLiteral("1200")});
     std::set<qint64> seen;
     bool walked = !walk;
     while (!box.waitForFinished(200)) {
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         // A name of its own each time: nothing found before.
         const QString named = tmp.path() + QStringLiteral("/Aufnahme %1.mp4").arg(i + 1);
         QFile::link(film, named);
-        last = searchOnce(snipel, env, named, i == runs - 1);
+        last = searchOnce(snipel, env, named, false);
         if (last.seconds < 0) {
             std::printf("Werbung suchen: not measured: %s\n", qPrintable(last.why));
             return 1;
@@ -234,6 +234,10 @@ int main(int argc, char** argv) {
                 median(ours), median(bare), median(ours) / median(bare), runs);
     std::printf("ffmpeg children of snipel during the search: %d at most at once, %d in all\n",
                 last.mostTogether, last.inAll);
+    // The walks cost the program time: a search of their own, not timed.
+    const QString walked = tmp.path() + QStringLiteral("/Aufnahme gelesen.mp4");
+    QFile::link(film, walked);
+    last = searchOnce(snipel, env, walked, true);
     if (last.walksDuring.empty() || last.walksBefore.empty()) {
         std::printf("screen reader's walk over the window: not measured\n");
         failed = true;

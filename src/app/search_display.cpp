@@ -3,8 +3,11 @@
 #include "processing/job.h"
 
 #include <QHBoxLayout>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <memory>
 
 namespace snipel {
 
@@ -32,8 +35,17 @@ SearchDisplay::SearchDisplay(QWidget* parent) : QWidget(parent) {
 void SearchDisplay::follow(Job* job) {
     pb_Werbesuche->setValue(0);
     show();
-    connect(job, &Job::progress, this,
-            [this](int, int percent) { pb_Werbesuche->setValue(percent); });
+    // The passes run side by side: the gauge shows how far they are together.
+    auto shares = std::make_shared<QMap<int, int>>();
+    connect(job, &Job::stageStarted, this,
+            [shares](int index, int, const JobStage&) { shares->insert(index, 0); });
+    connect(job, &Job::progress, this, [this, shares](int index, int percent) {
+        shares->insert(index, percent);
+        int sum = 0;
+        for (const int p : std::as_const(*shares))
+            sum += p;
+        pb_Werbesuche->setValue(sum / static_cast<int>(shares->size()));
+    });
     connect(job, &Job::finished, this, [this] { hide(); });
 }
 

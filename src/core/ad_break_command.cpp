@@ -141,8 +141,8 @@ Job* AdBreakCommand::ac_WerbungSuchenExecute() {
     if (!IsRunnableFile(ffmpeg))
         throw CommandError(StartFailureText(ffmpeg));
     const QString ffprobe = settings_.FFprobeExe();
-    auto* job =
-        new AdBreakSearchJob({ffmpeg, IsRunnableFile(ffprobe) ? ffprobe : QString(), film.path});
+    auto* job = new AdBreakSearchJob(
+        {ffmpeg, IsRunnableFile(ffprobe) ? ffprobe : QString(), film.path, rules().frameSeconds});
     connect(job, &AdBreakSearchJob::found, this, [this, job] {
         if (job == running_)
             propose(job->reader().findings());

@@ -72,6 +72,15 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
                       stop));
 }
 
+double ProbeStartTime(const QString& ffprobe, const QString& media, const StopFlag* stop) {
+    return ProbeNumber(RunAndCapture(ffprobe,
+                                     {QStringLiteral("-v"), QStringLiteral("error"),
+                                      QStringLiteral("-show_entries"),
+                                      QStringLiteral("format=start_time"), QStringLiteral("-of"),
+                                      QStringLiteral("default=noprint_wrappers=1:nokey=1"), media},
+                                     stop));
+}
+
 bool ProbeHasSound(const QString& ffprobe, const QString& media, const StopFlag* stop) {
     return RunAndCapture(ffprobe,
                          {QStringLiteral("-v"), QStringLiteral("error"),

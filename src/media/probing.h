@@ -28,6 +28,8 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
 // read through: the first duration above 0; not above 0 when none.
 double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
                                   const StopFlag* stop = nullptr);
+// The container's first timestamp, where players count 0; 0 when none.
+double ProbeStartTime(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
 // The media holds a sound track.
 bool ProbeHasSound(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
 // The seconds a job's gauge goes by: as above, 0 when `ffprobe` is not a

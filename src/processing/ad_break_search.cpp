@@ -10,17 +10,29 @@
 
 namespace snipel {
 
-QStringList AdBreakSearchArguments(const QString& film, bool sound) {
-    QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-progress"),
-                     QStringLiteral("pipe:1"),   QStringLiteral("-nostats"),
-                     QStringLiteral("-i"),       film,
-                     QStringLiteral("-map"),     QStringLiteral("0:v:0"),
-                     QStringLiteral("-vf"),      BlackDetectorFilter()};
-    if (sound)
-        args << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-af")
-             << SilenceDetectorFilter();
-    args << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
-    return args;
+namespace {
+
+QStringList passArguments(const QString& film, bool picture) {
+    return {QStringLiteral("-nostdin"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+            QStringLiteral("-nostats"),
+            // The other kind is not even decoded. Each pass alone would
+            // count from its own track's first tick: both keep the file's.
+            picture ? QStringLiteral("-an") : QStringLiteral("-vn"), QStringLiteral("-copyts"),
+            QStringLiteral("-i"), film, QStringLiteral("-map"),
+            picture ? QStringLiteral("0:v:0") : QStringLiteral("0:a:0"),
+            picture ? QStringLiteral("-vf") : QStringLiteral("-af"),
+            picture ? BlackDetectorFilter() : SilenceDetectorFilter(), QStringLiteral("-f"),
+            QStringLiteral("null"), QStringLiteral("-")};
+}
+
+} // namespace
+
+QStringList BlackPassArguments(const QString& film) {
+    return passArguments(film, true);
+}
+
+QStringList SilencePassArguments(const QString& film) {
+    return passArguments(film, false);
 }
 
 AdBreakSearchJob::AdBreakSearchJob(AdBreakSearchRequest request, QObject* parent)
@@ -35,15 +47,25 @@ JobPlan AdBreakSearchJob::prepare(const StopFlag& stop) {
     const bool sound =
         request_.ffprobe.isEmpty() || ProbeHasSound(request_.ffprobe, request_.film, &stop);
     reader_.setSound(sound);
-    JobStage s;
-    s.program = request_.ffmpeg;
-    s.arguments = AdBreakSearchArguments(request_.film, sound);
-    s.display = u'"' + request_.ffmpeg + QStringLiteral("\" ") + s.arguments.join(u' ');
-    s.label = QStringLiteral("Werbung suchen");
-    s.heading = QStringLiteral("Werbung wird gesucht");
-    s.target = request_.film;
+    reader_.setFrameSeconds(request_.frameSeconds);
+    if (!request_.ffprobe.isEmpty())
+        reader_.setStart(ProbeStartTime(request_.ffprobe, request_.film, &stop));
     JobPlan plan;
-    plan.root.nodes.emplace_back(std::move(s));
+    plan.root.sideBySide = 2;
+    for (const bool picture : {true, false}) {
+        if (!picture && !sound)
+            continue;
+        JobStage s;
+        s.program = request_.ffmpeg;
+        s.arguments =
+            picture ? BlackPassArguments(request_.film) : SilencePassArguments(request_.film);
+        s.display = u'"' + request_.ffmpeg + QStringLiteral("\" ") + s.arguments.join(u' ');
+        s.label = picture ? QStringLiteral("Werbung suchen: Bild")
+                          : QStringLiteral("Werbung suchen: Ton");
+        s.heading = QStringLiteral("Werbung wird gesucht");
+        s.target = request_.film;
+        plan.root.nodes.emplace_back(std::move(s));
+    }
     return plan;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// "Werbung suchen" as a job: one decoding pass of the film with ffmpeg's
-// black-frame and silence detectors, the picture scaled small before it is
-// looked at; the detectors' reports are read as they come.
+// "Werbung suchen" as a job: the film decoded once with ffmpeg's
+// black-frame and silence detectors, picture and sound side by side in two
+// processes (each ffmpeg filters on one thread: apart, neither waits for
+// the other); the detectors' reports are read as they come.
 #include "processing/ad_breaks.h"
 #include "processing/job.h"
 
@@ -13,13 +14,14 @@ namespace snipel {
 
 struct AdBreakSearchRequest {
     QString ffmpeg;
-    QString ffprobe; // none: the gauge moves by ffmpeg's own duration only
-    QString film;    // an absolute path
+    QString ffprobe;         // none: the gauge moves by ffmpeg's own duration only
+    QString film;            // an absolute path
+    double frameSeconds = 0; // a frame's length, where the player knows it
 };
 
-// The pass over `film`: its first picture track, and its first sound track
-// when `sound`.
-QStringList AdBreakSearchArguments(const QString& film, bool sound);
+// The passes over `film`: its first picture track, its first sound track.
+QStringList BlackPassArguments(const QString& film);
+QStringList SilencePassArguments(const QString& film);
 
 class AdBreakSearchJob : public Job {
     Q_OBJECT

@@ -12,11 +12,15 @@ namespace snipel {
 
 namespace {
 
-// The sound goes through the silence detector in pieces of this many
-// samples; the frame a report hangs on tells its time to one piece.
-constexpr int SoundPiece = 480;
-// A piece's length at the lowest rate a recording's sound has (22.05 kHz).
-constexpr double PieceSeconds = 0.025;
+// The sound is looked at as one channel at this rate (what is silent below
+// 8 kHz is silent), in pieces of 10 ms: the piece a report hangs on tells
+// its time to 10 ms.
+constexpr int SoundRate = 16000;
+constexpr int SoundPiece = 160;
+constexpr double PieceSeconds = double(SoundPiece) / SoundRate;
+// Below this level (of 255) a pixel is black: a tenth of the way from
+// video black (16) to white (235).
+constexpr int BlackLevel = 38;
 // Less than a frame at 50 frames per second.
 constexpr double TouchSeconds = 0.019;
 
@@ -63,29 +67,61 @@ const QString FindingsHeader = QStringLiteral("befund1");
 } // namespace
 
 QString BlackDetectorFilter() {
-    return QStringLiteral("settb=AVTB,scale=160:-2:flags=fast_bilinear,"
-                          "blackdetect=d=0:pic_th=0.98:pix_th=0.10,metadata=mode=print");
+    // Every fourth line of the middle: both only move pointers.
+    return QStringLiteral("settb=AVTB,crop=iw/2:ih/2,field=top,field=top,"
+                          "blackframe=amount=98:threshold=%1")
+        .arg(BlackLevel);
 }
 
 QString SilenceDetectorFilter() {
-    return QStringLiteral("asettb=AVTB,asetnsamples=n=%1,silencedetect=n=-50dB:d=%2,"
+    // The ticks set after the new rate, which brings its own.
+    return QStringLiteral("aformat=sample_fmts=flt:channel_layouts=mono:sample_rates=%1,"
+                          "asetnsamples=n=%2,asettb=AVTB,silencedetect=n=-50dB:d=%3,"
                           "ametadata=mode=print")
+        .arg(SoundRate)
         .arg(SoundPiece)
         .arg(SilenceSeconds);
 }
 
+double DetectorReader::frameStep() const {
+    if (blackStep_ > 0)
+        return blackStep_;
+    return frameSeconds_ > 0 ? frameSeconds_ : 0.04;
+}
+
+bool DetectorReader::takeBlackFrame(qint64 frame, double at) {
+    if (blackFrom_ >= 0 && frame == blackFrame_ + 1) {
+        blackStep_ = at - blackLast_;
+        blackLast_ = at;
+        blackFrame_ = frame;
+        return false;
+    }
+    const bool closed = blackFrom_ >= 0;
+    if (closed)
+        findings_.black.append({blackFrom_, blackLast_ + frameStep()});
+    blackFrom_ = std::max(0.0, at);
+    blackLast_ = at;
+    blackFrame_ = frame;
+    blackStep_ = 0;
+    return closed;
+}
+
 bool DetectorReader::take(const QString& line) {
+    // The ticks are microseconds (the filters' first step sets them so).
+    static const QRegularExpression black(QStringLiteral(
+        "\\[Parsed_blackframe_\\d+ @ [^\\]]*\\]\\s*frame:(\\d+)\\s+pblack:\\d+\\s+pts:(-?\\d+)"));
     static const QRegularExpression report(
-        QStringLiteral("\\[Parsed_(a?)metadata_\\d+ @ [^\\]]*\\]\\s*(.*)$"));
+        QStringLiteral("\\[Parsed_ametadata_\\d+ @ [^\\]]*\\]\\s*(.*)$"));
     static const QRegularExpression frame(QStringLiteral("^frame:\\s*\\d+\\s+pts:\\s*(-?\\d+)"));
+    if (const QRegularExpressionMatch b = black.match(line); b.hasMatch())
+        return takeBlackFrame(b.captured(1).toLongLong(),
+                              b.captured(2).toLongLong() / 1e6 - start_);
     const QRegularExpressionMatch m = report.match(line);
     if (!m.hasMatch())
         return false;
-    const bool sound = !m.captured(1).isEmpty();
-    const QString what = m.captured(2).trimmed();
+    const QString what = m.captured(1).trimmed();
     if (const QRegularExpressionMatch f = frame.match(what); f.hasMatch()) {
-        // The ticks are microseconds (the filters' first step sets them so).
-        (sound ? audioAt_ : videoAt_) = f.captured(1).toLongLong() / 1e6;
+        audioAt_ = f.captured(1).toLongLong() / 1e6 - start_;
         return false;
     }
     const qsizetype equals = what.indexOf(u'=');
@@ -93,18 +129,7 @@ bool DetectorReader::take(const QString& line) {
         return false;
     const QString key = what.left(equals);
     bool valueOk = false;
-    const double value = what.mid(equals + 1).toDouble(&valueOk);
-    if (!sound) {
-        if (key == QLatin1String("lavfi.black_start")) {
-            blackFrom_ = std::max(0.0, videoAt_ >= 0 ? videoAt_ : value);
-        } else if (key == QLatin1String("lavfi.black_end") && blackFrom_ >= 0) {
-            const double end = videoAt_ >= 0 ? videoAt_ : value;
-            findings_.black.append({blackFrom_, std::max(blackFrom_, end)});
-            blackFrom_ = -1;
-            return true;
-        }
-        return false;
-    }
+    const double value = what.mid(equals + 1).toDouble(&valueOk) - start_;
     if (!valueOk)
         return false;
     // The detector's own time, to six digits, within the piece its report
@@ -126,8 +151,10 @@ bool DetectorReader::take(const QString& line) {
 
 DetectorFindings DetectorReader::finished(double filmSeconds) const {
     DetectorFindings all = findings_;
-    if (blackFrom_ >= 0 && filmSeconds > blackFrom_)
-        all.black.append({blackFrom_, filmSeconds});
+    if (blackFrom_ >= 0) {
+        const double end = blackLast_ + frameStep();
+        all.black.append({blackFrom_, filmSeconds > blackFrom_ ? std::min(end, filmSeconds) : end});
+    }
     if (silenceFrom_ >= 0 && filmSeconds > silenceFrom_)
         all.silence.append({silenceFrom_, filmSeconds});
     return all;

@@ -32,32 +32,54 @@ struct DetectorFindings {
 // How long the sound must be quiet to count as silence.
 inline constexpr double SilenceSeconds = 0.1;
 
-// The detectors' settings: the picture decoded small and looked at on
-// microsecond ticks, black below a tenth of full brightness over 98 % of
-// it; the sound in pieces of 10 ms, silent below -50 dB for 0.1 s. Each
-// detector's frames are printed with their exact ticks: the times the
-// detectors print themselves have six digits, too few on a long film.
+// The detectors' settings, both on microsecond ticks. The picture: every
+// fourth line of its middle (half its width and height: no channel logo or
+// bars beside a narrower picture there), looked at where the decoder left
+// it, never scaled or copied, so that the pass costs hardly more than the
+// decoding; a frame is black where 98 % of that is below a tenth of full
+// brightness, and each black frame is told with its exact tick. The sound:
+// one channel in pieces of 10 ms, silent below -50 dB for 0.1 s, each
+// report with the tick of its piece: the times the detector prints itself
+// have six digits, too few on a long film.
 QString BlackDetectorFilter();
 QString SilenceDetectorFilter();
 
-// Reads ffmpeg's log of such a pass, line by line: the frame each
-// detector's report hangs on ("frame:375 pts:15010022 …"), then the report
-// ("lavfi.black_start=…", "lavfi.silence_end=…"). Other lines change nothing.
+// Reads ffmpeg's log of such a pass, line by line: each black frame
+// ("[Parsed_blackframe_3 @ …] frame:375 pblack:100 pts:15010022 …"; frames
+// that follow each other are one stretch), the piece of sound a silence
+// report hangs on ("frame:1511 pts:15110000 …"), then the report
+// ("lavfi.silence_start=…"). Other lines change nothing.
 class DetectorReader {
 public:
     // True when the line closed a stretch.
     bool take(const QString& line);
     // What was found so far.
     const DetectorFindings& findings() const { return findings_; }
-    // Everything found, a stretch still open running to the film's end.
+    // Everything found, stretches still open closed (a silence at the
+    // film's end, a black one after its last frame).
     DetectorFindings finished(double filmSeconds) const;
     void setSound(bool sound) { findings_.sound = sound; }
+    // A frame's length, for a black stretch of one frame (0: the frames
+    // tell, else 25 per second).
+    void setFrameSeconds(double seconds) { frameSeconds_ = seconds; }
+    // Where the film's clock starts: the passes tell the ticks as the file
+    // has them, the findings count from there.
+    void setStart(double seconds) { start_ = seconds; }
 
 private:
+    bool takeBlackFrame(qint64 frame, double at);
+    // The length of the last black frame: as its stretch's frames follow
+    // each other, else as the film's frames do.
+    double frameStep() const;
+
     DetectorFindings findings_;
-    double videoAt_ = -1;
+    double frameSeconds_ = 0;
+    double start_ = 0;
     double audioAt_ = -1;
     double blackFrom_ = -1;
+    double blackLast_ = -1;
+    qint64 blackFrame_ = -1;
+    double blackStep_ = 0;
     double silenceFrom_ = -1;
 };
 

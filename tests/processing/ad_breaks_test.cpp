@@ -12,44 +12,54 @@ namespace {
 
 TEST(AdBreaks, TheDetectorsReportsAreReadOnTheTicksOfTheirFrames) {
     DetectorReader reader;
+    reader.setFrameSeconds(0.04);
     int closed = 0;
     for (const char* line :
-         {"[Parsed_ametadata_3 @ 0x56] frame:0    pts:0 pts_time:0",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_start=-0.02", // before the film: from 0
-          "[Parsed_metadata_3 @ 0x55] frame:0    pts:0 pts_time:0",
-          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=0",
-          "[Parsed_metadata_3 @ 0x55] frame:5    pts:200000 pts_time:0.2",
-          "[Parsed_metadata_3 @ 0x55] lavfi.black_end=0.2",
-          "[Parsed_ametadata_3 @ 0x56] frame:200  pts:2000000 pts_time:2",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=2.00312",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_duration=2.00312",
+         {"[Parsed_ametadata_4 @ 0x56] frame:0    pts:0 pts_time:0",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_start=-0.02", // before the film: from 0
+          "[Parsed_blackframe_4 @ 0x55] frame:0 pblack:100 pts:0 t:0.000000 type:I "
+          "last_keyframe:0",
+          "[Parsed_blackframe_4 @ 0x55] frame:1 pblack:99 pts:40000 t:0.040000 type:P "
+          "last_keyframe:0",
+          "[Parsed_ametadata_4 @ 0x56] frame:200  pts:2000000 pts_time:2",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_end=2.00312",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_duration=2.00312",
           "[libx264 @ 0x57] frame I:1 Avg QP:20.00 size: 1234",
           "[blackdetect @ 0x58] black_start:99.96 black_end:100.4 black_duration:0.44",
-          // Far into a long film the detectors' own six digits say less
-          // than the frame the report hangs on.
-          "[Parsed_metadata_3 @ 0x55] frame:308640 pts:12345600000 pts_time:12345.6",
-          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=12345.6",
-          "[Parsed_ametadata_3 @ 0x56] frame:1234571 pts:12345710000 pts_time:12345.7",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_start=12345.6",
-          "[Parsed_metadata_3 @ 0x55] frame:308650 pts:12346000000 pts_time:12346",
-          "[Parsed_metadata_3 @ 0x55] lavfi.black_end=12346",
-          "[Parsed_ametadata_3 @ 0x56] frame:1234602 pts:12346020000 pts_time:12346",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=12346",
-          "[Parsed_ametadata_3 @ 0x56] lavfi.silence_end=12346.5", // no start: nothing
-          "[Parsed_metadata_3 @ 0x55] frame:310000 pts:12400000000 pts_time:12400",
-          "[Parsed_metadata_3 @ 0x55] lavfi.black_start=12400"}) {
+          // A black frame alone, as long as the film's frames.
+          "[Parsed_blackframe_4 @ 0x55] frame:250 pblack:100 pts:10000000 t:10.000000 "
+          "type:B last_keyframe:250",
+          // Far into a long film the detector's own six digits say less
+          // than the piece its report hangs on.
+          "[Parsed_blackframe_4 @ 0x55] frame:308640 pblack:100 pts:12345600000 "
+          "t:12345.600000 type:P last_keyframe:308600",
+          "[Parsed_blackframe_4 @ 0x55] frame:308641 pblack:100 pts:12345633367 "
+          "t:12345.633367 type:B last_keyframe:308600",
+          "[Parsed_ametadata_4 @ 0x56] frame:1234571 pts:12345710000 pts_time:12345.7",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_start=12345.6",
+          "[Parsed_ametadata_4 @ 0x56] frame:1234602 pts:12346020000 pts_time:12346",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_end=12346",
+          "[Parsed_ametadata_4 @ 0x56] lavfi.silence_end=12346.5", // no start: nothing
+          "[Parsed_blackframe_4 @ 0x55] frame:310000 pblack:100 pts:12400000000 "
+          "t:12400.000000 type:P last_keyframe:309900"}) {
         closed += reader.take(QString::fromUtf8(line)) ? 1 : 0;
     }
-    EXPECT_EQ(closed, 4);
+    EXPECT_EQ(closed, 5);
     const DetectorFindings f = reader.finished(12401);
-    // The one open at the end runs to the film's end.
-    EXPECT_EQ(f.black, (QList<Stretch>{{0, 0.2}, {12345.6, 12346}, {12400, 12401}}));
+    ASSERT_EQ(f.black.size(), 4);
+    EXPECT_EQ(f.black[0], (Stretch{0, 0.08}));
+    EXPECT_EQ(f.black[1], (Stretch{10, 10.04}));
+    // Its frames a thirtieth of a second apart: the last as long.
+    EXPECT_NEAR(f.black[2].start, 12345.6, 1e-9);
+    EXPECT_NEAR(f.black[2].end, 12345.666734, 1e-6);
+    // The one still open ends after its last frame.
+    EXPECT_EQ(f.black[3], (Stretch{12400, 12400.04}));
     ASSERT_EQ(f.silence.size(), 2);
     EXPECT_EQ(f.silence[0], (Stretch{0, 2.00312}));
     // Told 0.1 s after it began, in the piece of sound at 12345.71 s.
     EXPECT_NEAR(f.silence[1].start, 12345.61, 0.001);
     EXPECT_NEAR(f.silence[1].end, 12346.02, 0.001);
-    EXPECT_EQ(reader.findings().black.size(), 2); // the open one not yet
+    EXPECT_EQ(reader.findings().black.size(), 3); // the open one not yet
 }
 
 TEST(AdBreaks, WhatWasFoundIsKeptAsTextAndReadBack) {
@@ -234,7 +244,7 @@ TEST_F(AdBreakSearch, OneDecodingPassFindsTheBreakToTheFrameAndNoProgrammeScene)
     rules.maxSpot = 30;
     rules.frameSeconds = 0.04;
     const QList<TNoCut> breaks = ProposedBreaks(findings, rules);
-    ASSERT_EQ(breaks.size(), 1) << findings.black.size() << " " << findings.silence.size();
+    ASSERT_EQ(breaks.size(), 1) << qPrintable(FindingsText(findings));
     // On the frames themselves: the first black one, the programme's first.
     EXPECT_NEAR(SecondsFromMediaTime(breaks[0].start), firstBlack, 0.001);
     EXPECT_NEAR(SecondsFromMediaTime(breaks[0].stop), firstProgramme, 0.001);
