@@ -35,16 +35,26 @@ SearchDisplay::SearchDisplay(QWidget* parent) : QWidget(parent) {
 void SearchDisplay::follow(Job* job) {
     pb_Werbesuche->setValue(0);
     show();
-    // The passes run side by side: the gauge shows how far they are together.
-    auto shares = std::make_shared<QMap<int, int>>();
-    connect(job, &Job::stageStarted, this,
-            [shares](int index, int, const JobStage&) { shares->insert(index, 0); });
-    connect(job, &Job::progress, this, [this, shares](int index, int percent) {
-        shares->insert(index, percent);
-        int sum = 0;
-        for (const int p : std::as_const(*shares))
-            sum += p;
-        pb_Werbesuche->setValue(sum / static_cast<int>(shares->size()));
+    // The gauge shows the passes together, each by its share of the work.
+    struct Pass {
+        double share = 1;
+        int percent = 0;
+    };
+    auto passes = std::make_shared<QMap<int, Pass>>();
+    connect(job, &Job::prepared, this, [job, passes] {
+        const QList<const JobStage*> stages = job->plan().stages();
+        for (qsizetype i = 0; i < stages.size(); ++i)
+            passes->insert(static_cast<int>(i), {stages[i]->gaugeShare, 0});
+    });
+    connect(job, &Job::progress, this, [this, passes](int index, int percent) {
+        (*passes)[index].percent = percent;
+        double done = 0;
+        double all = 0;
+        for (const Pass& p : std::as_const(*passes)) {
+            done += p.share * p.percent;
+            all += p.share;
+        }
+        pb_Werbesuche->setValue(all > 0 ? static_cast<int>(done / all) : 0);
     });
     connect(job, &Job::finished, this, [this] { hide(); });
 }

@@ -7,32 +7,41 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace snipel {
 
 namespace {
 
-QStringList passArguments(const QString& film, bool picture) {
-    return {QStringLiteral("-nostdin"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
-            QStringLiteral("-nostats"),
-            // The other kind is not even decoded. Each pass alone would
-            // count from its own track's first tick: both keep the file's.
-            picture ? QStringLiteral("-an") : QStringLiteral("-vn"), QStringLiteral("-copyts"),
-            QStringLiteral("-i"), film, QStringLiteral("-map"),
-            picture ? QStringLiteral("0:v:0") : QStringLiteral("0:a:0"),
-            picture ? QStringLiteral("-vf") : QStringLiteral("-af"),
-            picture ? BlackDetectorFilter() : SilenceDetectorFilter(), QStringLiteral("-f"),
-            QStringLiteral("null"), QStringLiteral("-")};
+QStringList passArguments(const QString& film, bool picture, int threads) {
+    QStringList a{QStringLiteral("-nostdin"), QStringLiteral("-progress"), QStringLiteral("pipe:1"),
+                  QStringLiteral("-nostats"),
+                  // The other kind is not even decoded. Each pass alone would
+                  // count from its own track's first tick: both keep the file's.
+                  picture ? QStringLiteral("-an") : QStringLiteral("-vn"),
+                  QStringLiteral("-copyts")};
+    if (threads > 0)
+        a << QStringLiteral("-threads") << QString::number(threads);
+    a << QStringLiteral("-i") << film << QStringLiteral("-map")
+      << (picture ? QStringLiteral("0:v:0") : QStringLiteral("0:a:0"))
+      << (picture ? QStringLiteral("-vf") : QStringLiteral("-af"))
+      << (picture ? BlackDetectorFilter() : SilenceDetectorFilter()) << QStringLiteral("-f")
+      << QStringLiteral("null") << QStringLiteral("-");
+    return a;
 }
 
 } // namespace
 
-QStringList BlackPassArguments(const QString& film) {
-    return passArguments(film, true);
+int SearchDecodeThreads(int cores) {
+    return cores >= 8 ? cores - 4 : 0;
+}
+
+QStringList BlackPassArguments(const QString& film, int threads) {
+    return passArguments(film, true, threads);
 }
 
 QStringList SilencePassArguments(const QString& film) {
-    return passArguments(film, false);
+    return passArguments(film, false, 0);
 }
 
 AdBreakSearchJob::AdBreakSearchJob(AdBreakSearchRequest request, QObject* parent)
@@ -50,20 +59,24 @@ JobPlan AdBreakSearchJob::prepare(const StopFlag& stop) {
     reader_.setFrameSeconds(request_.frameSeconds);
     if (!request_.ffprobe.isEmpty())
         reader_.setStart(ProbeStartTime(request_.ffprobe, request_.film, &stop));
+    // Side by side: the sound is a tenth of the work, done on a core of its
+    // own while the picture is read.
     JobPlan plan;
     plan.root.sideBySide = 2;
+    const int threads = SearchDecodeThreads(QThread::idealThreadCount());
     for (const bool picture : {true, false}) {
         if (!picture && !sound)
             continue;
         JobStage s;
         s.program = request_.ffmpeg;
         s.arguments =
-            picture ? BlackPassArguments(request_.film) : SilencePassArguments(request_.film);
+            picture ? BlackPassArguments(request_.film, threads) : SilencePassArguments(request_.film);
         s.display = u'"' + request_.ffmpeg + QStringLiteral("\" ") + s.arguments.join(u' ');
         s.label = picture ? QStringLiteral("Werbung suchen: Bild")
                           : QStringLiteral("Werbung suchen: Ton");
         s.heading = QStringLiteral("Werbung wird gesucht");
         s.target = request_.film;
+        s.gaugeShare = picture ? 9 : 1;
         plan.root.nodes.emplace_back(std::move(s));
     }
     return plan;

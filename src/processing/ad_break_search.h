@@ -20,7 +20,15 @@ struct AdBreakSearchRequest {
 };
 
 // The passes over `film`: its first picture track, its first sound track.
-QStringList BlackPassArguments(const QString& film);
+// The threads the picture's pass decodes with on a machine of `cores`
+// (0: as many as ffmpeg chooses). ffmpeg takes one more than there are
+// cores; with its frames filtered on a thread of its own and the sound's
+// pass beside it, its decoding threads then fall out of step and the pass
+// takes up to four times as long: on a larger machine some cores are left.
+int SearchDecodeThreads(int cores);
+
+// `threads`: those the picture is decoded with (0: ffmpeg's choice).
+QStringList BlackPassArguments(const QString& film, int threads = 0);
 QStringList SilencePassArguments(const QString& film);
 
 class AdBreakSearchJob : public Job {

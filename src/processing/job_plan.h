@@ -79,6 +79,9 @@ struct JobStage {
     // The seconds of film it makes anew: of stages side by side, the
     // largest start first, so that no long one is left to run alone at the end.
     double effort = 0;
+    // Its part of the job's gauge, beside the other stages' (where a display
+    // shows the whole job on one gauge).
+    double gaugeShare = 1;
     // Source frames the stage writes on its way for the proof of a later
     // stage (named in its output, each to its file).
     QList<MadeWindow> windowsMade;

@@ -180,6 +180,25 @@ namespace {
 
 class AdBreakSearch : public test::IsolatedTest {};
 
+TEST(AdBreakSearchPasses, TheirArgumentsAndTheCoresLeftOnALargeMachine) {
+    const struct {
+        int cores;
+        int threads;
+    } cases[] = {{1, 0}, {2, 0}, {4, 0}, {7, 0}, {8, 4}, {15, 11}, {64, 60}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchDecodeThreads(c.cores), c.threads) << c.cores;
+    const QString film = QStringLiteral("/Filme/-Aufnahme 1.ts");
+    const QStringList picture = BlackPassArguments(film, 11);
+    EXPECT_EQ(picture.mid(picture.indexOf(QStringLiteral("-threads")), 4),
+              (QStringList{QStringLiteral("-threads"), QStringLiteral("11"), QStringLiteral("-i"),
+                           film}));
+    EXPECT_TRUE(picture.contains(QStringLiteral("-an")) &&
+                picture.contains(QStringLiteral("-copyts")));
+    const QStringList sound = SilencePassArguments(film);
+    EXPECT_FALSE(sound.contains(QStringLiteral("-threads")));
+    EXPECT_TRUE(sound.contains(QStringLiteral("-vn")) && sound.contains(QStringLiteral("0:a:0")));
+}
+
 TEST_F(AdBreakSearch, OneDecodingPassFindsTheBreakToTheFrameAndNoProgrammeScene) {
     // A recording at a 10-hour clock, 25 fps: programme, 10 frames black and
     // silent, an ad of 15 s, 10 frames black and silent, programme with a
