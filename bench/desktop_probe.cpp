@@ -1,10 +1,58 @@
 #include "desktop_probe.h"
 
+#include "config/settings.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <cstdlib>
 
 namespace bench {
+
+OwnRuntimeFolder::OwnRuntimeFolder(const char* name) {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    QByteArray folder = "/tmp/" + QByteArray(name) + "-run-XXXXXX";
+    if (::mkdtemp(folder.data())) {
+        path_ = folder;
+        qputenv("XDG_RUNTIME_DIR", path_);
+    }
+}
+
+OwnRuntimeFolder::~OwnRuntimeFolder() {
+    if (!path_.isEmpty())
+        QDir(QString::fromLocal8Bit(path_)).removeRecursively();
+}
+
+QProcessEnvironment newUser(const QString& root, void (*configure)(snipel::Settings&)) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString home = root + QStringLiteral("/home");
+    const QString settings = home + QStringLiteral("/.config/Nibnib/");
+    QDir().mkpath(settings);
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    snipel::Settings configured({QString(), settings});
+    configured.setSchnittsteuerungZeigen(true);
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (!ffmpeg.isEmpty())
+        configured.setFFmpegPath(QFileInfo(ffmpeg).absolutePath() + u'/');
+    if (configure)
+        configure(configured);
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    return env;
+}
+
+QString programUnderTest() {
+    return qEnvironmentVariableIsSet("SNIPEL_BENCH_PROGRAM")
+               ? qEnvironmentVariable("SNIPEL_BENCH_PROGRAM")
+               : QStringLiteral(SNIPEL_PATH);
+}
 
 std::vector<qint64> processTree(qint64 root) {
     std::vector<qint64> tree{root};

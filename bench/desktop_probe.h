@@ -1,12 +1,40 @@
 #pragma once
 // What the desktop benchmarks look at from outside the program under test:
 // its processes, and what a screen reader sees of its window.
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+namespace snipel {
+class Settings;
+}
+
 namespace bench {
+
+// Without a runtime folder of the session, one of the benchmark's own for
+// as long as it lives: Qt would make /tmp/runtime-<user>, which other
+// programs then find.
+class OwnRuntimeFolder {
+public:
+    explicit OwnRuntimeFolder(const char* name);
+    ~OwnRuntimeFolder();
+    OwnRuntimeFolder(const OwnRuntimeFolder&) = delete;
+    OwnRuntimeFolder& operator=(const OwnRuntimeFolder&) = delete;
+
+private:
+    QByteArray path_;
+};
+
+// Snipel as a new user starts it: a home of its own below `root`, with
+// ffmpeg found and the cut panel shown; `configure` sets what else the
+// figures need.
+QProcessEnvironment newUser(const QString& root, void (*configure)(snipel::Settings&) = nullptr);
+
+// The program to time: build/snipel, or another build (SNIPEL_BENCH_PROGRAM).
+QString programUnderTest();
 
 // A process and all its descendants, the process first.
 std::vector<qint64> processTree(qint64 root);

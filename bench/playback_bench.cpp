@@ -307,20 +307,7 @@ QString makeVideo(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Without a runtime folder of the session, one of its own: Qt would make
-    // /tmp/runtime-<user>, which other programs then find.
-    char runtime[] = "/tmp/playback-bench-run-XXXXXX";
-    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
-    if (ownRuntime)
-        qputenv("XDG_RUNTIME_DIR", runtime);
-    struct RemoveRuntime {
-        bool own;
-        const char* path;
-        ~RemoveRuntime() {
-            if (own)
-                QDir(QString::fromLocal8Bit(path)).removeRecursively();
-        }
-    } removeRuntime{ownRuntime, runtime};
+    const bench::OwnRuntimeFolder runtime("playback-bench");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -330,7 +317,6 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     const QString video = argc > 1 ? QString::fromLocal8Bit(argv[1]) : makeVideo(tmp.path());
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     std::printf("video: %s\n", qPrintable(video));
     Report report;
     const QString noMpv = QStringLiteral("mpv, the player to compare with, is not installed "
@@ -338,24 +324,8 @@ int main(int argc, char** argv) {
 
     // Snipel as a new user starts it, with what the figures need: its own
     // home, ffmpeg found, the cut panel (with "+1s") shown.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = tmp.path() + QStringLiteral("/home");
-    const QString settings = home + QStringLiteral("/.config/Nibnib/");
-    QDir().mkpath(settings);
-    QDir().mkpath(tmp.path() + QStringLiteral("/run"));
-    QFile::setPermissions(tmp.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Settings configured({QString(), settings});
-    configured.setSchnittsteuerungZeigen(true);
-    if (!ffmpeg.isEmpty())
-        configured.setFFmpegPath(QFileInfo(ffmpeg).absolutePath() + u'/');
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
-    // Another build of the program can be timed instead (SNIPEL_BENCH_PROGRAM).
-    const QString snipel = qEnvironmentVariableIsSet("SNIPEL_BENCH_PROGRAM")
-                               ? qEnvironmentVariable("SNIPEL_BENCH_PROGRAM")
-                               : QStringLiteral(SNIPEL_PATH);
+    QProcessEnvironment env = bench::newUser(tmp.path());
+    const QString snipel = bench::programUnderTest();
     const QStringList mpvArgs{QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
                               QStringLiteral("--gpu-sw=yes"), video};
 

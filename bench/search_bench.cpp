@@ -162,10 +162,7 @@ Search searchOnce(const QString& snipel, const QProcessEnvironment& env, const Q
 } // namespace
 
 int main(int argc, char** argv) {
-    char runtime[] = "/tmp/search-bench-run-XXXXXX";
-    const bool ownRuntime = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && ::mkdtemp(runtime);
-    if (ownRuntime)
-        qputenv("XDG_RUNTIME_DIR", runtime);
+    const bench::OwnRuntimeFolder runtime("search-bench");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -191,25 +188,11 @@ int main(int argc, char** argv) {
     std::printf("film: %s\n", qPrintable(film));
     std::fflush(stdout);
 
-    // A new user with ffmpeg found; the search of ffmpeg's own detectors.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString home = tmp.path() + QStringLiteral("/home");
-    const QString settings = home + QStringLiteral("/.config/Nibnib/");
-    QDir().mkpath(settings);
-    QDir().mkpath(tmp.path() + QStringLiteral("/run"));
-    QFile::setPermissions(tmp.path() + QStringLiteral("/run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Settings configured({QString(), settings});
-    configured.setSchnittsteuerungZeigen(true);
-    configured.setWerbungMitComskip(false);
-    configured.setFFmpegPath(QFileInfo(ffmpeg()).absolutePath() + u'/');
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
+    // The search of ffmpeg's own detectors, whether comskip is installed or not.
+    QProcessEnvironment env =
+        bench::newUser(tmp.path(), [](Settings& s) { s.setWerbungMitComskip(false); });
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    const QString snipel = qEnvironmentVariableIsSet("SNIPEL_BENCH_PROGRAM")
-                               ? qEnvironmentVariable("SNIPEL_BENCH_PROGRAM")
-                               : QStringLiteral(SNIPEL_PATH);
+    const QString snipel = bench::programUnderTest();
 
     bool failed = false;
     std::vector<double> ours, bare;
@@ -247,7 +230,5 @@ int main(int argc, char** argv) {
                     median(last.walksDuring), median(last.walksBefore),
                     median(last.walksDuring) / median(last.walksBefore));
     }
-    if (ownRuntime)
-        QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
     return failed ? 1 : 0;
 }
