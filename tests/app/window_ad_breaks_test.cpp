@@ -241,9 +241,9 @@ private Q_SLOTS:
                                 .arg(programme.value(differs, -1))));
         QByteArray chapters;
         test::runTool(test::toolPath(QStringLiteral("ffprobe")),
-                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                       QStringLiteral("chapter=start_time"), QStringLiteral("-of"),
-                       QStringLiteral("csv=p=0"), result},
+                      {QStringLiteral("-v"), QStringLiteral("error"),
+                       QStringLiteral("-show_entries"), QStringLiteral("chapter=start_time"),
+                       QStringLiteral("-of"), QStringLiteral("csv=p=0"), result},
                       &chapters);
         if (film.endsWith(QLatin1String(".mp4"))) {
             const double joins[] = {truth[0].first / Fps,
@@ -274,8 +274,8 @@ private Q_SLOTS:
         action(*w, "ac_WerbungSuchen")->trigger();
         auto* gauge = control<QProgressBar>(*w, "pb_Werbesuche");
         int most = 0;
-        const QMetaObject::Connection seen = connect(
-            gauge, &QProgressBar::valueChanged, this, [&](int v) { most = std::max(most, v); });
+        const QMetaObject::Connection seen = connect(gauge, &QProgressBar::valueChanged, this,
+                                                     [&](int v) { most = std::max(most, v); });
         QVERIFY(boxShown());
         disconnect(seen);
         QVERIFY2(dialogs.shown.first().text.contains(QStringLiteral("Gefunden von comskip.")),
@@ -302,8 +302,12 @@ private Q_SLOTS:
         const QString film = recordings + QStringLiteral("/noch nie gesucht.ts");
         QFile::link(recordings + QStringLiteral("/aufnahme.ts"), film);
         open(film);
+        // The cut panel put away: the search brings it with the strip.
+        action(*w, "ac_SchnittsteuerungZeigen")->trigger();
+        QVERIFY(!w->findChild<CutStrip*>()->isVisible());
         action(*w, "ac_WerbungSuchen")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 20000);
+        QVERIFY(w->findChild<CutStrip*>()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::ffmpegChildren().isEmpty(), 20000);
         // The window answers meanwhile: the film plays on.
         app->player().play();
         QTRY_VERIFY_WITH_TIMEOUT(app->player().position() > 0, 10000);

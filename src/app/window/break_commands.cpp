@@ -10,6 +10,10 @@
 namespace snipel {
 
 void TFormPlayWin::ac_WerbungSuchenExecute() {
+    // The proposals stand on the strip: a search brings the cut panel.
+    if (!core_.adBreaks().searching() && !ac_SchnittsteuerungZeigen->isChecked() &&
+        ac_SchnittsteuerungZeigen->isEnabled() && !view_.fullScreen() && !view_.videoOnly())
+        ac_SchnittsteuerungZeigen->trigger();
     core_.adBreaks().ac_WerbungSuchenExecute();
     ActionList1Update(); // the action's check follows the search, not the click
 }

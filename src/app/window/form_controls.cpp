@@ -206,6 +206,7 @@ void TFormPlayWin::connectModels() {
         statusBarPanels->setPanelText(2, QStringLiteral("Werbung wird gesucht …"));
     });
     connect(&breaks, &AdBreakCommand::searchEnded, this, [this](const QString& text) {
+        searchDisplay_->hide(); // before the box that says what was found
         statusBarPanels->setPanelText(2, text);
         ActionList1Update();
     });
