@@ -178,8 +178,10 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
         lb_VideoKonvModeHinweis->setText(VideoModeExplanation(id));
         cb_SchnittePruefen->setEnabled(id != 0);
     });
-    cb_Kapitelmarken = new QCheckBox(
-        QStringLiteral("Beim Entfernen eine Kapitelmarke an jeden Übergang setzen"), this);
+    // Beside the modes, where the dialog has room: it grows no taller.
+    auto* extras = new QGroupBox(QStringLiteral("Schnitte und Werbung"), this);
+    extras->setObjectName(QStringLiteral("gb_SchnitteUndWerbung"));
+    cb_Kapitelmarken = new QCheckBox(QStringLiteral("Kapitelmarken an den Übergängen"), extras);
     cb_Kapitelmarken->setObjectName(QStringLiteral("cb_Kapitelmarken"));
     cb_Kapitelmarken->setToolTip(
         QStringLiteral("„markierte Szenen entfernen“ gibt dem Ergebnis ein Kapitel je Teil, so "
@@ -187,15 +189,19 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
                        "und WebM; andere Formate nehmen keine Kapitel auf)."));
     // comskip knows logos and more than black and silence; where it is not
     // installed the choice is shown but cannot be made.
-    cb_WerbungMitComskip = new QCheckBox(
-        QStringLiteral("Werbung mit comskip suchen (erkennt auch Senderlogos)"), this);
+    cb_WerbungMitComskip = new QCheckBox(QStringLiteral("Werbung mit comskip suchen"), extras);
     cb_WerbungMitComskip->setObjectName(QStringLiteral("cb_WerbungMitComskip"));
     cb_WerbungMitComskip->setToolTip(
         ComskipExe().isEmpty()
             ? QStringLiteral("comskip ist nicht installiert (Debian-Paket „comskip“); gesucht "
                              "wird mit ffmpeg nach schwarzen, stillen Stellen.")
-            : QStringLiteral("Ohne comskip sucht Snipel mit ffmpeg nach Stellen, an denen das "
-                             "Bild schwarz und der Ton still ist."));
+            : QStringLiteral("comskip erkennt auch Senderlogos. Ohne comskip sucht Snipel mit "
+                             "ffmpeg nach Stellen, an denen das Bild schwarz und der Ton still "
+                             "ist."));
+    auto* extrasColumn = new QVBoxLayout(extras);
+    extrasColumn->addWidget(cb_Kapitelmarken);
+    extrasColumn->addWidget(cb_WerbungMitComskip);
+    extrasColumn->addStretch();
     auto* audioModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Audio"), "rgAudioKonvMode",
                    {QStringLiteral("amCopy"), QStringLiteral("amCBR"), QStringLiteral("amVBR")}, 1,
@@ -229,13 +235,12 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     auto* modes = new QHBoxLayout;
     modes->addWidget(videoModes);
     modes->addWidget(audioModes);
+    modes->addWidget(extras);
     modes->addStretch();
     auto* modesAndHint = new QVBoxLayout;
     modesAndHint->addLayout(modes);
     modesAndHint->addWidget(hint);
     modesAndHint->addWidget(cb_SchnittePruefen);
-    modesAndHint->addWidget(cb_Kapitelmarken);
-    modesAndHint->addWidget(cb_WerbungMitComskip);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btn_texteinblendung);
     buttons->addStretch();

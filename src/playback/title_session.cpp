@@ -81,9 +81,9 @@ void TitleSession::SetTitleNames(const QString& path) {
 }
 
 void TitleSession::RenderTitle(const QString& path) {
+    activating_ = true; // the film that plays ends for this one
     if (graphActive())
         endVideo();
-    activating_ = true;
     renderedTitle_ = path;
     player_.open(path);
 }

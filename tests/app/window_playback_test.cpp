@@ -131,6 +131,11 @@ private Q_SLOTS:
         action(*w, "ac_open")->trigger();
         QCOMPARE(title.FVideoFileName(), clip);
         QVERIFY(title.graphActive());
+
+        // Another opened while this one plays: ending this one leaves the
+        // new one's name.
+        QVERIFY(test::openFile(*app, dialogs, tsClip));
+        QCOMPARE(panelText(*w, 2), QStringLiteral("aufnahme.ts"));
     }
 
     void lastSeenOpensTheRememberedFileOrSaysItIsGone() {

@@ -95,7 +95,9 @@ void TFormPlayWin::showVideoEnded(int level) {
     transport_->showLevel(level); // the player keeps its own level
     transport_->showPosition(0);
     statusBarPanels->setPanelText(0, QString());
-    statusBarPanels->setPanelText(2, QString());
+    // A film opened in its place is named already: its name stays.
+    if (!core_.session().activating())
+        statusBarPanels->setPanelText(2, QString());
     pnl_bottom->strip()->PaintBox_löschen();
     showNoVideo();
 }
