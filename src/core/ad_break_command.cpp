@@ -140,9 +140,12 @@ Job* AdBreakCommand::ac_WerbungSuchenExecute() {
     const QString ffmpeg = settings_.FFmpegExe();
     if (!IsRunnableFile(ffmpeg))
         throw CommandError(StartFailureText(ffmpeg));
+    // ffprobe tells where the film's clock starts: without it a recording's
+    // breaks would be placed by its broadcast clock.
     const QString ffprobe = settings_.FFprobeExe();
-    auto* job = new AdBreakSearchJob(
-        {ffmpeg, IsRunnableFile(ffprobe) ? ffprobe : QString(), film.path, rules().frameSeconds});
+    if (!IsRunnableFile(ffprobe))
+        throw CommandError(StartFailureText(ffprobe));
+    auto* job = new AdBreakSearchJob({ffmpeg, ffprobe, film.path, rules().frameSeconds});
     connect(job, &AdBreakSearchJob::found, this, [this, job] {
         if (job == running_)
             propose(job->reader().findings());
@@ -161,7 +164,6 @@ void AdBreakCommand::searchFinished(const JobOutcome& outcome, const DetectorRea
     const QString took = u'[' + ElapsedClock(started_.elapsed()) + u']';
     if (aborted_ || outcome.end == JobOutcome::End::Aborted) {
         propose(reader.findings()); // what was found before
-
         Q_EMIT searchEnded(QStringLiteral("Werbesuche abgebrochen nach: ") + took);
         return;
     }

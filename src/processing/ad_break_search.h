@@ -14,7 +14,7 @@ namespace snipel {
 
 struct AdBreakSearchRequest {
     QString ffmpeg;
-    QString ffprobe;         // none: the gauge moves by ffmpeg's own duration only
+    QString ffprobe;         // tells where the film's clock starts and whether it has sound
     QString film;            // an absolute path
     double frameSeconds = 0; // a frame's length, where the player knows it
 };
