@@ -60,16 +60,45 @@ protected:
     CutStore store;
 };
 
-TEST_F(CutStoreTest, FileHoldsTheTwoTablesAndTheTitleIndexes) {
-    EXPECT_EQ(schema(),
-              (QStringList{"index PosMarker_titel_nocase", "index cutlist_titel_nocase",
-                           "index sqlite_autoindex_PosMarker_1", "index sqlite_autoindex_cutlist_1",
-                           "table PosMarker", "table cutlist"}));
+TEST_F(CutStoreTest, FileHoldsItsTablesAndTheTitleIndexes) {
+    EXPECT_EQ(schema(), (QStringList{"index PosMarker_titel_nocase", "index cutlist_titel_nocase",
+                                     "index sqlite_autoindex_PosMarker_1",
+                                     "index sqlite_autoindex_Werbesuche_1",
+                                     "index sqlite_autoindex_cutlist_1", "table PosMarker",
+                                     "table Werbesuche", "table cutlist"}));
     // Opening again keeps everything.
     addCuts(Title, {{1, 2}});
     store.close();
     ASSERT_TRUE(store.open(path));
     EXPECT_EQ(shape(), QStringList{"1:1-2"});
+}
+
+TEST_F(CutStoreTest, WhatASearchFoundIsKeptForTheFileAsItIs) {
+    const FileStamp film{QStringLiteral("/home/u/Aufnahmen/Krimi.ts"), 80'634'892,
+                         1'767'523'000'000};
+    EXPECT_FALSE(store.searchFindings(film, QStringLiteral("ffmpeg")));
+    store.storeSearchFindings(film, QStringLiteral("ffmpeg"), QStringLiteral("befund1 ton 1:2 "));
+    store.storeSearchFindings(film, QStringLiteral("comskip"), QStringLiteral("15.2\t49.4\t0"));
+    EXPECT_EQ(store.searchFindings(film, QStringLiteral("ffmpeg")),
+              QStringLiteral("befund1 ton 1:2 "));
+    EXPECT_EQ(store.searchFindings(film, QStringLiteral("comskip")),
+              QStringLiteral("15.2\t49.4\t0"));
+    // The file changed since (its size, its time) or another file: nothing.
+    for (const FileStamp& other :
+         {FileStamp{film.path, film.size + 1, film.modified},
+          FileStamp{film.path, film.size, film.modified + 1},
+          FileStamp{QStringLiteral("/home/u/Aufnahmen/krimi.ts"), film.size, film.modified}})
+        EXPECT_FALSE(store.searchFindings(other, QStringLiteral("ffmpeg"))) << other.path;
+    // A new search of the changed file takes the place of the old one.
+    const FileStamp changed{film.path, film.size + 1, film.modified + 5};
+    store.storeSearchFindings(changed, QStringLiteral("ffmpeg"), QStringLiteral("befund1 ton  "));
+    EXPECT_FALSE(store.searchFindings(film, QStringLiteral("ffmpeg")));
+    EXPECT_EQ(store.searchFindings(changed, QStringLiteral("ffmpeg")),
+              QStringLiteral("befund1 ton  "));
+    store.close();
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.searchFindings(changed, QStringLiteral("ffmpeg")),
+              QStringLiteral("befund1 ton  "));
 }
 
 TEST_F(CutStoreTest, NumbersFollowTheHighestAndReadsIgnoreCase) {
