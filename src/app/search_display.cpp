@@ -56,7 +56,6 @@ void SearchDisplay::follow(Job* job) {
         }
         pb_Werbesuche->setValue(all > 0 ? static_cast<int>(done / all) : 0);
     });
-    connect(job, &Job::finished, this, [this] { hide(); });
 }
 
 } // namespace snipel

@@ -16,7 +16,7 @@ class SearchDisplay : public QWidget {
 public:
     explicit SearchDisplay(QWidget* parent = nullptr);
 
-    // Shows the job's progress until it has ended.
+    // Shows the job's progress (hidden again by whoever learns the search ended).
     void follow(Job* job);
     QPushButton* abortButton() const { return btn_WerbesucheAbbrechen; }
 

@@ -119,22 +119,8 @@ Job* AdBreakCommand::ac_WerbungSuchenExecute() {
     requireFilm();
     const FileStamp film = stampOfFilm();
     const QString comskip = settings_.WerbungMitComskip() ? ComskipExe() : QString();
-    if (store_.available()) {
-        const std::optional<QString> kept =
-            store_.searchFindings(film, comskip.isEmpty() ? FfmpegMethod : ComskipMethod);
-        const std::optional<DetectorFindings> findings =
-            kept && comskip.isEmpty() ? FindingsFromText(*kept) : std::nullopt;
-        if (findings || (kept && !comskip.isEmpty())) {
-            if (findings)
-                propose(*findings);
-            else
-                proposeEditList(kept->toUtf8());
-            Q_EMIT searchEnded(QStringLiteral("Werbung gesucht (frühere Suche)"));
-            dialogs_.information(foundText(proposals_, findings.value_or(DetectorFindings{}), true,
-                                           !comskip.isEmpty()));
-            return nullptr;
-        }
-    }
+    if (proposeFromEarlier(film, !comskip.isEmpty()))
+        return nullptr;
     if (!comskip.isEmpty())
         return startComskip(comskip, film);
     const QString ffmpeg = settings_.FFmpegExe();
@@ -200,6 +186,27 @@ Job* AdBreakCommand::startComskip(const QString& comskip, const FileStamp& film)
         dialogs_.information(foundText(proposals_, DetectorFindings{}, false, true));
     });
     return begin(job);
+}
+
+bool AdBreakCommand::proposeFromEarlier(const FileStamp& film, bool byComskip) {
+    if (!store_.available())
+        return false;
+    const std::optional<QString> kept =
+        store_.searchFindings(film, byComskip ? ComskipMethod : FfmpegMethod);
+    if (!kept)
+        return false;
+    DetectorFindings findings;
+    if (byComskip) {
+        proposeEditList(kept->toUtf8());
+    } else if (const std::optional<DetectorFindings> read = FindingsFromText(*kept)) {
+        findings = *read;
+        propose(findings);
+    } else {
+        return false; // not ours to read: searched anew
+    }
+    Q_EMIT searchEnded(QStringLiteral("Werbung gesucht (frühere Suche)"));
+    dialogs_.information(foundText(proposals_, findings, true, byComskip));
+    return true;
 }
 
 Job* AdBreakCommand::begin(Job* job) {

@@ -65,6 +65,9 @@ private:
     // comskip's result, a Kodi edit list.
     void proposeEditList(const QByteArray& edl);
     Job* startComskip(const QString& comskip, const FileStamp& film);
+    // Proposes what an earlier search of the file as it is now found; false
+    // when none did.
+    bool proposeFromEarlier(const FileStamp& film, bool byComskip);
     // Follows the search job and hands it to the centre.
     Job* begin(Job* job);
     // What the search found, kept for the file.

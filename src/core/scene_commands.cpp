@@ -4,7 +4,6 @@
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
-#include "processing/chapter_marks.h"
 #include "processing/output_naming.h"
 #include "processing/segment_command.h"
 
@@ -251,9 +250,6 @@ ScenesJob* SceneCommands::removeScenes() {
         SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list,
                                      facts.keyframes, facts.exact);
         job.skipped = usable->skipped;
-        if (!source.chapterMarks.isEmpty() && !KeepsChapters(FileExtension(source.video)))
-            job.notKept = QStringLiteral("die Kapitelmarken (das Format %1 nimmt keine auf)")
-                              .arg(FileExtension(source.video));
         return job;
     });
 }

@@ -72,24 +72,26 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
                       stop));
 }
 
-double ProbeStartTime(const QString& ffprobe, const QString& media, const StopFlag* stop) {
-    return ProbeNumber(RunAndCapture(ffprobe,
-                                     {QStringLiteral("-v"), QStringLiteral("error"),
-                                      QStringLiteral("-show_entries"),
-                                      QStringLiteral("format=start_time"), QStringLiteral("-of"),
-                                      QStringLiteral("default=noprint_wrappers=1:nokey=1"), media},
-                                     stop));
+ClockAndSound ParseClockAndSound(const QString& text) {
+    ClockAndSound found;
+    for (const QString& line : text.split(u'\n')) {
+        const QString entry = line.trimmed();
+        if (entry == QLatin1String("codec_type=audio"))
+            found.sound = true;
+        else if (entry.startsWith(QLatin1String("start_time=")))
+            found.start = ProbeNumber(entry.mid(11));
+    }
+    return found;
 }
 
-bool ProbeHasSound(const QString& ffprobe, const QString& media, const StopFlag* stop) {
-    return RunAndCapture(ffprobe,
-                         {QStringLiteral("-v"), QStringLiteral("error"),
-                          QStringLiteral("-select_streams"), QStringLiteral("a:0"),
-                          QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type"),
-                          QStringLiteral("-of"), QStringLiteral("default=nk=1:nw=1"), media},
-                         stop)
-        .trimmed()
-        .startsWith(QLatin1String("audio"));
+ClockAndSound ProbeClockAndSound(const QString& ffprobe, const QString& media,
+                                 const StopFlag* stop) {
+    return ParseClockAndSound(RunAndCapture(
+        ffprobe,
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("format=start_time:stream=codec_type"), QStringLiteral("-of"),
+         QStringLiteral("default=noprint_wrappers=1"), media},
+        stop));
 }
 
 double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,

@@ -28,10 +28,16 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
 // read through: the first duration above 0; not above 0 when none.
 double ProbeDurationWithFallbacks(const QString& ffprobe, const QString& media,
                                   const StopFlag* stop = nullptr);
-// The container's first timestamp, where players count 0; 0 when none.
-double ProbeStartTime(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
-// The media holds a sound track.
-bool ProbeHasSound(const QString& ffprobe, const QString& media, const StopFlag* stop = nullptr);
+// Where the container's clock starts (its first timestamp, where players
+// count 0; 0 when none), and whether it holds a sound track.
+struct ClockAndSound {
+    double start = 0;
+    bool sound = false;
+};
+// From ffprobe's "-show_entries format=start_time:stream=codec_type" lines.
+ClockAndSound ParseClockAndSound(const QString& text);
+ClockAndSound ProbeClockAndSound(const QString& ffprobe, const QString& media,
+                                 const StopFlag* stop = nullptr);
 // The seconds a job's gauge goes by: as above, 0 when `ffprobe` is not a
 // program that can run (none given) or finds none.
 double ProbeJobDuration(const QString& ffprobe, const QString& media, const StopFlag* stop);

@@ -53,12 +53,11 @@ AdBreakSearchJob::AdBreakSearchJob(AdBreakSearchRequest request, QObject* parent
 }
 
 JobPlan AdBreakSearchJob::prepare(const StopFlag& stop) {
-    const bool sound =
-        request_.ffprobe.isEmpty() || ProbeHasSound(request_.ffprobe, request_.film, &stop);
+    const ClockAndSound film = ProbeClockAndSound(request_.ffprobe, request_.film, &stop);
+    const bool sound = film.sound;
     reader_.setSound(sound);
+    reader_.setStart(film.start);
     reader_.setFrameSeconds(request_.frameSeconds);
-    if (!request_.ffprobe.isEmpty())
-        reader_.setStart(ProbeStartTime(request_.ffprobe, request_.film, &stop));
     // Side by side: the sound is a tenth of the work, done on a core of its
     // own while the picture is read.
     JobPlan plan;
@@ -69,8 +68,8 @@ JobPlan AdBreakSearchJob::prepare(const StopFlag& stop) {
             continue;
         JobStage s;
         s.program = request_.ffmpeg;
-        s.arguments =
-            picture ? BlackPassArguments(request_.film, threads) : SilencePassArguments(request_.film);
+        s.arguments = picture ? BlackPassArguments(request_.film, threads)
+                              : SilencePassArguments(request_.film);
         s.display = u'"' + request_.ffmpeg + QStringLiteral("\" ") + s.arguments.join(u' ');
         s.label = picture ? QStringLiteral("Werbung suchen: Bild")
                           : QStringLiteral("Werbung suchen: Ton");

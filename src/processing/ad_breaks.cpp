@@ -165,6 +165,12 @@ QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules&
     // Where the black runs on well past the silence (a dark programme scene
     // with sound right after the break, or before it), the moment ends (or
     // begins) with the silence: those frames are the programme's.
+    // Each black stretch looks only at the silences it may meet (the
+    // detector's never overlap): the proposals are made anew each time a
+    // stretch is found while a long film is read.
+    QList<Stretch> silences = findings.silence;
+    std::sort(silences.begin(), silences.end(),
+              [](const Stretch& a, const Stretch& b) { return a.end < b.end; });
     QList<Stretch> moments;
     for (const Stretch& b : findings.black) {
         if (!findings.sound) {
@@ -174,7 +180,10 @@ QList<TNoCut> ProposedBreaks(const DetectorFindings& findings, const BreakRules&
         double together = 0;
         double quietFrom = b.end;
         double quietTo = b.start;
-        for (const Stretch& s : findings.silence) {
+        const auto first = std::upper_bound(silences.cbegin(), silences.cend(), b.start,
+                                            [](double at, const Stretch& s) { return at < s.end; });
+        for (auto it = first; it != silences.cend() && it->start < b.end; ++it) {
+            const Stretch& s = *it;
             // Stretches that merely touch (the sound fading a few
             // milliseconds into the next scene) are not together.
             const double overlap = std::min(b.end, s.end) - std::max(b.start, s.start);

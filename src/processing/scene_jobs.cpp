@@ -244,6 +244,24 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
 
 namespace {
 
+// A removal's result gets a chapter at each join of its parts (each
+// `partSeconds` long), where its container keeps chapters; where it does
+// not, the report says so.
+void markChapters(SceneJob& job, JobStage& join, const SceneSource& source,
+                  const QList<double>& partSeconds) {
+    if (job.command != SceneCommand::Removal || source.chapterMarks.isEmpty())
+        return;
+    const QString ext = FileExtension(source.video);
+    if (!KeepsChapters(ext)) {
+        job.notKept = QStringLiteral("die Kapitelmarken (das Format %1 nimmt keine auf)").arg(ext);
+        return;
+    }
+    if (partSeconds.size() < 2)
+        return; // no join
+    AddChapterMarks(join, source.chapterMarks, partSeconds);
+    job.plan.temporaryFiles.append(source.chapterMarks);
+}
+
 SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QString& folder,
                    const QList<TNoCut>& asked, const QString& listFile, const ExactFacts* exact) {
     SceneJob job;
@@ -259,13 +277,11 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     in.listFile = listFile;
     ExactStages made = ExactStagesFor(in, facts, ranges, job.result,
                                       job.folder + name + QStringLiteral("-exakt-swap"));
-    if (command == SceneCommand::Removal && !source.chapterMarks.isEmpty() &&
-        KeepsChapters(FileExtension(source.video)) && ranges.size() > 1 && !made.stages.isEmpty()) {
+    if (!made.stages.isEmpty()) {
         QList<double> parts;
         for (const TNoCut& r : ranges)
             parts.append(SecondsFromMediaTime(r.stop - r.start));
-        AddChapterMarks(made.stages.last(), source.chapterMarks, parts);
-        job.plan.temporaryFiles.append(source.chapterMarks);
+        markChapters(job, made.stages.last(), source, parts);
     }
     const QString heading =
         command == SceneCommand::Removal
@@ -366,13 +382,10 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     join.heading = heading;
     join.target = QStringLiteral("Teile werden zusammengefügt");
     join.durationSec = total;
-    if (removal && !source.chapterMarks.isEmpty() && KeepsChapters(ext) && count > 1) {
-        QList<double> parts;
-        for (const JobStage* s : job.plan.stages())
-            parts.append(s->durationSec);
-        AddChapterMarks(join, source.chapterMarks, parts);
-        job.plan.temporaryFiles.append(source.chapterMarks);
-    }
+    QList<double> parts;
+    for (const JobStage* s : job.plan.stages())
+        parts.append(s->durationSec);
+    markChapters(job, join, source, parts);
     job.plan.append(join);
     job.plan.temporaryFiles.append(listFile);
     job.plan.intermediateFiles = segments;

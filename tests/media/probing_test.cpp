@@ -38,6 +38,21 @@ TEST(Probing, NumbersClockTimesAndFrameRates) {
                  {"1/2", 25},        {"", 25},           {"50/2", 25}, {"5/2", 2}};
     for (const auto& r : rates)
         EXPECT_EQ(FrameRateFromText(QString::fromLatin1(r.text)), r.fps) << r.text;
+
+    const struct {
+        const char* text;
+        double start;
+        bool sound;
+    } files[] = {
+        {"codec_type=video\ncodec_type=audio\nstart_time=36001.389978\n", 36001.389978, true},
+        {"codec_type=video\nstart_time=N/A\n", 0, false},
+        {"codec_type=video\ncodec_type=subtitle\nstart_time=0.080000\n", 0.08, false},
+        {"", 0, false}};
+    for (const auto& c : files) {
+        const ClockAndSound got = ParseClockAndSound(QString::fromLatin1(c.text));
+        EXPECT_DOUBLE_EQ(got.start, c.start) << c.text;
+        EXPECT_EQ(got.sound, c.sound) << c.text;
+    }
 }
 
 class Probes : public test::IsolatedTest {};

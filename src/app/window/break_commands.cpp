@@ -21,13 +21,9 @@ void TFormPlayWin::ac_WerbungSuchenExecute() {
 void TFormPlayWin::jumpToProposal(bool forward) {
     if (!graphActive())
         return;
-    MpvPlayer& player = core_.player();
-    const std::optional<qint64> bound = core_.adBreaks().proposalBound(player.position(), forward);
-    if (!bound)
-        return;
-    gotoPosition(*bound, false);
-    player.pause();
-    showStoppedAt(*bound);
+    if (const std::optional<qint64> bound =
+            core_.adBreaks().proposalBound(core_.player().position(), forward))
+        pauseAt(*bound);
 }
 
 void TFormPlayWin::ac_naechsterVorschlagExecute() {

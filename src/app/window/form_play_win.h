@@ -197,6 +197,8 @@ private:
 
     // Paused at `target` after a move: the time in the cut panel and the status bar.
     void showStoppedAt(qint64 target);
+    // To `position`, paused there and shown so.
+    void pauseAt(qint64 position);
     // To the keyframe before or after the position, paused there.
     void jumpToKeyframe(bool forward);
     // To the proposal bound before or after the position, paused there.

@@ -54,6 +54,12 @@ void TFormPlayWin::showStoppedAt(qint64 target) {
     }
 }
 
+void TFormPlayWin::pauseAt(qint64 position) {
+    gotoPosition(position, false);
+    core_.player().pause();
+    showStoppedAt(position);
+}
+
 void TFormPlayWin::jumpToKeyframe(bool forward) {
     if (!graphActive())
         return;
@@ -64,9 +70,7 @@ void TFormPlayWin::jumpToKeyframe(bool forward) {
         NeighbourKeyframe(core_.keyframes().index(), player.position(), forward, tolerance);
     if (!keyframe)
         return; // not read yet, or none there
-    gotoPosition(*keyframe, false);
-    player.pause();
-    showStoppedAt(*keyframe);
+    pauseAt(*keyframe);
 }
 
 void TFormPlayWin::ac_vorigesSchluesselbildExecute() {
