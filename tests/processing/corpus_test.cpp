@@ -6,7 +6,9 @@
 #include "processing/scene_jobs.h"
 
 #include "base/media_time.h"
+#include "base/title_names.h"
 #include "cutlist/kept_ranges.h"
+#include "processing/chapter_marks.h"
 #include "processing/job_centre.h"
 #include "processing/segment_command.h"
 
@@ -107,6 +109,10 @@ protected:
                          toolPath(QStringLiteral("ffprobe"))};
         from.joinList = SettingsDir + QStringLiteral("filelist.txt");
         from.prove = true;
+        // "exakt" removes with a chapter at each join: the marks go in with
+        // the join, which must keep every frame, track and beep as it was.
+        if (mode == Exakt && c.command == SceneCommand::Removal)
+            from.chapterMarks = SettingsDir + QStringLiteral("kapitel.txt");
         // A frame's place as the player shows it.
         const auto at = [&](int frame) {
             return MediaTimeFromSeconds(film.frames.value(frame).time);
@@ -164,8 +170,9 @@ protected:
         EXPECT_EQ(off, 0);
     }
     // A result beside its source: `kept` names the source frame of each of
-    // its frames.
-    void expectExact(const QString& result, const Film& source, const QList<int>& kept) {
+    // its frames; `added`: streams it has beyond the source's.
+    void expectExact(const QString& result, const Film& source, const QList<int>& kept,
+                     const QStringList& added = {}) {
         SCOPED_TRACE(QFileInfo(result).fileName().toStdString());
         const Film got = readFilm(result);
         ASSERT_EQ(got.frames.size(), kept.size());
@@ -183,7 +190,7 @@ protected:
                 fields += source.fields.mid(2 * k, 2);
             expectLevels(got.fields, fields, "field");
         }
-        EXPECT_EQ(got.streams, source.streams);
+        EXPECT_EQ(got.streams, source.streams + added);
         // Each sound track at each start of a second: the beep as far from
         // its frame as in the source, within half a frame.
         const QList<double> shifts = beepShifts(source, got, kept);
@@ -193,6 +200,37 @@ protected:
             EXPECT_LE(shifts.at(track), 0.5 / 25) << "track " << track << ": a beep "
                                                   << shifts.at(track) * 1000 << " ms off its frame";
         }
+    }
+
+    // A chapter at each join of a removal where the format keeps them (each
+    // part as long as its frames in the source), else the report says why.
+    void expectChapters(const QString& result, const QString& report, const Film& source,
+                        const QList<int>& kept, const Command& c) {
+        QByteArray out;
+        runTool(toolPath(QStringLiteral("ffprobe")),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("chapter=start_time"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), result},
+                &out);
+        const QList<QByteArray> starts = out.trimmed().split('\n');
+        EXPECT_FALSE(QFileInfo::exists(SettingsDir + QStringLiteral("kapitel.txt")));
+        if (!KeepsChapters(FileExtension(result))) {
+            EXPECT_TRUE(out.trimmed().isEmpty());
+            EXPECT_TRUE(report.contains(QStringLiteral("Nicht übernommen: die Kapitelmarken")))
+                << report.toStdString();
+            return;
+        }
+        const auto shown = [&](int frame) { return source.frames.value(frame).time; };
+        QList<double> parts{0};
+        int from = kept.value(0);
+        for (qsizetype i = 1; i < kept.size(); ++i)
+            if (kept.at(i) != kept.at(i - 1) + 1) {
+                parts.append(parts.last() + shown(kept.at(i - 1) + 1) - shown(from));
+                from = kept.at(i);
+            }
+        ASSERT_EQ(starts.size(), parts.size()) << out.toStdString();
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            EXPECT_NEAR(starts.at(i).toDouble(), parts.at(i), 1.0 / 25) << c.name << " " << i;
     }
 
     QString folder;
@@ -253,8 +291,16 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         const QStringList results =
             command.command == SceneCommand::Videos ? done.made : QStringList{spec.result};
         ASSERT_EQ(results.size(), want.size());
+        // MP4 and MOV keep chapters as a track of their own.
+        QStringList added;
+        if (mode == Exakt && command.command == SceneCommand::Removal) {
+            expectChapters(spec.result, report, source, want.at(0), command);
+            if (spec.result.endsWith(QLatin1String(".mp4")) ||
+                spec.result.endsWith(QLatin1String(".mov")))
+                added.append(QStringLiteral("data"));
+        }
         for (qsizetype i = 0; i < results.size(); ++i) {
-            expectExact(results.at(i), source, want.at(i));
+            expectExact(results.at(i), source, want.at(i), added);
             QFile::remove(results.at(i));
         }
     }
