@@ -49,6 +49,46 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
     return film;
 }
 
+QString MakeLongFilm(const QString& folder, const QString& ffmpeg) {
+    const QString film = folder + QStringLiteral("/lang.mp4");
+    if (QFileInfo(film).size() > 0)
+        return film;
+    std::printf("making the 60-minute film (once) …\n");
+    std::fflush(stdout);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(ffmpeg, {"-v",
+                     "error",
+                     "-y",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc2=size=320x180:rate=25:duration=3600",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "sine=frequency=440:duration=3600",
+                     "-c:v",
+                     "libx264",
+                     "-preset",
+                     "veryfast",
+                     "-g",
+                     "250",
+                     "-keyint_min",
+                     "250",
+                     "-pix_fmt",
+                     "yuv420p",
+                     "-c:a",
+                     "aac",
+                     "-b:a",
+                     "128k",
+                     "-shortest",
+                     film + QStringLiteral(".part.mp4")});
+    p.waitForFinished(-1);
+    QFile::rename(film + QStringLiteral(".part.mp4"), film);
+    return film;
+}
+
 QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QString& kind) {
     // SNIPEL_BENCH_GOP=n: a keyframe every n frames instead (channels send
     // one every second or two, so that switching to them is quick).

@@ -8,6 +8,10 @@ namespace snipel {
 
 QString MakeBenchFilm(const QString& folder, const QString& ffmpeg);
 
+// A 60-minute film of 320x180 at 25 frames per second, H.264 with B-frames
+// and a keyframe every 10 s, AAC sound: long, but quick to make.
+QString MakeLongFilm(const QString& folder, const QString& ffmpeg);
+
 // A 10-minute recording as television sends it, a keyframe every 10 s and
 // MP2 sound, in a transport stream whose clock starts at ten hours:
 // "1080i" H.264 1920x1080 interlaced (top field first), "576i" MPEG-2

@@ -1,12 +1,15 @@
 // The scene commands on a 10-minute 720p H.264 + AAC film (a keyframe every
-// 10 s, three scenes), each run through the program's own plans and job
-// runner, beside the same ffmpeg commands run straight from a shell script
-// and beside a plain cp of the film. Then the conversion of the film (its
-// MPG variant; the re-encode too when asked) through the program's job,
+// 10 s, three scenes), each run as the window runs it (prepared on the job
+// centre, the film's keyframes read), beside the same ffmpeg commands run
+// straight from a shell script and beside a plain cp of the film. Then a
+// "schnell" removal beside one stream copy of the whole film: the three
+// scenes, and 100 scenes of a 60-minute film. Then the conversion of the film
+// (its MPG variant; the re-encode too when asked) through the program's job,
 // beside the same command from a shell. Prints wall times (median of the runs).
 //
 //   scene_bench [folder]     SNIPEL_BENCH_MODES=0,1,2 (default 0: "schnell")
 //                            SNIPEL_BENCH_RUNS=n      (default 3)
+//                            SNIPEL_BENCH_LONG=0      (no 60-minute film)
 //                            SNIPEL_BENCH_REENCODE=1  (the conversion's re-encode: minutes)
 #include "bench_film.h"
 
@@ -79,40 +82,53 @@ double runConversion(const ConversionRequest& request, const QString& log) {
     return ok ? t.elapsed() / 1000.0 : Failed;
 }
 
-double runProgramPlan(const SceneJob& job) {
-    JobRunner runner;
+// A command as the window starts it: prepared on the job centre (the
+// film's keyframes read where the mode needs them), then run to its end.
+struct ProgramRun {
+    double seconds = Failed;
+    SceneJob spec; // the plan it ran
+};
+ProgramRun runProgramJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
+    JobCentre centre(log);
+    auto* job = new ScenesJob(film, build, build({}));
     QEventLoop loop; // sleeps between events, as the program's own loop does
+    ProgramRun run;
     bool ok = false;
-    QObject::connect(&runner, &JobRunner::finished, [&](const JobOutcome& o) {
+    QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
         ok = o.end == JobOutcome::End::Succeeded;
+        run.spec = job->spec();
         loop.quit();
     });
     QElapsedTimer t;
     t.start();
-    runner.run(job.plan);
+    centre.start(job);
     loop.exec();
-    return ok ? t.elapsed() / 1000.0 : Failed;
+    if (ok)
+        run.seconds = t.elapsed() / 1000.0;
+    return run;
 }
 
-// The same ffmpeg commands (their display form, as a user would type them), in a shell script.
-double runShellScript(const SceneJob& job, const QString& folder) {
+// The same ffmpeg commands (their display form, as a user would type them),
+// in a shell script; the program's folder `from` replaced by `to`.
+double runShellScript(const SceneJob& job, const QString& from, const QString& to) {
+    const auto moved = [&](QString text) { return text.replace(from, to); };
     QString script = QStringLiteral("set -e\n");
     for (const JobStage* stage : job.plan.stages()) {
         if (!stage->inputFile.isEmpty()) {
-            QFile list(stage->inputFile);
+            QFile list(moved(stage->inputFile));
             list.open(QIODevice::WriteOnly);
-            list.write(stage->inputContent);
+            list.write(moved(QString::fromUtf8(stage->inputContent)).toUtf8());
         }
         QString display = stage->display;
         // The shell run writes the target itself, as a command typed by hand would.
         if (!stage->workFile.isEmpty())
             display.replace(stage->workFile, stage->outputFile);
-        script += u'"' + Ffmpeg + QStringLiteral("\" ") + display +
+        script += u'"' + Ffmpeg + QStringLiteral("\" ") + moved(display) +
                   QStringLiteral(" </dev/null 2>/dev/null\n");
     }
     for (const QString& f : job.plan.intermediateFiles)
-        script += QStringLiteral("rm -f \"%1\"\n").arg(f);
-    const QString path = folder + QStringLiteral("/bare.sh");
+        script += QStringLiteral("rm -f \"%1\"\n").arg(moved(f));
+    const QString path = to + QStringLiteral("/bare.sh");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(script.toUtf8());
@@ -124,6 +140,19 @@ double runShellScript(const SceneJob& job, const QString& folder) {
     p.start(QStringLiteral("/bin/sh"), {path});
     p.waitForFinished(-1);
     return p.exitCode() == 0 ? t.elapsed() / 1000.0 : Failed;
+}
+
+// One stream copy of the whole film, every stream, as a user would make it.
+double runStreamCopy(const QString& film, const QString& folder) {
+    const QString out = folder + QStringLiteral("/kopie") + FileExtension(film);
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(Ffmpeg, {"-v", "error", "-y", "-nostdin", "-i", film, "-map", "0", "-c", "copy", out});
+    p.waitForFinished(-1);
+    const double s = p.exitCode() == 0 ? t.elapsed() / 1000.0 : Failed;
+    QFile::remove(out);
+    return s;
 }
 
 double runCp(const QString& film, const QString& folder) {
@@ -177,45 +206,101 @@ int main(int argc, char** argv) {
     std::printf("cp of the film: %.2f s\n\n", median(cps));
     std::printf("%-34s %-7s %10s %10s %7s\n", "command", "mode", "snipel s", "shell s", "ratio");
     bool measured = true;
+    const QString log = folder + QStringLiteral("/ffmpeg_progress.log");
 
     for (int mode : modes) {
         const char* modeName = mode == 0 ? "schnell" : mode == 1 ? "genau" : "hybrid";
-        const auto plan = [&](const QString& dir, int which) -> SceneJob {
+        const auto plan = [&](const QString& dir, int which) -> SceneJobBuilder {
             const QString list = dir + QStringLiteral("/filelist.txt");
             const SceneSource src{Ffmpeg, film, duration, mode, Ffprobe, list};
-            switch (which) {
-            case 0:
-                return JoinSwapFiles(SceneCommand::Removal, src, dir,
-                                     FillNoCutList(scenes, duration), list);
-            case 1:
-                return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, false);
-            case 2:
-                return JoinSwapFiles(SceneCommand::NewFilm, src, dir, sceneRanges, list);
-            case 3:
-                return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, true);
-            default:
-                return WholeAudioJob(src, dir);
-            }
+            return [=](const PlanFacts& f) -> SceneJob {
+                switch (which) {
+                case 0:
+                    return JoinSwapFiles(SceneCommand::Removal, src, dir,
+                                         FillNoCutList(scenes, duration), list, f.keyframes,
+                                         f.exact, f.copyEnds);
+                case 1:
+                    return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, false,
+                                               f.keyframes, f.exact);
+                case 2:
+                    return JoinSwapFiles(SceneCommand::NewFilm, src, dir, sceneRanges, list,
+                                         f.keyframes, f.exact, f.copyEnds);
+                case 3:
+                    return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, true);
+                default:
+                    return WholeAudioJob(src, dir);
+                }
+            };
         };
         const char* names[] = {"markierte Szenen entfernen", "als einzelne Videos",
                                "als neuen Film", "als einzelne Audio-mp3", "Audio aus ganzem Film"};
         for (int which = 0; which < 5; ++which) {
             if (mode != 0 && (which == 3 || which == 4))
                 continue; // sound does not depend on the video mode
+            // A first run, not counted, tells the plan the shell runs.
+            CleanFolder(ours);
+            const SceneJob spec = runProgramJob(film, plan(ours, which), log).spec;
             QList<double> a, b;
             for (int i = 0; i < runs; ++i) {
                 CleanFolder(ours);
                 CleanFolder(bare);
                 // Alternating which goes first, so neither always finds a warmer cache.
                 if (i % 2 == 0) {
-                    a.append(runProgramPlan(plan(ours, which)));
-                    b.append(runShellScript(plan(bare, which), bare));
+                    a.append(runProgramJob(film, plan(ours, which), log).seconds);
+                    b.append(runShellScript(spec, ours, bare));
                 } else {
-                    b.append(runShellScript(plan(bare, which), bare));
-                    a.append(runProgramPlan(plan(ours, which)));
+                    b.append(runShellScript(spec, ours, bare));
+                    a.append(runProgramJob(film, plan(ours, which), log).seconds);
                 }
             }
             measured = printRow(names[which], modeName, a, b, median) && measured;
+        }
+    }
+
+    // A removal keeps one film: beside one stream copy of the whole film.
+    // The 10-minute film's three scenes, and 100 scenes of a 60-minute film
+    // (SNIPEL_BENCH_LONG=0 leaves that out).
+    {
+        const QString longFilm = qEnvironmentVariableIntValue("SNIPEL_BENCH_LONG") == 0 &&
+                                         qEnvironmentVariableIsSet("SNIPEL_BENCH_LONG")
+                                     ? QString()
+                                     : MakeLongFilm(folder, Ffmpeg);
+        QList<TCutItem> hundred;
+        for (int i = 0; i < 100; ++i) // 8.7 s every 36 s, none on a keyframe
+            hundred.append({i + 1, sec(18.3 + 36 * i), sec(27.0 + 36 * i)});
+        struct Row {
+            const char* name;
+            QString film;
+            QList<TCutItem> scenes;
+            qint64 duration;
+        };
+        const Row rows[] = {{"3 Szenen entfernen, 10 min", film, scenes, duration},
+                            {"100 Szenen entfernen, 60 min", longFilm, hundred, sec(3600)}};
+        std::printf("\n%-34s %-7s %10s %10s %7s\n", "against one stream copy", "mode", "snipel s",
+                    "copy s", "ratio");
+        for (const Row& row : rows) {
+            if (row.film.isEmpty())
+                continue;
+            const QString list = ours + QStringLiteral("/filelist.txt");
+            const SceneSource src{Ffmpeg, row.film, row.duration, 0, Ffprobe, list};
+            const QList<TNoCut> kept = FillNoCutList(row.scenes, row.duration);
+            const SceneJobBuilder build = [=](const PlanFacts& f) {
+                return JoinSwapFiles(SceneCommand::Removal, src, ours, kept, list, f.keyframes,
+                                     f.exact, f.copyEnds);
+            };
+            runStreamCopy(row.film, bare); // into the page cache
+            QList<double> a, b;
+            for (int i = 0; i < runs; ++i) {
+                CleanFolder(ours);
+                if (i % 2 == 0) {
+                    a.append(runProgramJob(row.film, build, log).seconds);
+                    b.append(runStreamCopy(row.film, bare));
+                } else {
+                    b.append(runStreamCopy(row.film, bare));
+                    a.append(runProgramJob(row.film, build, log).seconds);
+                }
+            }
+            measured = printRow(row.name, "schnell", a, b, median) && measured;
         }
     }
 
@@ -247,7 +332,7 @@ int main(int argc, char** argv) {
             const auto program = [&] {
                 a.append(runConversion(ourRequest, ours + QStringLiteral("/log.txt")));
             };
-            const auto script = [&] { b.append(runShellScript(shell, bare)); };
+            const auto script = [&] { b.append(runShellScript(shell, bare, bare)); };
             if (i % 2 == 0) {
                 program();
                 script();

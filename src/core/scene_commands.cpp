@@ -248,7 +248,7 @@ ScenesJob* SceneCommands::removeScenes() {
         return nullptr;
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
         SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list,
-                                     facts.keyframes, facts.exact);
+                                     facts.keyframes, facts.exact, facts.copyEnds);
         job.skipped = usable->skipped;
         return job;
     });
@@ -269,7 +269,7 @@ ScenesJob* SceneCommands::joinScenes() {
         scenes.append({c.CutStart, c.CutStop});
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
         SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list,
-                                     facts.keyframes, facts.exact);
+                                     facts.keyframes, facts.exact, facts.copyEnds);
         job.skipped = usable->skipped;
         return job;
     });

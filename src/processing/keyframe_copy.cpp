@@ -16,7 +16,18 @@ constexpr double Slack = 0.0005;
 // transport stream may overshoot.
 constexpr qint64 EnterBeforeMs = 5000;
 QString milliseconds(qint64 ms) {
-    return QString::asprintf("%lld.%03lld", ms / 1000, ms % 1000);
+    const qint64 m = ms < 0 ? -ms : ms;
+    return QString::asprintf("%s%lld.%03lld", ms < 0 ? "-" : "", m / 1000, m % 1000);
+}
+
+bool toTheEnd(const CopyRange& r) {
+    return r.stop <= r.start;
+}
+
+// Where a range's reading ends: at its clean end, or as much before its stop
+// as its keyframe is decoded before it is shown.
+qint64 readEnd(const CopyRange& r) {
+    return r.decodedEnd >= 0 ? r.decodedEnd : r.stop - (r.start - r.decoded);
 }
 
 } // namespace
@@ -39,6 +50,24 @@ Keyframe keyframeBefore(const KeyframeIndex& index, qint64 position) {
 
 KeyframeBefore KeyframesOf(const KeyframeIndex& index) {
     return [index](qint64 position) { return keyframeBefore(index, position); };
+}
+
+CopyEndBefore CopyEndsOf(const KeyframeIndex& index) {
+    // Each end as the last picture it shows and the decoding it stops before.
+    std::vector<std::pair<qint64, qint64>> ends;
+    const double start = index.startTime();
+    for (const KeyframeIndex::CopyEnd& e : index.copyEnds())
+        ends.emplace_back(MediaTimeFromSeconds(e.lastShown - start),
+                          MediaTimeFromSeconds(e.decodeBefore - start));
+    return [ends = std::move(ends)](qint64 stop) -> std::optional<qint64> {
+        // The last end whose last picture is shown before the stop.
+        const auto after = std::lower_bound(
+            ends.begin(), ends.end(), stop - MediaTimeFromSeconds(Slack),
+            [](const std::pair<qint64, qint64>& e, qint64 t) { return e.first < t; });
+        if (after == ends.begin())
+            return std::nullopt;
+        return std::prev(after)->second;
+    };
 }
 
 KeyframeBefore KeyframesIn(const KeyframeIndex& index) {
@@ -72,7 +101,8 @@ QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframe
     return {};
 }
 
-KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore) {
+KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore,
+                               const CopyEndBefore& copyEnds) {
     KeyframeCopy copy;
     for (const TNoCut& r : ranges) {
         Keyframe k = keyframeBefore(r.start);
@@ -89,6 +119,11 @@ KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore
             copy.staying.append({k.at, r.start});
         copy.ranges.append({k.at, r.stop, k.decoded});
     }
+    if (copyEnds)
+        for (CopyRange& r : copy.ranges)
+            if (r.stop > r.start)
+                if (const std::optional<qint64> end = copyEnds(r.stop); end && *end > r.decoded)
+                    r.decodedEnd = *end;
     return copy;
 }
 
@@ -103,7 +138,7 @@ FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& tar
     const qint64 enterMs = std::max<qint64>(0, fromMs - EnterBeforeMs);
     const qint64 readOnMs = fromMs > 0 ? fromMs - enterMs - 1 : 0;
     const qint64 beginMs = enterMs + readOnMs;
-    const qint64 stopMs = (range.stop - (range.start - range.decoded)) / PerMs;
+    const qint64 stopMs = readEnd(range) / PerMs;
     QList<CommandPart> parts{Opt(QStringLiteral("-y"))};
     if (enterMs > 0)
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(enterMs)});
@@ -114,6 +149,93 @@ FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& tar
         parts << Opt(QStringList{QStringLiteral("-t"), milliseconds(stopMs - beginMs)});
     parts << VideoStreams(target) << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero"))
           << Quoted(target);
+    return AssembleCommand(parts);
+}
+
+namespace {
+
+QString seconds(qint64 t) {
+    return QString::number(SecondsFromMediaTime(t), 'f', 6);
+}
+
+} // namespace
+
+bool CopiesInOnePass(const QList<CopyRange>& ranges) {
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        if (toTheEnd(ranges[i]) && i + 1 < ranges.size())
+            return false;
+        if (i > 0 && ranges[i].decoded < ranges[i - 1].decoded)
+            return false;
+    }
+    return !ranges.isEmpty();
+}
+
+QList<double> CopiedSeconds(const QList<CopyRange>& ranges, qint64 filmEnd) {
+    QList<double> parts;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const CopyRange& r = ranges[i];
+        qint64 to = toTheEnd(r) ? filmEnd - (r.start - r.decoded) : readEnd(r);
+        if (i + 1 < ranges.size())
+            to = std::min(to, ranges[i + 1].decoded);
+        parts.append(std::max(0.0, SecondsFromMediaTime(to - r.decoded)));
+    }
+    return parts;
+}
+
+FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& target,
+                                     const QList<CopyRange>& ranges) {
+    // Every stream's packets pass two filters: the first keeps those decoded
+    // within a range, each stream by its own clock and to the millisecond
+    // where the copy of the range alone begins and ends; the second closes
+    // the gaps. Both see the times from where the film is entered.
+    constexpr qint64 PerMs = UnitsPerSecond / 1000;
+    const qint64 enterMs = std::max<qint64>(0, ranges.first().decoded / PerMs - EnterBeforeMs);
+    const qint64 enter = enterMs * PerMs;
+    QStringList keep;
+    QStringList shifts;
+    qint64 made = 0;   // where the range begins in the result
+    qint64 before = 0; // the shift of the range before
+    qint64 lastToMs = -1;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const CopyRange& r = ranges[i];
+        const qint64 fromMs = r.decoded / PerMs;
+        // No packet twice: a range ends at the latest where the next begins.
+        qint64 toMs = toTheEnd(r) ? -1 : readEnd(r) / PerMs;
+        if (i + 1 < ranges.size())
+            toMs = std::min(toMs, ranges[i + 1].decoded / PerMs - 1);
+        // A range from the film's start takes all before it too: the first
+        // pictures may be decoded before the film's first timestamp.
+        QStringList bounds;
+        const QString low = milliseconds(fromMs - 1 - enterMs);
+        if (fromMs > 0)
+            bounds.append(QStringLiteral("gte(dts*tb,%1)").arg(low));
+        if (toMs >= 0)
+            bounds.append(QStringLiteral("lt(dts*tb,%1)").arg(milliseconds(toMs - enterMs)));
+        keep.append(bounds.isEmpty() ? QStringLiteral("1") : bounds.join(u'*'));
+        const qint64 from = r.decoded - enter;
+        const qint64 shift = from - made;
+        shifts.append(
+            i == 0 ? QStringLiteral("(%1)").arg(seconds(shift))
+                   : QStringLiteral("gte(DTS*TB,%1)*(%2)").arg(low, seconds(shift - before)));
+        before = shift;
+        made += std::max<qint64>(0, (toMs < 0 ? 0 : toMs * PerMs - enter) - from);
+        lastToMs = toMs;
+    }
+    // Each packet is moved by the range its decoding falls in.
+    const QString shift = shifts.join(u'+');
+    const QString filters =
+        QStringLiteral("noise=drop='not(%1)',setts=pts='PTS-(%2)/TB':dts='DTS-(%2)/TB'")
+            .arg(keep.join(u'+'), shift);
+    QList<CommandPart> parts{Opt(QStringLiteral("-y"))};
+    if (enterMs > 0)
+        parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(enterMs)});
+    // Reading ends a little after the last range: each stream stops by its own clock.
+    if (lastToMs >= 0)
+        parts << Opt(
+            QStringList{QStringLiteral("-t"), milliseconds(lastToMs - enterMs + EnterBeforeMs)});
+    parts << Opt(QStringLiteral("-i")) << Quoted(source) << VideoStreams(target)
+          << Opt(QStringLiteral("-c copy -bsf")) << Quoted(filters)
+          << Opt(QStringLiteral("-avoid_negative_ts make_zero")) << Quoted(target);
     return AssembleCommand(parts);
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace snipel {
 
@@ -25,8 +26,16 @@ struct Keyframe {
 // when none is known.
 using KeyframeBefore = std::function<Keyframe(qint64)>;
 
+// Where a copy that ends before `stop` can end cleanly: the decoding time
+// of the first packet it leaves out, having shown every picture before the
+// last one it shows and none after it (media time from the film's start);
+// none where the index knows no such end before `stop`.
+using CopyEndBefore = std::function<std::optional<qint64>(qint64 stop)>;
+
 // The lookup over a read index (a copy of it).
 KeyframeBefore KeyframesOf(const KeyframeIndex& index);
+// The clean ends an index read with its copy ends knows (a copy of them).
+CopyEndBefore CopyEndsOf(const KeyframeIndex& index);
 // The same lookup in `index` itself, which must outlive it: for a look that
 // ends at once, such as a paint, without copying the index.
 KeyframeBefore KeyframesIn(const KeyframeIndex& index);
@@ -38,6 +47,9 @@ struct CopyRange {
     qint64 start = 0;
     qint64 stop = 0;
     qint64 decoded = 0;
+    // Where its reading ends: before the packet decoded then. Negative: as
+    // much before `stop` as the keyframe is decoded before it is shown.
+    qint64 decodedEnd = -1;
     bool operator==(const CopyRange&) const = default;
 };
 
@@ -59,8 +71,13 @@ qint64 SchnellShift(qint64 mark, const KeyframeBefore& keyframeBefore);
 QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframeBefore);
 
 // `ranges` (in order, disjoint) as copies from keyframes. A copy that would
-// begin inside the range before it joins that range instead.
-KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore);
+// begin inside the range before it joins that range instead. With
+// `copyEnds`, a copy with a stop ends cleanly before it: a copy that ends
+// by decoding times alone may show a picture after its stop (one that the
+// pictures before it refer to), which a join would show after the next
+// range has begun.
+KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore,
+                               const CopyEndBefore& copyEnds = {});
 
 // The copy of `range` of `source` into `target` (stop not after start: to
 // the end). The file is entered shortly before and read on to just before
@@ -69,5 +86,19 @@ KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore
 // the sound begins with its decoding.
 FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target,
                                        const CopyRange& range);
+
+// Whether `ranges` can be copied in one pass: in order and disjoint.
+bool CopiesInOnePass(const QList<CopyRange>& ranges);
+
+// All `ranges` of `source` (CopiesInOnePass) into `target` in one pass over
+// the film: each stream keeps the packets the copy of each range on its own
+// would keep, and each range follows the one before where it ends, sound and
+// picture moved alike.
+FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& target,
+                                     const QList<CopyRange>& ranges);
+
+// The media time the copied ranges take in the result, a range to the end
+// running to `filmEnd`.
+QList<double> CopiedSeconds(const QList<CopyRange>& ranges, qint64 filmEnd);
 
 } // namespace snipel

@@ -311,7 +311,8 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
 
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
                        const QList<TNoCut>& asked, const QString& listFile,
-                       const KeyframeBefore& keyframes, const ExactFacts* exact) {
+                       const KeyframeBefore& keyframes, const ExactFacts* exact,
+                       const CopyEndBefore& copyEnds) {
     if (exactMode(source)) {
         if (const QString unfit = exactUnfit(source, exact); !unfit.isEmpty()) {
             SceneSource genau = source;
@@ -329,12 +330,15 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     job.folder = WithSlash(folder);
     job.needsKeyframes = copiesPicture(source, false);
     job.filmEnd = source.duration;
+    // Far enough to know where each range begins and, a little past its
+    // stop, where it can end.
     for (const TNoCut& r : asked)
-        job.keyframesUntil = std::max(job.keyframesUntil, r.start);
+        job.keyframesUntil =
+            std::max(job.keyframesUntil, r.stop > r.start ? r.stop + 3 * UnitsPerSecond : r.start);
     const bool fromKeyframes = job.needsKeyframes && keyframes;
     QList<CopyRange> ranges;
     if (fromKeyframes) {
-        KeyframeCopy copy = CopyFromKeyframes(asked, keyframes);
+        KeyframeCopy copy = CopyFromKeyframes(asked, keyframes, copyEnds);
         ranges = copy.ranges;
         if (command == SceneCommand::Removal)
             job.staying = copy.staying;
@@ -342,12 +346,38 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         for (const TNoCut& r : asked)
             ranges.append({r.start, r.stop, r.start});
     }
+    // A range to the film's end takes all of it: the film may run a little
+    // longer than it told.
+    if (!ranges.isEmpty() && source.duration > 0 && ranges.last().stop >= source.duration)
+        ranges.last() = {ranges.last().start, ranges.last().start, ranges.last().decoded};
     const QString name = InputFileName(source.video);
     const QString ext = FileExtension(source.video);
     const bool removal = command == SceneCommand::Removal;
     const QString heading =
         removal ? QStringLiteral("Markierte Szenen werden entfernt")
                 : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
+    job.result = job.folder + name + resultSuffix(command) + ext;
+    if (job.needsKeyframes && CopiesInOnePass(ranges)) {
+        // One pass over the film: no segments to write, read back and join.
+        JobStage pass;
+        pass.program = source.ffmpeg;
+        pass.outputFile = job.result;
+        pass.workFile = WorkFileFor(job.result);
+        const FfmpegCommand c = BuildRangesCopyCommand(source.video, pass.workFile, ranges);
+        pass.arguments = WithProgress(c.arguments);
+        pass.display = c.display;
+        pass.label = QStringLiteral("Zusammenfügen");
+        pass.mustHold = JobStage::MustHold::Picture;
+        pass.probe = source.ffprobe;
+        pass.heading = heading;
+        pass.target = QStringLiteral("Teile werden zusammengefügt");
+        const QList<double> parts = CopiedSeconds(ranges, source.duration);
+        for (double p : parts)
+            pass.durationSec += p;
+        markChapters(job, pass, source, parts);
+        job.plan.append(pass);
+        return job;
+    }
     const QString swap = removal ? QStringLiteral("-nocut-swap") : QStringLiteral("-swap");
     const int count = static_cast<int>(ranges.size());
     QStringList segments;
@@ -366,7 +396,6 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         job.plan.append(stage);
         segments.append(segment);
     }
-    job.result = job.folder + name + resultSuffix(command) + ext;
     JobStage join;
     join.program = source.ffmpeg;
     join.outputFile = job.result;
@@ -478,8 +507,8 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
     if (!spec_.needsKeyframes)
         return spec_.plan;
     const KeyframeIndex index =
-        ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil));
-    rebuilt_ = build_({KeyframesOf(index), nullptr});
+        ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
+    rebuilt_ = build_({KeyframesOf(index), nullptr, CopyEndsOf(index)});
     rebuilt_->cautions = SourceCautions(ExactFactsOf(index, {}), readUpTo(index), true);
     return rebuilt_->plan;
 }

@@ -78,6 +78,7 @@ struct SceneJob {
 struct PlanFacts {
     KeyframeBefore keyframes; // "schnell": copies begin at them
     const ExactFacts* exact = nullptr;
+    CopyEndBefore copyEnds; // "schnell": joined copies end cleanly there
 };
 
 // Makes a scene command's plan.
@@ -117,9 +118,12 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
 // `ranges` in join order; the join list is written to `listFile`. Copied
 // from keyframes, no frame of the source comes twice.
 // In "exakt" made of pieces, and frame-exact.
+// "schnell" copies all ranges in one pass where they follow each other,
+// each ending cleanly before its stop where `copyEnds` knows how.
 SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QString& folder,
                        const QList<TNoCut>& ranges, const QString& listFile,
-                       const KeyframeBefore& keyframes = {}, const ExactFacts* exact = nullptr);
+                       const KeyframeBefore& keyframes = {}, const ExactFacts* exact = nullptr,
+                       const CopyEndBefore& copyEnds = {});
 
 // The whole film's sound as an MP3 in `folder`.
 SceneJob WholeAudioJob(const SceneSource& source, const QString& folder);

@@ -94,7 +94,7 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
     // One program for all rows, in this order: what a row uses it keeps.
     const Case cases[] = {
         {"removal asks, starting at the film's folder when none is known", Removal, false, None,
-         Chosen, Chosen, Films, "Ferien-nocut-swap1.mp4"},
+         Chosen, Chosen, Films, "Ferien-ohne-Schnitte.mp4"},
         {"videos into the fixed folder", Videos, true, Out, None, Out, None, "Ferien-cut1.mp4"},
         {"videos: a missing setting counts as fixed", Videos, std::nullopt, Out, None, Out, None,
          "Ferien-cut1.mp4"},
@@ -111,7 +111,7 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
         {"sound of each scene into the fixed folder", Mp3s, true, Out, None, Out, None,
          "Ferien-cut1.mp3"},
         {"removal into the fixed folder", Removal, true, Out, None, Out, None,
-         "Ferien-nocut-swap1.mp4"},
+         "Ferien-ohne-Schnitte.mp4"},
         {"removal: the fixed folder is missing",
          Removal,
          true,
@@ -140,9 +140,9 @@ TEST_F(CoreCommands, EachSceneCommandFindsItsFolderByItsOwnRules) {
          {},
          "information:%1 ist eine Datei, kein Ordner\rbitte in Einstellungen eintragen"},
         {"removal asks; cancelled", Removal, false, Out, None, None, Out},
-        {"new film asks", NewFilm, false, Out, Chosen, Chosen, Out, "Ferien-swap1.mp4"},
+        {"new film asks", NewFilm, false, Out, Chosen, Chosen, Out, "Ferien-Schnitte-gesamt.mp4"},
         {"removal asks again, starting at the folder used last", Removal, false, None, Out, Out,
-         Chosen, "Ferien-nocut-swap1.mp4"},
+         Chosen, "Ferien-ohne-Schnitte.mp4"},
         {"the whole sound into the folder set, fixed or not", WholeSound, false, Out, None, Out,
          None, "Ferien.mp3"},
         {"the whole sound: no folder set, the home folder", WholeSound, true, None, None, Home,
@@ -206,8 +206,8 @@ TEST_F(CoreCommands, ANewUserWithoutAFolderIsAskedForOne) {
         Command command;
         QString firstResult;
     } cases[] = {{Videos, "Ferien-cut1.mp4"},
-                 {Removal, "Ferien-nocut-swap1.mp4"},
-                 {NewFilm, "Ferien-swap1.mp4"}};
+                 {Removal, "Ferien-ohne-Schnitte.mp4"},
+                 {NewFilm, "Ferien-Schnitte-gesamt.mp4"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.firstResult.toStdString());
         core.reset(); // one program at a time

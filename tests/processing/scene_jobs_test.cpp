@@ -11,12 +11,16 @@
 #include "processing/segment_command.h"
 
 #include "isolated_test.h"
+#include "media_checks.h"
 #include "test_videos.h"
 #include "wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <optional>
@@ -47,6 +51,14 @@ protected:
         spec.keyframeInterval = 25;
         spec.outputOptions = std::move(options);
         return test::makeVideo(dir, spec);
+    }
+    // WebM: its picture is made anew in segments, which are then joined.
+    QString webm(const QString& name) {
+        return video(name, {},
+                     {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"),
+                      QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                      QStringLiteral("-cpu-used"), QStringLiteral("8"), QStringLiteral("-c:a"),
+                      QStringLiteral("libopus")});
     }
     SceneSource source(const QString& path, int mode = Schnell) {
         return {test::toolPath(QStringLiteral("ffmpeg")),  path,      8 * S, mode,
@@ -170,7 +182,7 @@ TEST_F(SceneJobs, AJoinListThatCannotBeWrittenIsTheReasonGivenNotFfmpeg) {
     // join never starts; ffmpeg is there and is not to blame.
     const QString film = video(QStringLiteral("film.mp4"));
     const QString list = SettingsDir + QStringLiteral("fehlt/filelist.txt");
-    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
                                        FillNoCutList({{1, sec(2), sec(3)}}, 8 * S), list);
     const JobOutcome done = run(job);
     ASSERT_EQ(done.end, JobOutcome::End::Failed);
@@ -278,6 +290,144 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
     }
 }
 
+// Every packet of a stream in the order stored: when it is shown and
+// decoded, and a hash of its bytes.
+struct Packet {
+    double pts = 0;
+    double dts = 0;
+    QString hash;
+};
+QList<Packet> packetsOf(const QString& file, const QString& stream) {
+    QByteArray out;
+    test::runTool(test::toolPath(QStringLiteral("ffprobe")),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   stream, QStringLiteral("-show_data_hash"), QStringLiteral("md5"),
+                   QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=pts_time,dts_time,data_hash"), QStringLiteral("-of"),
+                   QStringLiteral("json"), file},
+                  &out);
+    QList<Packet> packets;
+    for (const QJsonValue v : QJsonDocument::fromJson(out)[QLatin1String("packets")].toArray()) {
+        const QJsonObject o = v.toObject();
+        packets.append({o[QLatin1String("pts_time")].toString().toDouble(),
+                        o[QLatin1String("dts_time")].toString().toDouble(),
+                        o[QLatin1String("data_hash")].toString()});
+    }
+    return packets;
+}
+
+TEST_F(SceneJobs, SchnellCopiesInOnePassWhatEachRangeCopiedAloneWouldHold) {
+    // Recordings as television sends them and home videos; a removal that
+    // keeps the beginning and the end, and a new film of two scenes from
+    // the middle. The one pass over the film must hold, stream by stream,
+    // exactly the packets each range copied on its own holds, each range's
+    // sound and picture moved alike, and no pause at a join.
+    struct Case {
+        const char* name;
+        int keyframeInterval;
+        QStringList options;
+    };
+    const QStringList tenHours{QStringLiteral("-output_ts_offset"), QStringLiteral("36000")};
+    const QStringList reordered{QStringLiteral("-bf"), QStringLiteral("3")};
+    const Case cases[] = {
+        {"halbbilder.ts", 25,
+         tenHours + reordered +
+             QStringList{"-flags", "+ildct+ilme", "-x264-params", "tff=1", "-c:a", "mp2"}},
+        {"offen.ts", 25,
+         tenHours + reordered + QStringList{"-x264-params", "open-gop=1", "-c:a", "ac3"}},
+        {"mpeg2.ts", 12, tenHours + QStringList{"-c:v", "mpeg2video", "-bf", "2", "-c:a", "mp2"}},
+        {"film.mp4", 25, reordered},
+        {"selten.mkv", 50, reordered},
+    };
+    const QList<TNoCut> removed{{sec(2.3), sec(4.6)}, {sec(9.1), sec(9.9)}, {sec(14.2), sec(16.8)}};
+    QList<TCutItem> removedScenes;
+    for (const TNoCut& r : removed)
+        removedScenes.append({static_cast<int>(removedScenes.size()) + 1, r.start, r.stop});
+    const QList<TNoCut> newFilm{{sec(7.3), sec(8.1)}, {sec(12.6), sec(15.0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::VideoSpec spec{QString::fromUtf8(c.name), 20.0};
+        spec.keyframeInterval = c.keyframeInterval;
+        spec.outputOptions = c.options;
+        const QString film = test::makeVideo(folder, spec);
+        SceneSource from = source(film);
+        from.duration = 20 * S;
+        const StopFlag go{false};
+        const KeyframeIndex index = ReadKeyframeIndex(film, go, std::nullopt, true);
+        const KeyframeBefore keyframes = KeyframesOf(index);
+        const CopyEndBefore ends = CopyEndsOf(index);
+        for (const SceneCommand command : {SceneCommand::Removal, SceneCommand::NewFilm}) {
+            SCOPED_TRACE(command == SceneCommand::Removal ? "entfernen" : "neuer Film");
+            const QList<TNoCut> asked = command == SceneCommand::Removal
+                                            ? FillNoCutList(removedScenes, from.duration)
+                                            : newFilm;
+            const SceneJob job =
+                JoinSwapFiles(command, from, folder, asked, listFile(), keyframes, nullptr, ends);
+            ASSERT_EQ(job.plan.stages().size(), 1); // one ffmpeg over the film
+            ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
+            QList<CopyRange> ranges = CopyFromKeyframes(asked, keyframes, ends).ranges;
+            if (ranges.last().stop >= from.duration)
+                ranges.last().stop = 0; // to the end
+            QStringList alone;
+            for (const CopyRange& r : ranges) {
+                alone.append(folder + QStringLiteral("allein%1").arg(alone.size()) +
+                             FileExtension(film));
+                const FfmpegCommand copy = BuildKeyframeCopyCommand(film, alone.last(), r);
+                test::runTool(test::toolPath(QStringLiteral("ffmpeg")), copy.arguments);
+            }
+            QList<double> shifts; // each part's, of the picture
+            for (const QString& stream : {QStringLiteral("v:0"), QStringLiteral("a:0")}) {
+                SCOPED_TRACE(stream.toStdString());
+                const QList<Packet> made = packetsOf(job.result, stream);
+                // Matroska stores no decode times; a reader guesses them.
+                const bool decodeTimes = !film.endsWith(QLatin1String(".mkv"));
+                qsizetype at = 0;
+                double lastDts = -1e9;
+                double lastShown = -1e9; // the latest picture of the part before
+                for (qsizetype i = 0; i < alone.size(); ++i) {
+                    const QList<Packet> part = packetsOf(alone[i], stream);
+                    ASSERT_FALSE(part.isEmpty());
+                    ASSERT_LE(at + part.size(), made.size());
+                    // A transport stream stores one time for the sound packets of
+                    // up to a quarter of a second: read back, those first after a
+                    // join may seem to follow the part before without a gap (less
+                    // than a packet).
+                    const qsizetype middle = part.size() / 2;
+                    const double shift = made.value(at + middle).pts - part[middle].pts;
+                    double firstShown = 1e9;
+                    double latestShown = -1e9;
+                    for (qsizetype k = 0; k < part.size(); ++k, ++at) {
+                        ASSERT_EQ(made[at].hash, part[k].hash) << "Teil " << i + 1 << ", " << k;
+                        const bool packed = part[k].pts - part.first().pts < 0.25;
+                        EXPECT_NEAR(made[at].pts - part[k].pts, shift, packed ? 0.035 : 0.0012)
+                            << "Teil " << i + 1 << ", " << k;
+                        if (decodeTimes)
+                            EXPECT_GT(made[at].dts, lastDts);
+                        lastDts = made[at].dts;
+                        firstShown = std::min(firstShown, made[at].pts);
+                        latestShown = std::max(latestShown, made[at].pts);
+                    }
+                    // The picture goes on where the part before ended: the
+                    // next picture within two frames.
+                    if (i > 0 && stream.startsWith(u'v')) {
+                        EXPECT_GT(firstShown, lastShown) << "Teil " << i + 1;
+                        EXPECT_LE(firstShown - lastShown, 0.081) << "Teil " << i + 1;
+                    }
+                    lastShown = latestShown;
+                    // Sound and picture of a part are moved alike.
+                    if (stream.startsWith(u'v'))
+                        shifts.append(shift);
+                    else
+                        EXPECT_NEAR(shift, shifts.value(i), 0.0012) << "Teil " << i + 1;
+                }
+                EXPECT_EQ(at, made.size());
+            }
+            for (const QString& f : alone)
+                QFile::remove(f);
+        }
+    }
+}
+
 TEST(SceneReports, ManyStretchesLeftBySchnellAreSummedUp) {
     constexpr qint64 S = 10'000'000;
     JobOutcome done;
@@ -363,11 +513,7 @@ TEST_F(SceneJobs, EverySoundTrackAndItsCodecStayInEveryMode) {
 }
 
 TEST_F(SceneJobs, WebMIsMadeInEveryMode) {
-    const QString film =
-        video(QStringLiteral("netz.webm"), {},
-              {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
-               QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
-               QStringLiteral("-c:a"), QStringLiteral("libopus")});
+    const QString film = webm(QStringLiteral("netz.webm"));
     for (int mode : {Schnell, Genau, Hybrid}) {
         SCOPED_TRACE(mode);
         const QString dir = folder + QString::number(mode) + u'/';
@@ -471,8 +617,8 @@ TEST_F(SceneJobs, AfterAnOutsideKillTheScenesNeverTriedAreNamed) {
 }
 
 TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
-    const QString film = video(QStringLiteral("film.mp4"));
-    SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+    const QString film = webm(QStringLiteral("film.webm"));
+    SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
                                  {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
     // A line the concat reader does not know: the join fails.
     std::get<JobStage>(job.plan.root.nodes.back().item).inputContent += "kaputt\r\n";
@@ -485,17 +631,17 @@ TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
                                  "Video.\r\n\r\nDie bisher erstellten Teile liegen in:\r\n") +
                   folder);
     EXPECT_EQ(filesIn(folder),
-              (QStringList{"film-nocut-swap1.mp4", "film-nocut-swap2.mp4", "film.mp4"}));
+              (QStringList{"film-nocut-swap1.webm", "film-nocut-swap2.webm", "film.webm"}));
 }
 
 TEST_F(SceneJobs, ASegmentNameThatIsTakenIsLeftAlone) {
-    const QString film = video(QStringLiteral("film.mp4"));
-    const QString foreign = folder + QStringLiteral("film-nocut-swap1.mp4");
+    const QString film = webm(QStringLiteral("film.webm"));
+    const QString foreign = folder + QStringLiteral("film-nocut-swap1.webm");
     QFile f(foreign);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("nicht von uns");
     f.close();
-    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film), folder,
+    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
                                        {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
     ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
     QFile back(foreign);
