@@ -1,6 +1,9 @@
 #include "bench_film.h"
 
+#include "base/media_time.h"
+
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -151,6 +154,24 @@ QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QS
     p.waitForFinished(-1);
     QFile::rename(film + QStringLiteral(".part"), film);
     return film;
+}
+
+void PlayerReads(KeyframeScanner& player, const QString& film) {
+    player.start(film);
+    QEventLoop loop;
+    QObject::connect(&player, &KeyframeScanner::completed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+ScenesJob* NewScenesJob(const QString& film, const SceneJobBuilder& build,
+                        KeyframeScanner* player) {
+    SceneJob first = build({});
+    const bool readsFilm = first.needsKeyframes || first.needsExact;
+    const double until = SecondsFromMediaTime(first.keyframesUntil);
+    auto* job = new ScenesJob(film, build, std::move(first));
+    if (readsFilm && player)
+        job->useKeyframes(player->share(film, until));
+    return job;
 }
 
 void CleanFolder(const QString& dir) {

@@ -4,7 +4,8 @@
 // job of the job centre, prepared and then its stages). Prints the wall
 // time of each, and for each result: its frames beside those expected, the
 // frames at the joins that are not the source's frame at that place, the
-// decode errors, and how far sound and picture end apart.
+// decode errors, and how far sound and picture end apart. Beside "exakt" its
+// floor: its pieces of new frames alone, made by bare ffmpeg one by one.
 //
 //   exact_bench [folder]     SNIPEL_BENCH_GENAU=0 leaves out "genau" (minutes)
 //                            SNIPEL_BENCH_STAGES=1 shows each stage's start
@@ -132,11 +133,12 @@ struct Run {
     int toProve = 0;
 };
 
-Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
+Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log,
+           KeyframeScanner* player = nullptr) {
     QEventLoop loop;
     Run run;
     JobCentre centre(log);
-    auto* job = new ScenesJob(film, build, build({}));
+    ScenesJob* job = NewScenesJob(film, build, player);
     QElapsedTimer t;
     // SNIPEL_BENCH_STAGES=1: when each stage began, and what it ran.
     if (qEnvironmentVariableIntValue("SNIPEL_BENCH_STAGES") == 1) {
@@ -168,6 +170,27 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
     centre.start(job);
     loop.exec();
     return run;
+}
+
+// The floor of an "exakt" job: its pieces of new frames (each decoded from
+// the keyframe before its bound and encoded), run by bare ffmpeg one after
+// the other with the same arguments, without the copies, the sound, the
+// join, the reading of the film and the proof.
+double floorOf(const SceneJob& spec) {
+    QElapsedTimer t;
+    t.start();
+    for (const JobStage* stage : spec.plan.stages()) {
+        if (stage->label != QLatin1String("neue Bilder"))
+            continue;
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(stage->program, stage->arguments);
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0)
+            return -1;
+    }
+    return t.elapsed() / 1000.0;
 }
 
 // What a result is checked against: the source's frames it should hold.
@@ -253,7 +276,7 @@ int benchCorpus(const QString& folder) {
                 [&](const PlanFacts& f) {
                     return JoinSwapFiles(SceneCommand::Removal, src, out,
                                          FillNoCutList(scenes, duration), src.joinList, f.keyframes,
-                                         f.exact);
+                                         f.exact, f.copyEnds);
                 },
                 out + QStringLiteral("/log.txt"));
             const char* modeName = mode == Schnell  ? "schnell"
@@ -441,6 +464,9 @@ int main(int argc, char** argv) {
         source = thumbnails(film);
     }
 
+    // As in the window: the player has read the film's keyframes.
+    KeyframeScanner player;
+    PlayerReads(player, film);
     QList<int> modes{Schnell, Exakt};
     if (qEnvironmentVariable("SNIPEL_BENCH_GENAU") != QLatin1String("0"))
         modes.insert(1, Genau);
@@ -471,16 +497,16 @@ int main(int argc, char** argv) {
                     case 0:
                         return JoinSwapFiles(SceneCommand::Removal, src, out,
                                              FillNoCutList(scenes, duration), src.joinList,
-                                             f.keyframes, f.exact);
+                                             f.keyframes, f.exact, f.copyEnds);
                     case 1:
                         return SchnitteVerarbeiten(src, out + QStringLiteral("/film"), scenes,
                                                    false, f.keyframes, f.exact);
                     default:
                         return JoinSwapFiles(SceneCommand::NewFilm, src, out, sceneRanges,
-                                             src.joinList, f.keyframes, f.exact);
+                                             src.joinList, f.keyframes, f.exact, f.copyEnds);
                     }
                 };
-                Run run = runJob(film, build, out + QStringLiteral("/log.txt"));
+                Run run = runJob(film, build, out + QStringLiteral("/log.txt"), &player);
                 times[mode].append(run.seconds);
                 if (!lastRound)
                     continue;
@@ -523,9 +549,14 @@ int main(int argc, char** argv) {
                     std::printf(" %8d %8d %8d %7d %9.1f", all.frames, all.expected, all.offAtJoins,
                                 all.decodeErrors, all.soundApart * 1000);
                 }
-                if (mode == Exakt)
+                if (mode == Exakt) {
                     std::printf("   %.1fx schnell",
                                 run.seconds / schnell.value(which, run.seconds));
+                    CleanFolder(out);
+                    const double floor = floorOf(run.spec);
+                    if (floor > 0)
+                        std::printf("   floor %.2f s: %.1fx floor", floor, run.seconds / floor);
+                }
                 if (run.toProve > 0)
                     std::printf("   %d/%d joins proven", run.proven, run.toProve);
                 std::printf("   (%d runs)\n", static_cast<int>(t.size()));

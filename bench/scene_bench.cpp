@@ -1,6 +1,6 @@
 // The scene commands on a 10-minute 720p H.264 + AAC film (a keyframe every
 // 10 s, three scenes), each run as the window runs it (prepared on the job
-// centre, the film's keyframes read), beside the same ffmpeg commands run
+// centre from the keyframes the player has read), beside the same ffmpeg commands run
 // straight from a shell script and beside a plain cp of the film. Then a
 // "schnell" removal beside one stream copy of the whole film: the three
 // scenes, and 100 scenes of a 60-minute film. Then the conversion of the film
@@ -16,6 +16,7 @@
 #include "base/media_time.h"
 #include "conversion/ffmpeg_progress_thread.h"
 #include "cutlist/kept_ranges.h"
+#include "media/keyframe_scanner.h"
 #include "processing/job_centre.h"
 #include "processing/job_runner.h"
 #include "processing/output_naming.h"
@@ -88,9 +89,10 @@ struct ProgramRun {
     double seconds = Failed;
     SceneJob spec; // the plan it ran
 };
-ProgramRun runProgramJob(const QString& film, const SceneJobBuilder& build, const QString& log) {
+ProgramRun runProgramJob(const QString& film, const SceneJobBuilder& build, const QString& log,
+                         KeyframeScanner& player) {
     JobCentre centre(log);
-    auto* job = new ScenesJob(film, build, build({}));
+    ScenesJob* job = NewScenesJob(film, build, &player);
     QEventLoop loop; // sleeps between events, as the program's own loop does
     ProgramRun run;
     bool ok = false;
@@ -208,6 +210,8 @@ int main(int argc, char** argv) {
     bool measured = true;
     const QString log = folder + QStringLiteral("/ffmpeg_progress.log");
 
+    KeyframeScanner player;
+    PlayerReads(player, film);
     for (int mode : modes) {
         const char* modeName = mode == 0 ? "schnell" : mode == 1 ? "genau" : "hybrid";
         const auto plan = [&](const QString& dir, int which) -> SceneJobBuilder {
@@ -239,18 +243,18 @@ int main(int argc, char** argv) {
                 continue; // sound does not depend on the video mode
             // A first run, not counted, tells the plan the shell runs.
             CleanFolder(ours);
-            const SceneJob spec = runProgramJob(film, plan(ours, which), log).spec;
+            const SceneJob spec = runProgramJob(film, plan(ours, which), log, player).spec;
             QList<double> a, b;
             for (int i = 0; i < runs; ++i) {
                 CleanFolder(ours);
                 CleanFolder(bare);
                 // Alternating which goes first, so neither always finds a warmer cache.
                 if (i % 2 == 0) {
-                    a.append(runProgramJob(film, plan(ours, which), log).seconds);
+                    a.append(runProgramJob(film, plan(ours, which), log, player).seconds);
                     b.append(runShellScript(spec, ours, bare));
                 } else {
                     b.append(runShellScript(spec, ours, bare));
-                    a.append(runProgramJob(film, plan(ours, which), log).seconds);
+                    a.append(runProgramJob(film, plan(ours, which), log, player).seconds);
                 }
             }
             measured = printRow(names[which], modeName, a, b, median) && measured;
@@ -288,16 +292,17 @@ int main(int argc, char** argv) {
                 return JoinSwapFiles(SceneCommand::Removal, src, ours, kept, list, f.keyframes,
                                      f.exact, f.copyEnds);
             };
+            PlayerReads(player, row.film);
             runStreamCopy(row.film, bare); // into the page cache
             QList<double> a, b;
             for (int i = 0; i < runs; ++i) {
                 CleanFolder(ours);
                 if (i % 2 == 0) {
-                    a.append(runProgramJob(row.film, build, log).seconds);
+                    a.append(runProgramJob(row.film, build, log, player).seconds);
                     b.append(runStreamCopy(row.film, bare));
                 } else {
                     b.append(runStreamCopy(row.film, bare));
-                    a.append(runProgramJob(row.film, build, log).seconds);
+                    a.append(runProgramJob(row.film, build, log, player).seconds);
                 }
             }
             measured = printRow(row.name, "schnell", a, b, median) && measured;

@@ -20,9 +20,12 @@ QString h264Aac(int frameRate) {
 }
 
 // A stage writing `target` through a work file when the target is the result.
+// `copies`: it copies the pictures (a repacking), and ffmpeg's count of them
+// is enough to know the file holds them.
 JobStage stage(const ConversionRequest& r, const FfmpegCommand& command, const QString& label,
-               const QString& target) {
+               const QString& target, bool copies = false) {
     JobStage s;
+    s.countedByWriter = copies;
     s.program = r.ffmpeg;
     s.label = label;
     // The gauge's label names the result, also while a step on the way runs.
@@ -82,7 +85,7 @@ JobPlan RepairChainPlan(const ConversionRequest& r) {
     JobPlan plan;
     const QString in = r.input, out = r.output;
     if (r.preferMpg) {
-        plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out));
+        plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, true));
         return plan;
     }
     // Each way in turn until one makes the film.
@@ -91,15 +94,15 @@ JobPlan RepairChainPlan(const ConversionRequest& r) {
         r.profile == TConvertProfile::cpAutoRepair_DS
             ? stage(r, ReencodeCommand(in, r.frameRate, out), QStringLiteral("Neu kodieren"), out)
             : stage(r, FastReencodeCommand(in, out), QStringLiteral("Schnell neu kodieren"), out));
-    plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out));
+    plan.append(stage(r, RemuxCommand(in, out), QStringLiteral("Umverpacken"), out, true));
     // Repacked first, then encoded from the repacked file; when that fails,
     // the tolerant re-encode of the original.
     const QString tmp = RemuxTemporaryFile(out);
-    plan.append(
-        StageGroup{GroupPolicy::StopOnError,
-                   {stage(r, RemuxCommand(in, tmp), QStringLiteral("Reparatur: umverpacken"), tmp),
-                    stage(r, ReencodeCommand(tmp, r.frameRate, out),
-                          QStringLiteral("Reparatur: neu kodieren"), out)}});
+    plan.append(StageGroup{
+        GroupPolicy::StopOnError,
+        {stage(r, RemuxCommand(in, tmp), QStringLiteral("Reparatur: umverpacken"), tmp, true),
+         stage(r, ReencodeCommand(tmp, r.frameRate, out), QStringLiteral("Reparatur: neu kodieren"),
+               out)}});
     plan.append(stage(r, RepairReencodeCommand(in, r.frameRate, out),
                       QStringLiteral("Reparatur: tolerant neu kodieren"), out));
     plan.temporaryFiles.append(tmp);

@@ -29,7 +29,7 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       jobs_(settings_.SettingsDir() + ProgressLogName,
             settings_.SettingsDir() + QStringLiteral("arbeitsdateien.txt")),
       picture_(player_, settings_), session_(player_, picture_, store_, settings_),
-      scenes_(settings_, session_, jobs_, dialogs_),
+      scenes_(settings_, session_, jobs_, dialogs_, &keyframes_),
       conversion_(settings_, session_, jobs_, dialogs_),
       overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       cutLists_(settings_, session_, dialogs_),

@@ -1,6 +1,7 @@
 #include "core/scene_commands.h"
 
 #include "base/command_error.h"
+#include "base/media_time.h"
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
@@ -15,8 +16,9 @@ Q_LOGGING_CATEGORY(lcScenes, "snipel.scenes", QtWarningMsg)
 namespace snipel {
 
 SceneCommands::SceneCommands(Settings& settings, TitleSession& session, JobCentre& jobs,
-                             UserDialogs& dialogs, QObject* parent)
-    : QObject(parent), settings_(settings), session_(session), jobs_(jobs), dialogs_(dialogs) {}
+                             UserDialogs& dialogs, KeyframeScanner* keyframes, QObject* parent)
+    : QObject(parent), settings_(settings), session_(session), jobs_(jobs), dialogs_(dialogs),
+      keyframes_(keyframes) {}
 
 QString SceneCommands::loadedVideo() const {
     return QFileInfo(session_.FVideoFileName()).absoluteFilePath();
@@ -112,7 +114,11 @@ ScenesJob* SceneCommands::start(const SceneJobBuilder& build) {
     }
     if (spec.plan.stages().isEmpty())
         return nullptr;
+    const bool readsFilm = spec.needsKeyframes || spec.needsExact;
+    const double until = SecondsFromMediaTime(spec.keyframesUntil);
     auto* job = new ScenesJob(loadedVideo(), build, std::move(spec));
+    if (readsFilm && keyframes_)
+        job->useKeyframes(keyframes_->share(loadedVideo(), until));
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     jobs_.start(job);

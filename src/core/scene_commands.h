@@ -19,8 +19,10 @@ namespace snipel {
 class SceneCommands : public QObject {
     Q_OBJECT
 public:
+    // `keyframes`: the player's reading of the loaded film, which the jobs
+    // use instead of reading it again.
     SceneCommands(Settings& settings, TitleSession& session, JobCentre& jobs, UserDialogs& dialogs,
-                  QObject* parent = nullptr);
+                  KeyframeScanner* keyframes = nullptr, QObject* parent = nullptr);
 
     // Each starts its job and returns it, or nothing when the command ended
     // before (a message said why, or the user cancelled). A cut list that
@@ -73,6 +75,7 @@ private:
     TitleSession& session_;
     JobCentre& jobs_;
     UserDialogs& dialogs_;
+    KeyframeScanner* keyframes_ = nullptr;
     QString FspeicherortDef_;
     QString settingsFolderPicked_;
 };

@@ -4,6 +4,7 @@
 #include "media/entry_points.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <chrono>
@@ -101,10 +102,72 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
 
 } // namespace
 
-KeyframeScanner::KeyframeScanner(QObject* parent) : QObject(parent) {}
+std::optional<KeyframeIndex> KeyframeHandoff::take(const std::atomic<bool>& stop) {
+    std::unique_lock lock(mutex_);
+    while (!index_ && !ended_ && !stop)
+        changed_.wait_for(lock, std::chrono::milliseconds(50));
+    if (stop)
+        return std::nullopt;
+    return std::move(index_);
+}
+
+void KeyframeHandoff::give(const KeyframeIndex& index) {
+    {
+        const std::lock_guard lock(mutex_);
+        index_ = index;
+    }
+    changed_.notify_all();
+}
+
+void KeyframeHandoff::withdraw() {
+    {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    changed_.notify_all();
+}
+
+KeyframeScanner::KeyframeScanner(QObject* parent) : QObject(parent) {
+    index_.keepCopyEnds();
+}
 
 KeyframeScanner::~KeyframeScanner() {
     stop();
+    withdrawAll();
+}
+
+std::shared_ptr<KeyframeHandoff> KeyframeScanner::share(const QString& file,
+                                                        std::optional<double> until) {
+    if (file.isEmpty() || QFileInfo(file).absoluteFilePath() != QFileInfo(file_).absoluteFilePath())
+        return {};
+    auto handoff = std::make_shared<KeyframeHandoff>(until);
+    if (farEnough(*handoff))
+        handoff->give(index_);
+    else if (over_)
+        handoff->withdraw(); // nothing more is coming
+    else
+        waiting_.push_back(handoff);
+    return handoff;
+}
+
+bool KeyframeScanner::farEnough(const KeyframeHandoff& handoff) const {
+    return index_.complete() ||
+           (handoff.until() && index_.keyframeAtOrBefore(index_.startTime() + *handoff.until()));
+}
+
+void KeyframeScanner::handOver() {
+    std::erase_if(waiting_, [this](const std::shared_ptr<KeyframeHandoff>& h) {
+        if (!farEnough(*h))
+            return false;
+        h->give(index_);
+        return true;
+    });
+}
+
+void KeyframeScanner::withdrawAll() {
+    for (const std::shared_ptr<KeyframeHandoff>& h : waiting_)
+        h->withdraw();
+    waiting_.clear();
 }
 
 void KeyframeScanner::stop() {
@@ -115,6 +178,8 @@ void KeyframeScanner::stop() {
 
 void KeyframeScanner::forget() {
     stop();
+    over_ = true;
+    withdrawAll();
     ++reading_; // batches still on their way belong to the old file
     index_.clear();
     file_.clear();
@@ -122,9 +187,11 @@ void KeyframeScanner::forget() {
 
 void KeyframeScanner::start(const QString& file) {
     stop();
+    withdrawAll();
     index_.clear();
     file_ = file;
     stop_ = false;
+    over_ = false;
     const quint64 reading = ++reading_;
     thread_ = std::thread([this, reading, path = QFile::encodeName(file)] {
         readPackets(
@@ -148,6 +215,16 @@ void KeyframeScanner::start(const QString& file) {
                     Qt::QueuedConnection);
                 return true;
             });
+        // After the last batch: whoever still waits will not get the index.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reading] {
+                if (reading != reading_)
+                    return;
+                over_ = true;
+                withdrawAll();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -174,10 +251,12 @@ void KeyframeScanner::take(quint64 reading, const std::vector<VideoPacket>& pack
         return; // from a reading that has been ended
     for (const VideoPacket& p : packets)
         index_.add(p);
-    if (complete) {
+    if (complete)
         index_.finish();
+    if (!waiting_.empty())
+        handOver();
+    if (complete)
         Q_EMIT completed();
-    }
 }
 
 } // namespace snipel

@@ -11,10 +11,35 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace snipel {
+
+// What the scanner has read of a file, handed to a job on another thread:
+// once the packets up to `until` seconds from the film's start are read (or
+// the whole file), or nothing once the reading ends before.
+class KeyframeHandoff {
+public:
+    explicit KeyframeHandoff(std::optional<double> until) : until_(until) {}
+    // Waits for the index; none when the reading ended first or `stop` was set.
+    std::optional<KeyframeIndex> take(const std::atomic<bool>& stop);
+    // On the scanner's side.
+    std::optional<double> until() const { return until_; }
+    void give(const KeyframeIndex& index);
+    void withdraw();
+
+private:
+    const std::optional<double> until_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<KeyframeIndex> index_;
+    bool ended_ = false;
+};
 
 class KeyframeScanner : public QObject {
     Q_OBJECT
@@ -29,8 +54,13 @@ public:
     void forget();
     // The file being read or read last.
     const QString& file() const { return file_; }
-    // Filled on the thread this object lives on, batch by batch.
+    // Filled on the thread this object lives on, batch by batch. It knows
+    // where copies can end, for the cutting jobs.
     const KeyframeIndex& index() const { return index_; }
+    // What is read of `file`, for a job: handed over at once where the
+    // reading has got far enough, else as soon as it has; none when another
+    // file is read. Called on the thread this object lives on.
+    std::shared_ptr<KeyframeHandoff> share(const QString& file, std::optional<double> until);
 
 Q_SIGNALS:
     // The whole file has been read.
@@ -38,6 +68,14 @@ Q_SIGNALS:
 
 private:
     void take(quint64 reading, const std::vector<VideoPacket>& packets, bool complete);
+    // Hands the index to each job waiting that it has got far enough for.
+    void handOver();
+    // The reading ended unfinished: the jobs waiting for it read for themselves.
+    void withdrawAll();
+    bool farEnough(const KeyframeHandoff& handoff) const;
+
+    std::vector<std::shared_ptr<KeyframeHandoff>> waiting_;
+    bool over_ = true; // no reading is under way
 
     KeyframeIndex index_;
     std::thread thread_;

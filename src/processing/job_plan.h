@@ -68,10 +68,11 @@ struct JobStage {
     enum class MustHold { Anything, Picture, Sound };
     MustHold mustHold = MustHold::Anything;
     QString probe;
-    // A step on the way that a later stage of the job reads at once: for a
-    // picture, ffmpeg's own count of the pictures it wrote is enough, and
-    // spares a probe's start (a tenth of a second each). What the user gets
-    // is always probed.
+    // For a picture, ffmpeg's own count of the pictures it wrote is enough,
+    // and spares a probe's start (a tenth of a second each): for a step on
+    // the way that a later stage reads at once, and for a copy, whose
+    // pictures are the source's own. What is made anew for the user is
+    // always probed.
     bool countedByWriter = false;
     // Once it holds what it must: its cuts decoded and compared with the
     // source's frames; a result that differs has failed.

@@ -4,6 +4,7 @@
 #include "processing/segment_command.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace snipel {
 
@@ -160,6 +161,33 @@ QString seconds(qint64 t) {
 
 } // namespace
 
+namespace {
+
+// A range's packets for the one pass: decoded from `low` (none: from the
+// film's start) to before `high` (none: to its end), in seconds from where
+// the film is entered; each moved back by `shift` seconds.
+struct Window {
+    std::optional<QString> low;
+    std::optional<QString> high;
+    QString shift;
+};
+
+// An expression of `time` that is `leaf` of the window the time falls in
+// (from `first` up to `last`, exclusive): halved at each step, so that it
+// looks at a few windows of many (`if` weighs only the branch it takes).
+QString searchTree(const std::vector<Window>& windows, std::size_t first, std::size_t last,
+                   const QString& time, const std::function<QString(const Window&)>& leaf) {
+    if (last - first == 1)
+        return leaf(windows[first]);
+    const std::size_t middle = (first + last) / 2;
+    return QStringLiteral("if(lt(%1,%2),%3,%4)")
+        .arg(time, windows[middle].low.value_or(QStringLiteral("0")),
+             searchTree(windows, first, middle, time, leaf),
+             searchTree(windows, middle, last, time, leaf));
+}
+
+} // namespace
+
 bool CopiesInOnePass(const QList<CopyRange>& ranges) {
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         if (toTheEnd(ranges[i]) && i + 1 < ranges.size())
@@ -191,10 +219,8 @@ FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& targe
     constexpr qint64 PerMs = UnitsPerSecond / 1000;
     const qint64 enterMs = std::max<qint64>(0, ranges.first().decoded / PerMs - EnterBeforeMs);
     const qint64 enter = enterMs * PerMs;
-    QStringList keep;
-    QStringList shifts;
-    qint64 made = 0;   // where the range begins in the result
-    qint64 before = 0; // the shift of the range before
+    std::vector<Window> windows;
+    qint64 made = 0; // where the range begins in the result
     qint64 lastToMs = -1;
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         const CopyRange& r = ranges[i];
@@ -203,29 +229,35 @@ FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& targe
         qint64 toMs = toTheEnd(r) ? -1 : readEnd(r) / PerMs;
         if (i + 1 < ranges.size())
             toMs = std::min(toMs, ranges[i + 1].decoded / PerMs - 1);
+        Window w;
         // A range from the film's start takes all before it too: the first
         // pictures may be decoded before the film's first timestamp.
-        QStringList bounds;
-        const QString low = milliseconds(fromMs - 1 - enterMs);
         if (fromMs > 0)
-            bounds.append(QStringLiteral("gte(dts*tb,%1)").arg(low));
+            w.low = milliseconds(fromMs - 1 - enterMs);
         if (toMs >= 0)
-            bounds.append(QStringLiteral("lt(dts*tb,%1)").arg(milliseconds(toMs - enterMs)));
-        keep.append(bounds.isEmpty() ? QStringLiteral("1") : bounds.join(u'*'));
+            w.high = milliseconds(toMs - enterMs);
         const qint64 from = r.decoded - enter;
-        const qint64 shift = from - made;
-        shifts.append(
-            i == 0 ? QStringLiteral("(%1)").arg(seconds(shift))
-                   : QStringLiteral("gte(DTS*TB,%1)*(%2)").arg(low, seconds(shift - before)));
-        before = shift;
+        w.shift = seconds(from - made);
+        windows.push_back(w);
         made += std::max<qint64>(0, (toMs < 0 ? 0 : toMs * PerMs - enter) - from);
         lastToMs = toMs;
     }
-    // Each packet is moved by the range its decoding falls in.
-    const QString shift = shifts.join(u'+');
+    // Each packet is moved by the range its decoding falls in. A search
+    // through the ranges: each packet meets a few of them, not all.
+    const QString shift = searchTree(windows, 0, windows.size(), QStringLiteral("DTS*TB"),
+                                     [](const Window& w) { return u'(' + w.shift + u')'; });
+    const QString keep =
+        searchTree(windows, 0, windows.size(), QStringLiteral("dts*tb"), [](const Window& w) {
+            QStringList bounds;
+            if (w.low)
+                bounds.append(QStringLiteral("gte(dts*tb,%1)").arg(*w.low));
+            if (w.high)
+                bounds.append(QStringLiteral("lt(dts*tb,%1)").arg(*w.high));
+            return bounds.isEmpty() ? QStringLiteral("1") : bounds.join(u'*');
+        });
     const QString filters =
-        QStringLiteral("noise=drop='not(%1)',setts=pts='PTS-(%2)/TB':dts='DTS-(%2)/TB'")
-            .arg(keep.join(u'+'), shift);
+        QStringLiteral("noise=drop='not(%1)',setts=pts='PTS-%2/TB':dts='DTS-%2/TB'")
+            .arg(keep, shift);
     QList<CommandPart> parts{Opt(QStringLiteral("-y"))};
     if (enterMs > 0)
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(enterMs)});

@@ -43,10 +43,11 @@ JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qin
     stage.outputFile = target;
     stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
     const QString written = viaWorkFile ? stage.workFile : target;
-    const FfmpegCommand c = copy && copiesPicture(s, sound)
-                                ? BuildKeyframeCopyCommand(s.video, written, *copy)
-                                : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
-                                                  Mp3Bitrate, s.videoMode);
+    const bool copies = copy && copiesPicture(s, sound);
+    const FfmpegCommand c = copies ? BuildKeyframeCopyCommand(s.video, written, *copy)
+                                   : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
+                                                     Mp3Bitrate, s.videoMode);
+    stage.countedByWriter = copies;
     stage.arguments = c.isEmpty() ? QStringList() : WithProgress(c.arguments);
     stage.display = c.display;
     stage.label = label;
@@ -236,8 +237,9 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                 : QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
         job.plan.append(stage);
     }
-    // While one scene is joined and checked, the next one's pieces are made.
-    if (exactly)
+    // While one scene is joined and checked, the next one's pieces are made;
+    // the MP3 encoder works on one core, two scenes are encoded at once.
+    if (exactly || soundExtract)
         job.plan.root.sideBySide = 2;
     return job;
 }
@@ -369,6 +371,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         pass.label = QStringLiteral("Zusammenfügen");
         pass.mustHold = JobStage::MustHold::Picture;
         pass.probe = source.ffprobe;
+        pass.countedByWriter = true;
         pass.heading = heading;
         pass.target = QStringLiteral("Teile werden zusammengefügt");
         const QList<double> parts = CopiedSeconds(ranges, source.duration);
@@ -478,6 +481,13 @@ qint64 ScenesJob::readUpTo(const KeyframeIndex& index) const {
     return index.complete() ? spec_.filmEnd : std::min(spec_.keyframesUntil, spec_.filmEnd);
 }
 
+KeyframeIndex ScenesJob::keyframes(const StopFlag& stop) {
+    if (known_)
+        if (std::optional<KeyframeIndex> index = known_->take(stop))
+            return std::move(*index);
+    return ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
+}
+
 JobPlan ScenesJob::prepare(const StopFlag& stop) {
     if (spec_.needsExact) {
         ExactFacts facts;
@@ -486,8 +496,7 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
             // ffprobe tells the streams while the packets are read here.
             std::future<StreamTraits> traits = std::async(
                 std::launch::async, [&] { return ProbeStreamTraits(spec_.prober, video_, &stop); });
-            index =
-                ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
+            index = keyframes(stop);
             facts = ExactFactsOf(index, traits.get());
         }
         facts.known = true;
@@ -506,8 +515,7 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
     }
     if (!spec_.needsKeyframes)
         return spec_.plan;
-    const KeyframeIndex index =
-        ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
+    const KeyframeIndex index = keyframes(stop);
     rebuilt_ = build_({KeyframesOf(index), nullptr, CopyEndsOf(index)});
     rebuilt_->cautions = SourceCautions(ExactFactsOf(index, {}), readUpTo(index), true);
     return rebuilt_->plan;

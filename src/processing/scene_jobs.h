@@ -5,6 +5,7 @@
 // only look at the disk: free names for segments and work files).
 #include "cutlist/cut_types.h"
 #include "cutlist/kept_ranges.h"
+#include "media/keyframe_scanner.h"
 #include "processing/exact_job.h"
 #include "processing/job.h"
 #include "processing/job_plan.h"
@@ -13,6 +14,7 @@
 #include "processing/source_check.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QList>
@@ -94,9 +96,14 @@ public:
               QObject* parent = nullptr);
     // The plan as it stands: the one it was made with until it is prepared.
     const SceneJob& spec() const { return spec_; }
+    // The player's reading of the film: the job waits for it instead of
+    // reading the film again (and reads for itself when it ends unfinished).
+    void useKeyframes(std::shared_ptr<KeyframeHandoff> known) { known_ = std::move(known); }
     JobPlan prepare(const StopFlag& stop) override;
 
 private:
+    // The film's keyframes and copy ends, as far as the plan needs them.
+    KeyframeIndex keyframes(const StopFlag& stop);
     // How far the film was read for its plan (media time).
     qint64 readUpTo(const KeyframeIndex& index) const;
 
@@ -105,6 +112,7 @@ private:
     SceneJob spec_;
     // Made on the centre's worker, taken over once the job is prepared.
     std::optional<SceneJob> rebuilt_;
+    std::shared_ptr<KeyframeHandoff> known_;
 };
 
 // One file per scene (numbered > 0), video or MP3, named base-cutN; a second

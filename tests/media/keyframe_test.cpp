@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace snipel;
 
 TEST(KeyframeIndex, KnowsAKeyframeOnlyOnceThePacketsUpToTheTimeAreRead) {
@@ -259,4 +261,56 @@ TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     QTest::qWait(500);
     EXPECT_FALSE(scanner.index().complete());
     EXPECT_EQ(scanner.index().keyframeAtOrBefore(1000), std::nullopt);
+}
+
+TEST_F(KeyframeScan, TheReadingIsHandedToAJobThatWaitsForItOrReadsItself) {
+    const QString film =
+        test::makeVideo(home.root(), {QStringLiteral("lang.ts"), 20.0, true, 160, 120, 25, 50});
+    const QString other =
+        test::makeVideo(home.root(), {QStringLiteral("anders.mp4"), 2.0, true, 160, 120, 25, 50});
+    const std::atomic<bool> go{false};
+    // A job on a worker waits for the whole film while the player reads it.
+    const auto taken = [&](const std::shared_ptr<KeyframeHandoff>& handoff) {
+        std::future<std::optional<KeyframeIndex>> index =
+            std::async(std::launch::async, [&] { return handoff->take(go); });
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return index.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            20000));
+        return index.get();
+    };
+    KeyframeScanner scanner;
+    EXPECT_EQ(scanner.share(film, std::nullopt), nullptr); // nothing read yet
+    scanner.start(film);
+    const std::optional<KeyframeIndex> whole = taken(scanner.share(film, std::nullopt));
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->complete());
+    EXPECT_EQ(whole->keyframes(), scanner.index().keyframes());
+    EXPECT_FALSE(whole->copyEnds().empty()); // where copies can end, for the cutting
+    // Read already: at once, for any part.
+    const std::optional<KeyframeIndex> part = taken(scanner.share(film, 2.0));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->keyframes(), whole->keyframes());
+    // Another film: the job reads for itself.
+    EXPECT_EQ(scanner.share(other, std::nullopt), nullptr);
+
+    // The player moves on to another film, or forgets the film, before
+    // the reading is done: the job waiting is told so and reads for itself.
+    for (const bool forget : {false, true}) {
+        scanner.start(film);
+        const std::shared_ptr<KeyframeHandoff> waiting = scanner.share(film, std::nullopt);
+        ASSERT_NE(waiting, nullptr);
+        if (forget)
+            scanner.forget();
+        else
+            scanner.start(other);
+        EXPECT_EQ(taken(waiting), std::nullopt);
+    }
+    // A reading that ends unfinished (no video) hands nothing over.
+    const QString text = home.root() + QStringLiteral("/text.mp4");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(10000, 'x'));
+    f.close();
+    scanner.start(text);
+    EXPECT_EQ(taken(scanner.share(text, std::nullopt)), std::nullopt);
 }

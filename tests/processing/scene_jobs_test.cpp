@@ -428,6 +428,46 @@ TEST_F(SceneJobs, SchnellCopiesInOnePassWhatEachRangeCopiedAloneWouldHold) {
     }
 }
 
+TEST_F(SceneJobs, SchnellTakesTheKeyframesThePlayerReadAndReadsItselfWhenThereAreNone) {
+    // The film has a keyframe every second; what the player read (here: of
+    // a film with one every four seconds) is what the job cuts by.
+    const QString film = video(QStringLiteral("film.mp4"));
+    test::VideoSpec sparse{QStringLiteral("selten.mp4"), 8.0};
+    sparse.keyframeInterval = 100;
+    const StopFlag go{false};
+    const KeyframeIndex read =
+        ReadKeyframeIndex(test::makeVideo(folder, sparse), go, std::nullopt, true);
+    const SceneSource from = source(film);
+    const SceneJobBuilder removal = [&](const PlanFacts& f) {
+        return JoinSwapFiles(SceneCommand::Removal, from, folder,
+                             FillNoCutList({{1, sec(5.5), sec(6.5)}}, from.duration), from.joinList,
+                             f.keyframes, f.exact, f.copyEnds);
+    };
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "gelesen" : "selbst");
+        auto handoff = std::make_shared<KeyframeHandoff>(std::nullopt);
+        if (given)
+            handoff->give(read);
+        else
+            handoff->withdraw(); // the player's reading ended unfinished
+        std::optional<JobOutcome> outcome;
+        SceneJob spec;
+        auto* job = new ScenesJob(film, removal, removal({}));
+        job->useKeyframes(handoff);
+        QObject::connect(job, &Job::finished, [&](const JobOutcome& o) {
+            outcome = o;
+            spec = job->spec();
+        });
+        centre.start(job);
+        ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }, 60000));
+        ASSERT_EQ(outcome->end, JobOutcome::End::Succeeded);
+        // From the keyframe at 4 s the part after the scene joins the one
+        // before; from the one at 6 s it keeps half a second of the scene.
+        const TNoCut stayed = given ? TNoCut{sec(5.5), sec(6.5)} : TNoCut{sec(6), sec(6.5)};
+        EXPECT_EQ(spec.staying, QList<TNoCut>{stayed});
+    }
+}
+
 TEST(SceneReports, ManyStretchesLeftBySchnellAreSummedUp) {
     constexpr qint64 S = 10'000'000;
     JobOutcome done;
