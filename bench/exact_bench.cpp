@@ -180,15 +180,17 @@ double floorOf(const SceneJob& spec) {
     QElapsedTimer t;
     t.start();
     for (const JobStage* stage : spec.plan.stages()) {
-        if (stage->label != QLatin1String("neue Bilder"))
+        if (!stage->label.contains(QLatin1String("neue Bilder")))
             continue;
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
         p.start(stage->program, stage->arguments);
         p.waitForFinished(-1);
-        if (p.exitCode() != 0)
+        if (p.exitCode() != 0) {
+            std::printf("\n  floor not measured: %s\n",
+                        qPrintable(QString::fromUtf8(p.readAllStandardError()).right(300)));
             return -1;
+        }
     }
     return t.elapsed() / 1000.0;
 }

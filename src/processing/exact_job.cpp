@@ -674,11 +674,25 @@ QList<JobStage> ExactWorkOrder(QList<JobStage> stages) {
     return stages;
 }
 
-StageGroup ExactGroupOf(const QList<JobStage>& stages) {
+StageGroup ExactGroupOf(const QList<JobStage>& stages, bool copiesBeside) {
     StageGroup pieces;
     pieces.sideBySide = 2;
-    for (qsizetype i = 0; i + 1 < stages.size(); ++i)
-        pieces.nodes.push_back(stages.at(i));
+    StageGroup encoded;
+    encoded.sideBySide = 2;
+    StageGroup copied;
+    for (qsizetype i = 0; i + 1 < stages.size(); ++i) {
+        if (!copiesBeside)
+            pieces.nodes.push_back(stages.at(i));
+        else
+            (stages.at(i).effort > 0 ? encoded : copied).nodes.push_back(stages.at(i));
+    }
+    // Side by side counts the stages running within: two of new frames
+    // and a copy.
+    if (copiesBeside)
+        pieces.sideBySide = 3;
+    for (StageGroup* part : {&encoded, &copied})
+        if (!part->nodes.empty())
+            pieces.nodes.push_back(std::move(*part));
     StageGroup group;
     group.nodes.push_back(std::move(pieces));
     if (!stages.isEmpty())

@@ -126,7 +126,9 @@ QList<JobStage> ExactWorkOrder(QList<JobStage> stages);
 // `stages` (as ExactStagesFor made them, labelled) as one group: the pieces
 // and the sound side by side, two at a time — each ffmpeg already spreads
 // its frames over the cores, the second fills what reading, starting and
-// writing leave idle — then the join; the first failure ends it.
-StageGroup ExactGroupOf(const QList<JobStage>& stages);
+// writing leave idle — then the join; the first failure ends it. With
+// `copiesBeside`, the copies and the sound run one at a time beside the two
+// pieces of new frames: they read and write more than they compute.
+StageGroup ExactGroupOf(const QList<JobStage>& stages, bool copiesBeside = false);
 
 } // namespace snipel

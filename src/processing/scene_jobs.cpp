@@ -218,7 +218,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                     QStringLiteral("markierte Szenen werden als einzelne Videos gespeichert");
                 stage.target = target;
             }
-            job.plan.append(ExactGroupOf(stages)); // the first failure ends the scene
+            job.plan.append(ExactGroupOf(stages, true)); // the first failure ends the scene
             job.plan.temporaryFiles += made.intermediates;
             for (const QString& note : made.notes)
                 job.exactNotes.append(QStringLiteral("Schnitt ") + nr + QStringLiteral(": ") +
@@ -301,7 +301,7 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
             stage.target = QStringLiteral("Teile werden zusammengefügt");
         }
     }
-    job.plan.append(ExactGroupOf(stages));
+    job.plan.append(ExactGroupOf(stages, true));
     job.plan.temporaryFiles.append(listFile);
     // Pieces are of no use to anybody once the job has ended, however it ended.
     job.plan.temporaryFiles += made.intermediates;
