@@ -375,6 +375,23 @@ void CutPanel::btn_schnittSpeichernClick() {
         showCutList();
 }
 
+void CutPanel::stepThroughChanges(bool back) {
+    if (!core_.session().FVideoLoaded())
+        return;
+    CutEditor& editor = core_.editor();
+    try {
+        if (!(back ? editor.undo() : editor.redo()))
+            return;
+    } catch (const DatabaseError& e) {
+        throw CommandError(e.text() + (back ? QStringLiteral("\nNichts wurde rückgängig gemacht.")
+                                            : QStringLiteral("\nNichts wurde wiederhergestellt.")));
+    }
+    showStartFields(ElapsedFields(editor.FCutstart()));
+    showStopFields(ElapsedFields(editor.FCutstop()));
+    showCutNr();
+    showCutList();
+}
+
 void CutPanel::btn_neuerSchnittClick() {
     core_.editor().newCut();
     showCutNr();

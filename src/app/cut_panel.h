@@ -40,6 +40,9 @@ public:
     void showCutList();
     // The controls placed by hand grow with a tall screen by `factor`.
     void scaleBy(double factor);
+    // "Rückgängig" (`back`) and "Wiederherstellen": a step through the
+    // changes to the cuts, then all of them shown as they stand.
+    void stepThroughChanges(bool back);
 
 public Q_SLOTS:
     void btn_schnittstartClick();

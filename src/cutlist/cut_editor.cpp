@@ -3,8 +3,102 @@
 #include "cutlist/strip_geometry.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace snipel {
+
+namespace {
+
+// Steps kept per title; the oldest go first.
+constexpr qsizetype MaxSteps = 500;
+
+} // namespace
+
+CutEditor::History* CutEditor::history() {
+    return &histories_[titel_.toCaseFolded()];
+}
+
+const CutEditor::History* CutEditor::history() const {
+    const auto it = histories_.find(titel_.toCaseFolded());
+    return it == histories_.end() ? nullptr : &it->second;
+}
+
+CutEditor::Snapshot CutEditor::snapshot() const {
+    return {store_.cutsOf(titel_), edited_, startSet_, stopSet_, display_};
+}
+
+template <class Change> auto CutEditor::recorded(Change change) {
+    if (!recording() || changing_ > 0)
+        return change();
+    const Snapshot before = snapshot();
+    ++changing_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{changing_};
+    // What the change left becomes a step once it has ended well; a change
+    // that threw left the list as it was.
+    const auto keep = [&] {
+        if (snapshot() == before)
+            return;
+        History& h = *history();
+        h.undo.append(before);
+        if (h.undo.size() > MaxSteps)
+            h.undo.removeFirst();
+        h.redo.clear();
+    };
+    if constexpr (std::is_void_v<decltype(change())>) {
+        change();
+        keep();
+    } else {
+        auto result = change();
+        keep();
+        return result;
+    }
+}
+
+bool CutEditor::canUndo() const {
+    const History* h = history();
+    return recording() && h && !h->undo.isEmpty();
+}
+
+bool CutEditor::canRedo() const {
+    const History* h = history();
+    return recording() && h && !h->redo.isEmpty();
+}
+
+bool CutEditor::undo() {
+    return step(true);
+}
+
+bool CutEditor::redo() {
+    return step(false);
+}
+
+bool CutEditor::step(bool back) {
+    if (!recording())
+        return false;
+    History& h = *history();
+    QList<Snapshot>& from = back ? h.undo : h.redo;
+    QList<Snapshot>& to = back ? h.redo : h.undo;
+    if (from.isEmpty())
+        return false;
+    const Snapshot now = snapshot();
+    restore(from.last()); // a failing write moves no step
+    from.removeLast();
+    to.append(now);
+    return true;
+}
+
+void CutEditor::restore(const Snapshot& to) {
+    if (store_.cutsOf(titel_) != to.cuts)
+        store_.replaceCuts(titel_, to.cuts);
+    edited_ = to.edited;
+    startSet_ = to.startSet;
+    stopSet_ = to.stopSet;
+    display_ = to.display;
+    LoadCutList();
+}
 
 void CutEditor::LoadCutList() {
     // Without a usable cut list there are no cuts to show; the commands that
@@ -33,11 +127,11 @@ bool CutEditor::CutOverlapsOthers() {
 }
 
 void CutEditor::schnitt_löschen(int nr) {
-    store_.deleteCut(titel_, nr);
+    recorded([&] { store_.deleteCut(titel_, nr); });
 }
 
 void CutEditor::sortCutnr() {
-    store_.sortByStart(titel_);
+    recorded([&] { store_.sortByStart(titel_); });
     LoadCutList();
 }
 
@@ -67,14 +161,18 @@ void CutEditor::takeBound(qint64 position, bool start) {
 }
 
 void CutEditor::takeStart(qint64 position) {
-    takeBound(position, true);
+    recorded([&] { takeBound(position, true); });
 }
 
 void CutEditor::takeStop(qint64 position) {
-    takeBound(position, false);
+    recorded([&] { takeBound(position, false); });
 }
 
 CutEditor::SaveResult CutEditor::save() {
+    return recorded([this] { return saveEdited(); });
+}
+
+CutEditor::SaveResult CutEditor::saveEdited() {
     if (!videoLoaded_ || edited_.CutNr <= 0)
         return SaveResult::Refused;
     if (!startSet_ && !stopSet_)
@@ -99,32 +197,40 @@ CutEditor::SaveResult CutEditor::save() {
 }
 
 void CutEditor::newCut() {
-    const int nr = SetNewCutNr();
-    resetEditedCut();
-    edited_.CutNr = nr;
-    display_ = nr;
+    recorded([&] {
+        const int nr = SetNewCutNr();
+        resetEditedCut();
+        edited_.CutNr = nr;
+        display_ = nr;
+    });
 }
 
 void CutEditor::deleteDisplayed() {
     const int nr = displayedCutNr(0);
     if (nr <= 0)
         return;
-    schnitt_löschen(nr);
-    resetEditedCut();
-    display_ = 0;
+    recorded([&] {
+        schnitt_löschen(nr);
+        resetEditedCut();
+        display_ = 0;
+    });
     LoadCutList();
 }
 
 void CutEditor::deleteAll() {
-    store_.deleteAll(titel_);
-    resetEditedCut();
+    recorded([&] {
+        store_.deleteAll(titel_);
+        resetEditedCut();
+    });
     LoadCutList();
 }
 
 void CutEditor::addScenes(const QList<TNoCut>& scenes, bool replace) {
-    store_.addCuts(titel_, scenes, replace);
-    if (replace)
-        resetEditedCut();
+    recorded([&] {
+        store_.addCuts(titel_, scenes, replace);
+        if (replace)
+            resetEditedCut();
+    });
     LoadCutList();
 }
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 namespace snipel {
@@ -102,9 +103,42 @@ public:
     // while the pause there was armed.
     bool reachedCutEnd(qint64 position);
 
+    // Every change of this session to the title's cuts (and to the bounds
+    // taken for the edited cut) can be taken back and made again, step by
+    // step; a step back or forth writes the whole list in one transaction,
+    // so that the store always holds what is shown. False when there is no
+    // step to take (or no video, or no store).
+    bool canUndo() const;
+    bool canRedo() const;
+    bool undo();
+    bool redo();
+
 private:
+    // What a step takes back: the stored cuts and the edited cut.
+    struct Snapshot {
+        QList<TCutItem> cuts;
+        TCutItem edited;
+        bool startSet = false;
+        bool stopSet = false;
+        std::optional<int> display;
+        bool operator==(const Snapshot&) const = default;
+    };
+    struct History {
+        QList<Snapshot> undo;
+        QList<Snapshot> redo;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& to);
+    bool recording() const { return videoLoaded_ && store_.available() && !titel_.isEmpty(); }
+    // Runs `change`; what it changed becomes a step of the title's history.
+    template <class Change> auto recorded(Change change);
+    History* history();
+    const History* history() const;
+    bool step(bool back);
+
     void resetEditedCut();
     void takeBound(qint64 position, bool start);
+    SaveResult saveEdited();
 
     CutStore& store_;
     QString titel_;
@@ -116,6 +150,9 @@ private:
     TCutItem selected_{1, 0, 0};
     bool stopAtCutEnd_ = false;
     std::optional<int> display_;
+    // Per title (as the store compares titles: without case), this session.
+    std::map<QString, History> histories_;
+    int changing_ = 0; // changes under way: only the outermost is a step
 };
 
 } // namespace snipel

@@ -428,6 +428,14 @@ void CutStore::addCuts(const QString& titel, const QList<TNoCut>& scenes, bool r
     });
 }
 
+void CutStore::replaceCuts(const QString& titel, const QList<TCutItem>& cuts) {
+    inTransaction([&] {
+        deleteAll(titel);
+        for (const TCutItem& c : cuts)
+            upsert(titel, c.CutNr, c.CutStart, c.CutStop);
+    });
+}
+
 void CutStore::sortByStart(const QString& titel) {
     inTransaction([&] {
         run(QStringLiteral("UPDATE ") + CutTableName +

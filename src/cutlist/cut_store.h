@@ -91,6 +91,9 @@ public:
     // all the title's cuts when `replace` (numbered from 1); in one
     // transaction: all of them or none.
     void addCuts(const QString& titel, const QList<TNoCut>& scenes, bool replace);
+    // Puts `cuts` (numbers and bounds) in place of the title's cuts, in one
+    // transaction: all or none.
+    void replaceCuts(const QString& titel, const QList<TCutItem>& cuts);
     // Renumbers the real cuts 1..n by start time, in one transaction.
     void sortByStart(const QString& titel);
     int cutNrAt(const QString& titel, qint64 pos);

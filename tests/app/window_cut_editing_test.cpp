@@ -189,6 +189,40 @@ private Q_SLOTS:
         QCOMPARE(editor().Fcutnr(), 0);
     }
 
+    void aDeletionByMistakeIsTakenBackAndMadeAgainByTheKeys() {
+        markThree();
+        spinner()->setValue(2);
+        dialogs.confirmAnswers = {true}; // the question stays; taking back is a second safety
+        button("btn_schnittLoeschen")->click();
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:50-60"}));
+        const auto press = [this](const QKeySequence& keys) {
+            QTest::keySequence(w->windowHandle(), keys);
+            QCoreApplication::processEvents();
+        };
+        press(QKeySequence(QStringLiteral("Alt+Backspace"))); // "Rückgängig"
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40", "3:50-60"}));
+        QCOMPARE(editor().FCutList(), stored_->cutsOf(video));
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+        QCOMPARE(spinner()->maximum(), 3);
+        // Further back: the last save of cut 3, then the marks taken for it.
+        press(QKeySequence(QStringLiteral("Alt+Backspace")));
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40"}));
+        press(QKeySequence(QStringLiteral("Alt+Backspace")));
+        QCOMPARE(fields("ed_hhBis", "ed_mmBis", "ed_ssBis"), QStringLiteral("000000"));
+        // And forth again, by either key of "Wiederherstellen", to the deletion.
+        press(QKeySequence(QStringLiteral("Ctrl+Y")));
+        QCOMPARE(fields("ed_hhBis", "ed_mmBis", "ed_ssBis"), QStringLiteral("000006"));
+        press(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:30-40", "3:50-60"}));
+        press(QKeySequence(QStringLiteral("Ctrl+Y")));
+        QCOMPARE(stored(), (QStringList{"1:10-20", "2:50-60"}));
+        QCOMPARE(editor().FCutList(), stored_->cutsOf(video));
+        QCOMPARE(cutNr(), QStringLiteral("0"));
+        QVERIFY(control<QAction>(*w, "ac_Rueckgaengig")->isEnabled());
+        QCOMPARE(control<QAction>(*w, "ac_Rueckgaengig")->text(), QStringLiteral("Rückgängig"));
+        QVERIFY(dialogs.texts(QStringLiteral("warning")).isEmpty());
+    }
+
     void deleteAllKeepsTheDisplayedNumber() {
         markThree();
         button("btn_neuerSchnitt")->click();

@@ -7,6 +7,7 @@
 #include "isolated_test.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace snipel;
@@ -297,6 +298,93 @@ TEST_F(CutEditing, AFailingChangeKeepsTheListAndWithoutAStoreThereAreNoCuts) {
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Die Schnittliste ist nicht verfügbar")));
     }
+}
+
+TEST_F(CutEditing, EveryChangeIsTakenBackToTheStartAndMadeAgainToTheEnd) {
+    using Edit = std::function<void(CutEditor&)>;
+    const Edit mark = [](CutEditor& e) {
+        e.showNr(0);
+        e.takeStart(100 * S);
+    };
+    const Edit markEnd = [](CutEditor& e) { e.takeStop(120 * S); };
+    const Edit save = [](CutEditor& e) { ASSERT_EQ(e.save(), CutEditor::SaveResult::Saved); };
+    const Edit markNewStart = [](CutEditor& e) {
+        e.showNr(1);
+        e.takeStart(45 * S); // saved, the stored end stays
+    };
+    const Edit deleteSecond = [](CutEditor& e) {
+        e.showNr(2);
+        e.deleteDisplayed();
+    };
+    const Edit renumber = [](CutEditor& e) { e.sortCutnr(); };
+    const Edit deleteAll = [](CutEditor& e) { e.deleteAll(); };
+    const Edit importInPlace = [](CutEditor& e) {
+        e.addScenes({{1 * S, 2 * S}, {3 * S, 4 * S}}, true);
+    };
+    const Edit importAdded = [](CutEditor& e) { e.addScenes({{200 * S, 210 * S}}, false); };
+    const Edit newCut = [](CutEditor& e) { e.newCut(); };
+    struct Case {
+        const char* what;
+        QList<Edit> edits;
+    };
+    const Case cases[] = {
+        {"mark a scene and save it", {mark, markEnd, save}},
+        {"move a stored cut's start", {markNewStart, save}},
+        {"delete one, renumber", {deleteSecond, renumber}},
+        {"delete all, then an import in place of nothing", {deleteAll, importInPlace}},
+        {"an import added, a new cut marked and saved, then all deleted",
+         {importAdded, newCut, mark, markEnd, save, deleteAll}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CutEditor e{store};
+        // Out of order, so that renumbering changes them.
+        storeCuts({{1, 50 * S, 60 * S}, {2, 30 * S, 40 * S}, {3, 10 * S, 20 * S}}, e);
+        e.showNr(1);
+        // What the store holds and the editor shows, after each step.
+        struct State {
+            QList<TCutItem> stored;
+            QList<TCutItem> shown;
+            qint64 start, stop;
+            bool operator==(const State&) const = default;
+        };
+        const auto now = [&] {
+            return State{store.cutsOf(Title), e.FCutList(), e.FCutstart(), e.FCutstop()};
+        };
+        QList<State> states{now()};
+        EXPECT_FALSE(e.canUndo());
+        for (const Edit& edit : c.edits) {
+            edit(e);
+            states.append(now());
+            EXPECT_EQ(states.last().stored, states.last().shown);
+        }
+        // Back to the start, step by step, then forth to the end.
+        for (qsizetype i = states.size() - 2; i >= 0; --i) {
+            ASSERT_TRUE(e.undo()) << "step " << i;
+            EXPECT_TRUE(now() == states[i]) << "back to step " << i;
+            EXPECT_EQ(store.cutsOf(Title), e.FCutList());
+        }
+        EXPECT_FALSE(e.undo());
+        for (qsizetype i = 1; i < states.size(); ++i) {
+            ASSERT_TRUE(e.redo()) << "step " << i;
+            EXPECT_TRUE(now() == states[i]) << "forth to step " << i;
+        }
+        EXPECT_FALSE(e.redo());
+        // A new change after a step back leaves nothing to make again.
+        ASSERT_TRUE(e.undo());
+        newCut(e);
+        EXPECT_FALSE(e.canRedo());
+    }
+    // Each title keeps its own steps for the session.
+    CutEditor e{store};
+    storeCuts({{1, 10 * S, 20 * S}}, e);
+    e.showNr(1);
+    e.deleteDisplayed();
+    e.bindTitle(QStringLiteral("/videos/Anderer.mp4"));
+    EXPECT_FALSE(e.canUndo());
+    e.bindTitle(Title);
+    ASSERT_TRUE(e.undo());
+    EXPECT_EQ(store.cutsOf(Title), (QList<TCutItem>{{1, 10 * S, 20 * S}}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // "Werbung suchen" and its proposals: the search, the ways from bound to
-// bound, and taking proposals over as cuts.
+// bound, and taking proposals over as cuts; taking changes to the cuts back.
 #include "app/window/form_play_win.h"
 
 #include "app/cut_panel.h"
@@ -46,6 +46,14 @@ void TFormPlayWin::ac_alleVorschlaegeUebernehmenExecute() {
 
 void TFormPlayWin::ac_VorschlaegeVerwerfenExecute() {
     core_.adBreaks().ac_VorschlaegeVerwerfenExecute();
+}
+
+void TFormPlayWin::ac_RueckgaengigExecute() {
+    pnl_bottom->stepThroughChanges(true);
+}
+
+void TFormPlayWin::ac_WiederherstellenExecute() {
+    pnl_bottom->stepThroughChanges(false);
 }
 
 } // namespace snipel

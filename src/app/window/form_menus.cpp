@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -48,6 +49,10 @@ void TFormPlayWin::createActions() {
          "alle Vorschläge übernehmen", "", false},
         {&TFormPlayWin::ac_VorschlaegeVerwerfen, "ac_VorschlaegeVerwerfen", "Vorschläge verwerfen",
          "", false},
+        // Ctrl+Z is "zuletzt gesehen": taking back has the other key of old.
+        {&TFormPlayWin::ac_Rueckgaengig, "ac_Rueckgaengig", "Rückgängig", "Alt+Backspace", false},
+        {&TFormPlayWin::ac_Wiederherstellen, "ac_Wiederherstellen", "Wiederherstellen", "Ctrl+Y",
+         false},
         {&TFormPlayWin::ac_markierteSzenenEntfernen, "ac_markierteSzenenEntfernen",
          "markierte Szenen entfernen", "", false},
         {&TFormPlayWin::ac_markierteSzenenAlsEinzelneVideosSpeichern,
@@ -144,7 +149,9 @@ void TFormPlayWin::createActions() {
                        ac_vorigerVorschlag,
                        ac_VorschlagUebernehmen,
                        ac_alleVorschlaegeUebernehmen,
-                       ac_VorschlaegeVerwerfen}) {
+                       ac_VorschlaegeVerwerfen,
+                       ac_Rueckgaengig,
+                       ac_Wiederherstellen}) {
         a->setProperty(BuiltCommand, true);
         a->setEnabled(true);
     }
@@ -192,6 +199,10 @@ void TFormPlayWin::createActions() {
     bind(ac_VorschlagUebernehmen, &TFormPlayWin::ac_VorschlagUebernehmenExecute);
     bind(ac_alleVorschlaegeUebernehmen, &TFormPlayWin::ac_alleVorschlaegeUebernehmenExecute);
     bind(ac_VorschlaegeVerwerfen, &TFormPlayWin::ac_VorschlaegeVerwerfenExecute);
+    bind(ac_Rueckgaengig, &TFormPlayWin::ac_RueckgaengigExecute);
+    bind(ac_Wiederherstellen, &TFormPlayWin::ac_WiederherstellenExecute);
+    ac_Wiederherstellen->setShortcuts(
+        {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     connect(ac_AudioausganzemFilmextrahieren, &QAction::triggered, ac_AudioFromWholeVideo,
             &QAction::trigger);
 }
@@ -236,6 +247,9 @@ void TFormPlayWin::createMenus() {
 
     QMenu* bearbeiten = bar->addMenu(QStringLiteral("Bearbeiten"));
     bearbeiten->setObjectName(QStringLiteral("mm_Bearbeiten"));
+    bearbeiten->addAction(ac_Rueckgaengig);
+    bearbeiten->addAction(ac_Wiederherstellen);
+    bearbeiten->addSeparator();
     addScenesMenu(bearbeiten);
     addBreaksMenu(bearbeiten);
     bearbeiten->addAction(ac_AudioausganzemFilmextrahieren);

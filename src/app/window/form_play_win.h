@@ -135,6 +135,8 @@ private Q_SLOTS:
     void ac_VorschlagUebernehmenExecute();
     void ac_alleVorschlaegeUebernehmenExecute();
     void ac_VorschlaegeVerwerfenExecute();
+    void ac_RueckgaengigExecute();
+    void ac_WiederherstellenExecute();
 
     // Conversion
     void ac_videokonvertierenExecute();
@@ -288,6 +290,8 @@ private:
     QAction* ac_VorschlagUebernehmen = nullptr;
     QAction* ac_alleVorschlaegeUebernehmen = nullptr;
     QAction* ac_VorschlaegeVerwerfen = nullptr;
+    QAction* ac_Rueckgaengig = nullptr;
+    QAction* ac_Wiederherstellen = nullptr;
     QAction* ac_markierteSzenenEntfernen = nullptr;
     QAction* ac_markierteSzenenAlsEinzelneVideosSpeichern = nullptr;
     QAction* ac_markierteSzenenAlsNeuenFilmSpeichern = nullptr;

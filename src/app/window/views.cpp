@@ -313,7 +313,8 @@ void TFormPlayWin::ActionList1Update() {
           ac_markierteSzenenAlsNeuenFilmSpeichern, ac_markierteSzenenAlsEinzelneAudio_mp3})
         setCommandEnabled(a, s.sceneCommands);
     // The cut list is the film's: exchanged while one is open.
-    for (QAction* a : {ac_SchnittlisteImportieren, ac_SchnittlisteExportieren})
+    for (QAction* a : {ac_SchnittlisteImportieren, ac_SchnittlisteExportieren, ac_Rueckgaengig,
+                       ac_Wiederherstellen})
         setCommandEnabled(a, graphActive() && !core_.session().activating());
     // A search reads the film with ffmpeg; the proposals are the film's.
     const AdBreakCommand& breaks = core_.adBreaks();
