@@ -96,7 +96,8 @@ private Q_SLOTS:
                               "Schnittliste importieren…", "Schnittliste exportieren…", "-",
                               "ffmpeg download", "Programm beenden"}));
         QCOMPARE(entries(menus[1]),
-                 (QStringList{"Schnitte verarbeiten >", "Werbung >",
+                 (QStringList{"Rückgängig [Alt+Backspace]", "Wiederherstellen [Ctrl+Y]", "-",
+                              "Schnitte verarbeiten >", "Werbung >",
                               "Audio aus ganzem Film extrahieren", "-", "Einstellungen",
                               "Texteinblendung", "Video konvertieren", "Video konvertieren MPG"}));
         QCOMPARE(entries(submenu(menus[1], QStringLiteral("Werbung"))),
