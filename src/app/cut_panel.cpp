@@ -6,6 +6,7 @@
 #include "base/title_names.h"
 #include "config/settings.h"
 #include "core/core.h"
+#include "cutlist/strip_geometry.h"
 #include "media/keyframe_scanner.h"
 #include "playback/navigation_rules.h"
 #include "processing/keyframe_copy.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <array>
 
@@ -66,6 +68,21 @@ CutPanel::CutPanel(Core& core, QWidget* parent) : QWidget(parent), core_(core) {
                QStringLiteral("Schnittleiste"));
     createControls();
     connectControls();
+    // Zoomed in, the strip shows where the film plays and keeps it in view.
+    auto* playing = new QTimer(this);
+    playing->setInterval(100);
+    connect(playing, &QTimer::timeout, this, [this] {
+        if (core_.session().FVideoLoaded())
+            pb->showPosition(core_.player().position());
+    });
+    connect(pb, &CutStrip::viewChanged, this, [this, playing] {
+        if (pb->zoomed()) {
+            pb->showPosition(core_.player().position());
+            playing->start();
+        } else {
+            playing->stop();
+        }
+    });
     connect(&core.keyframes(), &KeyframeScanner::completed, this, &CutPanel::updateKeyframeHint);
     connect(&core.settings(), &Settings::changed, this, [this](SettingKey key) {
         if (key == SettingKey::VideoKonvertierungsmode) {
@@ -467,7 +484,9 @@ void CutPanel::pbMouseDown(Qt::MouseButton button, int x) {
     if (button != Qt::LeftButton && button != Qt::RightButton)
         return;
     CutEditor& editor = core_.editor();
-    const int v = editor.CutNrAtPosition(x, core_.session().Dauer(), pb->width());
+    if (core_.session().Dauer() <= 0 || StripScaleWidth(pb->width()) <= 0)
+        return;
+    const int v = editor.CutNrAt(pb->positionAt(x)); // at every zoom
     if (v < 0)
         return;
     editor.showNr(v);

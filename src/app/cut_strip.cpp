@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace snipel {
 
@@ -23,8 +24,116 @@ void CutStrip::paintEvent(QPaintEvent*) {
     pbPaint(painter);
 }
 
+namespace {
+
+// The shortest part of the film the strip shows: twenty frames at 25 per
+// second, each some fifty columns wide on a strip of a thousand.
+constexpr qint64 ShortestView = 8'000'000;
+// One step of the wheel: in by a fifth, out by a quarter.
+constexpr double WheelIn = 0.8;
+constexpr double WheelOut = 1.25;
+
+} // namespace
+
+StripView CutStrip::view() const {
+    const qint64 dauer = session_.Dauer();
+    if (view_.span <= 0 || viewFilm_ != dauer)
+        return WholeFilm(dauer);
+    return view_;
+}
+
+bool CutStrip::zoomed() const {
+    return view() != WholeFilm(session_.Dauer());
+}
+
+qint64 CutStrip::positionAt(int x) const {
+    const StripView v = view();
+    return v.span > 0 && StripScaleWidth(width()) > 0 ? StripViewPositionOf(x, v, width()) : 0;
+}
+
+int CutStrip::pixelOf(qint64 position) const {
+    return StripViewPixelOf(position, view(), width());
+}
+
+int CutStrip::markPixelOf(qint64 position) const {
+    return StripViewMarkPixelOf(position, view(), width());
+}
+
+void CutStrip::setView(const StripView& view) {
+    const StripView before = this->view();
+    view_ = view;
+    viewFilm_ = session_.Dauer();
+    if (this->view() == before)
+        return;
+    update();
+    Q_EMIT viewChanged();
+}
+
+void CutStrip::zoomAt(int x, double factor) {
+    const qint64 dauer = session_.Dauer();
+    if (!session_.FVideoLoaded() || dauer <= 0 || StripScaleWidth(width()) <= 0)
+        return;
+    followPlaying_ = true; // zooming brings the strip back to where it plays
+    setView(ZoomedAt(view(), x, factor, dauer, ShortestView, width()));
+}
+
+void CutStrip::zoomOut() {
+    setView(WholeFilm(session_.Dauer()));
+}
+
+void CutStrip::showPosition(qint64 position) {
+    if (position == playing_)
+        return;
+    playing_ = position;
+    if (!zoomed())
+        return;
+    if (followPlaying_)
+        setView(Showing(view(), position, session_.Dauer()));
+    update();
+}
+
+void CutStrip::wheelEvent(QWheelEvent* event) {
+    const QPoint steps = event->angleDelta();
+    const bool along = steps.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    const int notches = (steps.x() != 0 ? steps.x() : steps.y()) / 120;
+    if (notches == 0 || !session_.FVideoLoaded()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (along) {
+        // A tenth of the view a step; the user looks elsewhere than where it plays.
+        followPlaying_ = false;
+        setView(PannedBy(view(), -notches * view().span / 10, session_.Dauer()));
+        return;
+    }
+    const int x = static_cast<int>(event->position().x());
+    for (int i = 0; i < std::abs(notches); ++i)
+        zoomAt(x, notches > 0 ? WheelIn : WheelOut);
+}
+
 void CutStrip::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        dragX_ = static_cast<int>(event->position().x());
+        return;
+    }
     Q_EMIT pressed(event->button(), static_cast<int>(event->position().x()));
+}
+
+void CutStrip::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragX_ || !zoomed())
+        return;
+    const int x = static_cast<int>(event->position().x());
+    // The film follows the pointer.
+    const qint64 delta = positionAt(*dragX_) - positionAt(x);
+    dragX_ = x;
+    followPlaying_ = false;
+    setView(PannedBy(view(), delta, session_.Dauer()));
+}
+
+void CutStrip::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton)
+        dragX_.reset();
 }
 
 void CutStrip::contextMenuEvent(QContextMenuEvent* event) {
@@ -48,6 +157,21 @@ void CutStrip::pbPaint(QPainter& p) {
         DrawCutMarker(p, Qt::red, editor.FCutstart());
     if (editor.FCutStopSet())
         DrawCutMarker(p, Qt::blue, editor.FCutstop());
+    drawPlayhead(p);
+}
+
+void CutStrip::drawPlayhead(QPainter& p) {
+    // Only zoomed in: the whole film has the track bar for that.
+    if (!zoomed() || playing_ < 0 || StripScaleWidth(width()) < 1)
+        return;
+    const StripView v = view();
+    if (playing_ < v.start || playing_ > v.end())
+        return;
+    const int x = markPixelOf(playing_);
+    p.setPen(QPen(QColor(255, 255, 255), 1));
+    p.drawLine(x, 0, x, height() - 1);
+    p.setPen(QPen(QColor(0, 0, 0), 1));
+    p.drawLine(x + 1, 0, x + 1, height() - 1);
 }
 
 void CutStrip::SchnitteZeichnen(QPainter& p) {
@@ -63,8 +187,12 @@ void CutStrip::SchnitteZeichnen(QPainter& p) {
     for (const TCutItem& c : session_.editor().FCutList()) {
         if (c.CutStop <= c.CutStart)
             continue;
-        const int x1 = StripPixelOf(c.CutStart, dauer, W);
-        const int x2 = StripPixelOf(c.CutStop, dauer, W);
+        const StripView v = view();
+        if (c.CutStop < v.start || c.CutStart > v.end())
+            continue;
+        // Zoomed in, a cut may reach past either end of the strip.
+        const int x1 = std::max(pixelOf(c.CutStart), 0);
+        const int x2 = std::min(pixelOf(c.CutStop), W + 1);
         p.fillRect(QRect(QPoint(x1, 1), QPoint(x2 - 1, H - 2)), Qt::black);
         const QString label = QString::number(c.CutNr);
         const int tw = fm.horizontalAdvance(label);
@@ -80,7 +208,7 @@ void CutStrip::DrawCutMarker(QPainter& p, const QColor& colour, qint64 position)
     const qint64 dauer = session_.Dauer();
     if (!session_.FVideoLoaded() || dauer <= 0 || StripScaleWidth(W) < 1)
         return;
-    const int x = StripMarkPixelOf(position, dauer, W);
+    const int x = markPixelOf(position);
     p.setPen(QPen(colour, 1));
     p.drawLine(x, 0, x, height() - 2);
 }
@@ -114,8 +242,8 @@ void CutStrip::drawCopyCuts(QPainter& p) {
         const qint64 shift = SchnellShift(mark, before);
         if (shift <= 0)
             continue;
-        const int x1 = StripMarkPixelOf(mark - shift, dauer, width());
-        const int x2 = StripMarkPixelOf(mark, dauer, width());
+        const int x1 = markPixelOf(mark - shift);
+        const int x2 = markPixelOf(mark);
         p.fillRect(QRect(QPoint(x1, 1), QPoint(std::max(x1, x2 - 1), 4)), cut);
         p.setPen(QPen(cut, 1));
         p.drawLine(x1, 0, x1, height() - 2);
@@ -135,14 +263,18 @@ void CutStrip::drawProposals(QPainter& p) {
         return;
     // At least a column wide, so a short break on a long film still shows.
     for (const TNoCut& b : proposals_) {
-        const int x1 = StripMarkPixelOf(b.start, dauer, width());
-        const int x2 = std::max(x1 + 1, StripMarkPixelOf(b.stop, dauer, width()));
+        const int x1 = markPixelOf(b.start);
+        const int x2 = std::max(x1 + 1, markPixelOf(b.stop));
         p.fillRect(QRect(QPoint(x1, 1), QPoint(x2 - 1, height() - 2)), ProposalColour);
     }
 }
 
 void CutStrip::PaintBox_löschen() {
     stripBlank_ = true;
+    // The next film begins whole.
+    view_ = {};
+    playing_ = -1;
+    followPlaying_ = true;
     update();
 }
 
@@ -162,9 +294,9 @@ void CutStrip::drawKeyframes(QPainter& p) {
     int last = -1;
     for (const double k : index.keyframes()) {
         const qint64 at = MediaTimeFromSeconds(k - index.startTime());
-        if (at < 0 || at > dauer)
+        if (at < 0 || at > dauer || at < view().start || at > view().end())
             continue;
-        const int x = StripMarkPixelOf(at, dauer, width());
+        const int x = markPixelOf(at);
         if (x == last)
             continue;
         last = x;

@@ -136,9 +136,15 @@ void CutEditor::sortCutnr() {
 }
 
 int CutEditor::CutNrAtPosition(int x, qint64 duration, int stripWidth) {
-    if (!videoLoaded_ || duration <= 0 || StripScaleWidth(stripWidth) <= 0)
+    if (duration <= 0 || StripScaleWidth(stripWidth) <= 0)
         return -1;
-    return store_.cutNrAt(titel_, StripPositionOf(x, duration, stripWidth));
+    return CutNrAt(StripPositionOf(x, duration, stripWidth));
+}
+
+int CutEditor::CutNrAt(qint64 position) {
+    if (!videoLoaded_)
+        return -1;
+    return store_.cutNrAt(titel_, position);
 }
 
 void CutEditor::resetEditedCut() {

@@ -68,6 +68,8 @@ public:
     // The cut under pixel column x of a strip `stripWidth` wide over a video
     // of `duration`, or -1.
     int CutNrAtPosition(int x, qint64 duration, int stripWidth);
+    // The cut at media position `position`, or -1.
+    int CutNrAt(qint64 position);
 
     // Takes `position` as the edited cut's start (or end). A display that
     // names no cut first gets the next free number.

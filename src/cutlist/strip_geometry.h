@@ -22,4 +22,35 @@ int StripMarkPixelOf(qint64 position, qint64 duration, int stripWidth);
 // w must be > 0.
 qint64 StripPositionOf(int x, qint64 duration, int stripWidth);
 
+// The part of the film the strip shows when zoomed: from `start`, `span`
+// long (both media time); the whole film is {0, duration}.
+struct StripView {
+    qint64 start = 0;
+    qint64 span = 0;
+    bool operator==(const StripView&) const = default;
+    qint64 end() const { return start + span; }
+};
+
+// The whole film.
+inline StripView WholeFilm(qint64 duration) {
+    return {0, duration};
+}
+
+// As StripPixelOf and StripMarkPixelOf, within `view` (span > 0).
+int StripViewPixelOf(qint64 position, const StripView& view, int stripWidth);
+int StripViewMarkPixelOf(qint64 position, const StripView& view, int stripWidth);
+// As StripPositionOf, within `view`.
+qint64 StripViewPositionOf(int x, const StripView& view, int stripWidth);
+
+// The view `factor` times as long (below 1: zoomed in), the position under
+// `x` staying under it; never shorter than `shortest`, never beyond the film.
+StripView ZoomedAt(const StripView& view, int x, double factor, qint64 duration, qint64 shortest,
+                   int stripWidth);
+// The view moved by `delta` media time, kept within the film.
+StripView PannedBy(const StripView& view, qint64 delta, qint64 duration);
+// The view that shows `position`: the same one where it does, else the one
+// of the same span that begins at it (the page after, as playback goes on),
+// or ends at it going back.
+StripView Showing(const StripView& view, qint64 position, qint64 duration);
+
 } // namespace snipel

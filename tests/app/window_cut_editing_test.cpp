@@ -1,6 +1,7 @@
 // Marking scenes in the window, offscreen: taking start and end, saving, the
 // confirmations, going to cuts, the spinner and the strip, all through the
 // cut panel's controls. The rules themselves are the cut editor's tests.
+#include "app/cut_strip.h"
 #include "app/status_bar.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -402,6 +404,64 @@ private Q_SLOTS:
         test::action(*w, "ac_VideoBeenden")->trigger();
         const QImage blank = pb->grab().toImage();
         QCOMPARE(blank.pixelColor(at(3 * S), 2), QColor(231, 234, 238));
+    }
+
+    void theWheelZoomsTheStripToFramesWhereClicksPickAndBoundsAreTakenBack() {
+        mark(2.0, 4.0);
+        button("btn_neuerSchnitt")->click();
+        mark(4.0, 6.0);
+        auto* pb = control<CutStrip>(*w, "pb");
+        const int W = pb->width();
+        const qint64 d = app->session().Dauer();
+        const int midY = pb->height() / 2;
+        const auto wheel = [&](int x, int steps, Qt::KeyboardModifiers modifiers = {}) {
+            QWheelEvent e(QPointF(x, midY), pb->mapToGlobal(QPointF(x, midY)), QPoint(),
+                          QPoint(0, 120 * steps), Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+            QApplication::sendEvent(pb, &e);
+        };
+        // The wheel at 4 s, the border of the two cuts: in to the shortest view.
+        const int border = StripPixelOf(4 * S, d, W);
+        const qint64 under = pb->positionAt(border);
+        wheel(border, 40);
+        const StripView frames = pb->view();
+        QVERIFY(pb->zoomed());
+        QCOMPARE(frames.span, 8'000'000); // twenty frames of 40 ms
+        QVERIFY(frames.start < 4 * S && frames.end() > 4 * S);
+        // The place under the pointer stayed, to a column of the view.
+        QVERIFY(qAbs(pb->positionAt(border) - under) <= frames.span / StripScaleWidth(W));
+        // A frame is many columns wide: the cuts meet where the view says.
+        const QImage strip = pb->grab().toImage();
+        const int meet = StripViewPixelOf(4 * S, frames, W);
+        QCOMPARE(strip.pixelColor(meet - 20, strip.height() - 3), QColor(Qt::black)); // cut 1
+        QCOMPARE(strip.pixelColor(meet + 20, strip.height() - 3), QColor(Qt::black)); // cut 2
+
+        // A click two frames after the border picks cut 2 and goes to its start.
+        QTest::mouseClick(pb, Qt::LeftButton, {},
+                          QPoint(StripViewPixelOf(4 * S + 800'000, frames, W), midY));
+        QCOMPARE(cutNr(), QStringLiteral("2"));
+        QCOMPARE(app->player().position(), 4 * S);
+        // Shift with the wheel moves along the film; the playing place shows.
+        wheel(border, -2, Qt::ShiftModifier);
+        QCOMPARE(pb->view().span, frames.span);
+        QVERIFY(pb->view().start > frames.start);
+
+        // The start of cut 2 moved by a frame, saved, then taken back.
+        test::seekTo(*app, 4 * S + 400'000);
+        button("btn_schnittstart")->click();
+        button("btn_schnittSpeichern")->click();
+        QCOMPARE(stored_->cutsOf(video),
+                 (QList<TCutItem>{{1, 2 * S, 4 * S}, {2, 4 * S + 400'000, 6 * S}}));
+        QTest::keySequence(w->windowHandle(), QKeySequence(QStringLiteral("Alt+Backspace")));
+        QTest::keySequence(w->windowHandle(), QKeySequence(QStringLiteral("Alt+Backspace")));
+        QCOMPARE(stored_->cutsOf(video), (QList<TCutItem>{{1, 2 * S, 4 * S}, {2, 4 * S, 6 * S}}));
+        QCOMPARE(editor().FCutList(), stored_->cutsOf(video));
+        QCOMPARE(editor().FCutstart(), 4 * S); // the start taken before
+
+        // Out again, all the way: the whole film, as before.
+        wheel(border, -60);
+        QVERIFY(!pb->zoomed());
+        QCOMPARE(pb->view(), WholeFilm(d));
     }
 
     // "Schnittliste importieren…" from the menu: the scenes show at once in
