@@ -73,8 +73,11 @@ void CutStrip::zoomAt(int x, double factor) {
     const qint64 dauer = session_.Dauer();
     if (!session_.FVideoLoaded() || dauer <= 0 || StripScaleWidth(width()) <= 0)
         return;
-    followPlaying_ = true; // zooming brings the strip back to where it plays
-    setView(ZoomedAt(view(), x, factor, dauer, ShortestView, width()));
+    const StripView zoomed = ZoomedAt(view(), x, factor, dauer, ShortestView, width());
+    // Zoomed where it plays, the strip follows the film; zoomed elsewhere,
+    // the user looks there.
+    followPlaying_ = playing_ >= zoomed.start && playing_ < zoomed.end();
+    setView(zoomed);
 }
 
 void CutStrip::zoomOut() {
