@@ -180,7 +180,7 @@ double floorOf(const SceneJob& spec) {
     QElapsedTimer t;
     t.start();
     for (const JobStage* stage : spec.plan.stages()) {
-        if (!stage->label.contains(QLatin1String("neue Bilder")))
+        if (stage->effort <= 0) // only pieces of new frames weigh
             continue;
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
