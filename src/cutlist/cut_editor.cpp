@@ -7,30 +7,14 @@
 
 namespace snipel {
 
-namespace {
-
-// Steps kept per title; the oldest go first.
-constexpr qsizetype MaxSteps = 500;
-
-} // namespace
-
-CutEditor::History* CutEditor::history() {
-    return &histories_[titel_.toCaseFolded()];
-}
-
-const CutEditor::History* CutEditor::history() const {
-    const auto it = histories_.find(titel_.toCaseFolded());
-    return it == histories_.end() ? nullptr : &it->second;
-}
-
-CutEditor::Snapshot CutEditor::snapshot() const {
+CutState CutEditor::snapshot() const {
     return {store_.cutsOf(titel_), edited_, startSet_, stopSet_, display_};
 }
 
 template <class Change> auto CutEditor::recorded(Change change) {
     if (!recording() || changing_ > 0)
         return change();
-    const Snapshot before = snapshot();
+    const CutState before = snapshot();
     ++changing_;
     struct Leave {
         int& depth;
@@ -39,13 +23,8 @@ template <class Change> auto CutEditor::recorded(Change change) {
     // What the change left becomes a step once it has ended well; a change
     // that threw left the list as it was.
     const auto keep = [&] {
-        if (snapshot() == before)
-            return;
-        History& h = *history();
-        h.undo.append(before);
-        if (h.undo.size() > MaxSteps)
-            h.undo.removeFirst();
-        h.redo.clear();
+        if (!(snapshot() == before))
+            history_.record(titel_, before);
     };
     if constexpr (std::is_void_v<decltype(change())>) {
         change();
@@ -58,13 +37,11 @@ template <class Change> auto CutEditor::recorded(Change change) {
 }
 
 bool CutEditor::canUndo() const {
-    const History* h = history();
-    return recording() && h && !h->undo.isEmpty();
+    return recording() && history_.next(titel_, true).has_value();
 }
 
 bool CutEditor::canRedo() const {
-    const History* h = history();
-    return recording() && h && !h->redo.isEmpty();
+    return recording() && history_.next(titel_, false).has_value();
 }
 
 bool CutEditor::undo() {
@@ -78,19 +55,16 @@ bool CutEditor::redo() {
 bool CutEditor::step(bool back) {
     if (!recording())
         return false;
-    History& h = *history();
-    QList<Snapshot>& from = back ? h.undo : h.redo;
-    QList<Snapshot>& to = back ? h.redo : h.undo;
-    if (from.isEmpty())
+    const std::optional<CutState> to = history_.next(titel_, back);
+    if (!to)
         return false;
-    const Snapshot now = snapshot();
-    restore(from.last()); // a failing write moves no step
-    from.removeLast();
-    to.append(now);
+    const CutState now = snapshot();
+    restore(*to); // a failing write moves no step
+    history_.stepped(titel_, back, now);
     return true;
 }
 
-void CutEditor::restore(const Snapshot& to) {
+void CutEditor::restore(const CutState& to) {
     if (store_.cutsOf(titel_) != to.cuts)
         store_.replaceCuts(titel_, to.cuts);
     edited_ = to.edited;

@@ -5,13 +5,13 @@
 // positions come in as arguments, and the window shows what this holds.
 // Every change goes straight to the store; a failing statement throws
 // DatabaseError and leaves the list as it was.
+#include "cutlist/cut_history.h"
 #include "cutlist/cut_store.h"
 #include "cutlist/cut_types.h"
 
 #include <QList>
 #include <QString>
 
-#include <map>
 #include <optional>
 
 namespace snipel {
@@ -116,26 +116,11 @@ public:
     bool redo();
 
 private:
-    // What a step takes back: the stored cuts and the edited cut.
-    struct Snapshot {
-        QList<TCutItem> cuts;
-        TCutItem edited;
-        bool startSet = false;
-        bool stopSet = false;
-        std::optional<int> display;
-        bool operator==(const Snapshot&) const = default;
-    };
-    struct History {
-        QList<Snapshot> undo;
-        QList<Snapshot> redo;
-    };
-    Snapshot snapshot() const;
-    void restore(const Snapshot& to);
+    CutState snapshot() const;
+    void restore(const CutState& to);
     bool recording() const { return videoLoaded_ && store_.available() && !titel_.isEmpty(); }
     // Runs `change`; what it changed becomes a step of the title's history.
     template <class Change> auto recorded(Change change);
-    History* history();
-    const History* history() const;
     bool step(bool back);
 
     void resetEditedCut();
@@ -152,8 +137,7 @@ private:
     TCutItem selected_{1, 0, 0};
     bool stopAtCutEnd_ = false;
     std::optional<int> display_;
-    // Per title (as the store compares titles: without case), this session.
-    std::map<QString, History> histories_;
+    CutHistory history_;
     int changing_ = 0; // changes under way: only the outermost is a step
 };
 
