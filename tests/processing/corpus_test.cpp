@@ -2,7 +2,9 @@
 // our users' recordings (see corpus/make_corpus.sh): every result holds
 // exactly the frames asked for, each in its place, decodes without an
 // error, keeps every track and the field order, plays each sound track in
-// step at every join, and its report carries the proof of its joins.
+// step at every join, and its report carries the proof of its joins. And a
+// "schnell" removal of each: each frame once and in order, from the
+// keyframes on, every sound track in step at every join.
 #include "processing/scene_jobs.h"
 
 #include "base/media_time.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -133,7 +136,7 @@ protected:
                     for (const TCutItem& s : scenes)
                         ranges.append({s.CutStart, s.CutStop});
                 return JoinSwapFiles(c.command, from, folder, ranges, from.joinList, f.keyframes,
-                                     f.exact);
+                                     f.exact, f.copyEnds);
             },
             spec);
     }
@@ -307,6 +310,89 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
     EXPECT_EQ(fileChecksum(path), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               QStringList{QFileInfo(path).fileName()});
+}
+
+// "schnell" over the same films: the removal copies the film in one pass,
+// each kept part from the keyframe at or before its start to a clean end
+// before its stop.
+class SchnellCuts : public CorpusCuts {};
+
+INSTANTIATE_TEST_SUITE_P(Broadcast, SchnellCuts,
+                         ::testing::Combine(::testing::Range(0, int(std::size(Corpus))),
+                                            ::testing::Values(Schnell)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string name;
+                             for (const char ch : std::string(Corpus[std::get<0>(info.param)].name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name + "_schnell";
+                         });
+
+TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
+    const CorpusFilm& c = Corpus[std::get<0>(GetParam())];
+    const QString path = make(c.name);
+    const Film source = readFilm(path);
+    const Command& removal = Commands[0];
+    SceneJob spec;
+    const JobOutcome done = cut(removal, source, Schnell, spec);
+    const QString report = SceneJobReport(spec, done, 1000).text;
+    if (c.refused && QString::fromUtf8(c.refused).contains(QStringLiteral("kein Bild"))) {
+        EXPECT_EQ(done.end, JobOutcome::End::Failed);
+        return;
+    }
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << report.toStdString();
+    const Film got = readFilm(spec.result);
+    // Where a keyframe opens its group, "schnell" copies from it all the
+    // same, and says that the pictures shown before it may be damaged:
+    // frame by frame only where every group is closed.
+    if (report.contains(QStringLiteral("keine Einstiegspunkte"))) {
+        EXPECT_EQ(got.streams, source.streams);
+        return;
+    }
+    // Each frame of the result by its level: a frame of the source after
+    // the one before it.
+    QList<int> kept;
+    int next = 0;
+    for (const ShownFrame& f : got.frames) {
+        while (next < source.frames.size() && std::abs(source.frames.at(next).level - f.level) > 2)
+            ++next;
+        ASSERT_LT(next, source.frames.size()) << "frame " << kept.size() << " is not the source's";
+        kept.append(next++);
+    }
+    // Every frame the removal keeps is there, but for the last few before
+    // each removed scene (the part ends at its last clean end); frames of a
+    // removed scene only where a part began at the keyframe before its end.
+    const QList<int> wantedFrames = wanted(removal, source.frames.size()).value(0);
+    const auto staying = [&](int frame) {
+        const qint64 at = MediaTimeFromSeconds(source.frames.at(frame).time);
+        for (const TNoCut& r : spec.staying)
+            if (at >= r.start - 5'000 && at < r.stop)
+                return true;
+        return false;
+    };
+    for (const int frame : kept)
+        EXPECT_TRUE(wantedFrames.contains(frame) || staying(frame)) << "frame " << frame;
+    for (const int frame : wantedFrames) {
+        const bool beforeAScene = std::any_of(
+            removal.scenes.begin(), removal.scenes.end(), [&](const std::pair<int, int>& scene) {
+                return frame < scene.first && frame >= scene.first - 3;
+            });
+        EXPECT_TRUE(kept.contains(frame) || beforeAScene) << "frame " << frame << " is missing";
+    }
+    if (!c.caution)
+        EXPECT_EQ(decodeErrors(spec.result), QString());
+    EXPECT_EQ(got.fieldOrder, source.fieldOrder);
+    EXPECT_EQ(got.streams, source.streams);
+    // Each sound track moved as its pictures: at each beep within half a frame.
+    const QList<double> shifts = beepShifts(source, got, kept);
+    EXPECT_EQ(shifts.size(), source.beeps.size());
+    for (qsizetype track = 0; track < shifts.size(); ++track) {
+        EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
+        EXPECT_LE(shifts.at(track), 0.5 / 25)
+            << "track " << track << ": a beep " << shifts.at(track) * 1000 << " ms off its frame";
+    }
+    QStringList left{QFileInfo(path).fileName(), QFileInfo(spec.result).fileName()};
+    left.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
 }
 
 } // namespace
