@@ -1,7 +1,5 @@
 #include "bench_film.h"
 
-#include "base/media_time.h"
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -12,11 +10,16 @@
 
 namespace snipel {
 
-QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
-    const QString film = folder + QStringLiteral("/film.mp4");
+namespace {
+
+// A film of `size` and `seconds`, H.264 with B-frames and a keyframe every
+// 10 s, AAC sound, made once as `name` in the folder.
+QString makeH264Film(const QString& folder, const QString& ffmpeg, const char* name,
+                     const char* size, int seconds, const char* what) {
+    const QString film = folder + u'/' + QString::fromLatin1(name);
     if (QFileInfo(film).size() > 0)
         return film;
-    std::printf("making the 10-minute film (once) …\n");
+    std::printf("making the %s film (once) …\n", what);
     std::fflush(stdout);
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -26,11 +29,11 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
                      "-f",
                      "lavfi",
                      "-i",
-                     "testsrc2=size=1280x720:rate=25:duration=600",
+                     QStringLiteral("testsrc2=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
                      "-f",
                      "lavfi",
                      "-i",
-                     "sine=frequency=440:duration=600",
+                     QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
                      "-c:v",
                      "libx264",
                      "-preset",
@@ -52,44 +55,14 @@ QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
     return film;
 }
 
+} // namespace
+
+QString MakeBenchFilm(const QString& folder, const QString& ffmpeg) {
+    return makeH264Film(folder, ffmpeg, "film.mp4", "1280x720", 600, "10-minute");
+}
+
 QString MakeLongFilm(const QString& folder, const QString& ffmpeg) {
-    const QString film = folder + QStringLiteral("/lang.mp4");
-    if (QFileInfo(film).size() > 0)
-        return film;
-    std::printf("making the 60-minute film (once) …\n");
-    std::fflush(stdout);
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(ffmpeg, {"-v",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc2=size=320x180:rate=25:duration=3600",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "sine=frequency=440:duration=3600",
-                     "-c:v",
-                     "libx264",
-                     "-preset",
-                     "veryfast",
-                     "-g",
-                     "250",
-                     "-keyint_min",
-                     "250",
-                     "-pix_fmt",
-                     "yuv420p",
-                     "-c:a",
-                     "aac",
-                     "-b:a",
-                     "128k",
-                     "-shortest",
-                     film + QStringLiteral(".part.mp4")});
-    p.waitForFinished(-1);
-    QFile::rename(film + QStringLiteral(".part.mp4"), film);
-    return film;
+    return makeH264Film(folder, ffmpeg, "lang.mp4", "320x180", 3600, "60-minute");
 }
 
 QString MakeBroadcastFilm(const QString& folder, const QString& ffmpeg, const QString& kind) {
@@ -165,12 +138,9 @@ void PlayerReads(KeyframeScanner& player, const QString& film) {
 
 ScenesJob* NewScenesJob(const QString& film, const SceneJobBuilder& build,
                         KeyframeScanner* player) {
-    SceneJob first = build({});
-    const bool readsFilm = first.needsKeyframes || first.needsExact;
-    const double until = SecondsFromMediaTime(first.keyframesUntil);
-    auto* job = new ScenesJob(film, build, std::move(first));
-    if (readsFilm && player)
-        job->useKeyframes(player->share(film, until));
+    auto* job = new ScenesJob(film, build, build({}));
+    if (player)
+        job->useReadingOf(*player);
     return job;
 }
 

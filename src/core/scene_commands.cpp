@@ -1,7 +1,6 @@
 #include "core/scene_commands.h"
 
 #include "base/command_error.h"
-#include "base/media_time.h"
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
 #include "cutlist/kept_ranges.h"
@@ -114,11 +113,9 @@ ScenesJob* SceneCommands::start(const SceneJobBuilder& build) {
     }
     if (spec.plan.stages().isEmpty())
         return nullptr;
-    const bool readsFilm = spec.needsKeyframes || spec.needsExact;
-    const double until = SecondsFromMediaTime(spec.keyframesUntil);
     auto* job = new ScenesJob(loadedVideo(), build, std::move(spec));
-    if (readsFilm && keyframes_)
-        job->useKeyframes(keyframes_->share(loadedVideo(), until));
+    if (keyframes_)
+        job->useReadingOf(*keyframes_);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
     jobs_.start(job);

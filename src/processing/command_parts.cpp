@@ -25,4 +25,17 @@ FfmpegCommand AssembleCommand(const QList<CommandPart>& parts) {
     return c;
 }
 
+QString WindowSearch(qsizetype count, const QString& value,
+                     const std::function<QString(qsizetype)>& start,
+                     const std::function<QString(qsizetype)>& leaf, const QString& comma) {
+    const auto tree = [&](const auto& self, qsizetype first, qsizetype last) -> QString {
+        if (last - first == 1)
+            return leaf(first);
+        const qsizetype middle = first + (last - first) / 2;
+        return QStringLiteral("if(lt(") + value + comma + start(middle) + u')' + comma +
+               self(self, first, middle) + comma + self(self, middle, last) + u')';
+    };
+    return count > 0 ? tree(tree, 0, count) : QString();
+}
+
 } // namespace snipel

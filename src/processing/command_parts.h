@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace snipel {
 
 struct FfmpegCommand {
@@ -27,5 +29,15 @@ CommandPart Quoted(const QString& text);
 
 // Only the ends of the display are trimmed.
 FfmpegCommand AssembleCommand(const QList<CommandPart>& parts);
+
+// An ffmpeg expression of `value` over `count` windows in order: `leaf(i)`
+// of the window the value falls in, window i beginning at `start(i)`.
+// Halved at each step (`if` weighs only the branch it takes), so that a long
+// film's every packet meets a few windows, not all of them. `comma` is what
+// separates arguments where the expression stands (escaped in some options).
+QString WindowSearch(qsizetype count, const QString& value,
+                     const std::function<QString(qsizetype)>& start,
+                     const std::function<QString(qsizetype)>& leaf,
+                     const QString& comma = QStringLiteral(","));
 
 } // namespace snipel

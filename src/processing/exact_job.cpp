@@ -384,20 +384,18 @@ QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrac
 QString PacketsKept(const QList<PacketWindow>& windows) {
     if (windows.isEmpty())
         return QStringLiteral("0");
-    // A tree of tests on the packet number: a sum of one term per window
-    // is refused by ffmpeg from a hundred terms on, and would be tried term
-    // by term for every packet of a long film.
-    const auto tree = [&windows](const auto& self, qsizetype from, qsizetype to) -> QString {
-        if (to - from == 1)
-            return QStringLiteral("between(n\\,%1\\,%2)")
-                .arg(windows.at(from).first)
-                .arg(windows.at(from).last);
-        const qsizetype middle = from + (to - from) / 2;
-        return QStringLiteral("if(lt(n\\,%1)\\,%2\\,%3)")
-            .arg(QString::number(windows.at(middle).first), self(self, from, middle),
-                 self(self, middle, to));
-    };
-    return tree(tree, 0, windows.size());
+    // A search on the packet number: a sum of one term per window is
+    // refused by ffmpeg from a hundred terms on, and would be tried term by
+    // term for every packet of a long film.
+    const QString comma = QStringLiteral("\\,");
+    return WindowSearch(
+        windows.size(), QStringLiteral("n"),
+        [&](qsizetype i) { return QString::number(windows.at(i).first); },
+        [&](qsizetype i) {
+            return QStringLiteral("between(n") + comma + QString::number(windows.at(i).first) +
+                   comma + QString::number(windows.at(i).last) + u')';
+        },
+        comma);
 }
 
 namespace {

@@ -172,20 +172,6 @@ struct Window {
     QString shift;
 };
 
-// An expression of `time` that is `leaf` of the window the time falls in
-// (from `first` up to `last`, exclusive): halved at each step, so that it
-// looks at a few windows of many (`if` weighs only the branch it takes).
-QString searchTree(const std::vector<Window>& windows, std::size_t first, std::size_t last,
-                   const QString& time, const std::function<QString(const Window&)>& leaf) {
-    if (last - first == 1)
-        return leaf(windows[first]);
-    const std::size_t middle = (first + last) / 2;
-    return QStringLiteral("if(lt(%1,%2),%3,%4)")
-        .arg(time, windows[middle].low.value_or(QStringLiteral("0")),
-             searchTree(windows, first, middle, time, leaf),
-             searchTree(windows, middle, last, time, leaf));
-}
-
 } // namespace
 
 bool CopiesInOnePass(const QList<CopyRange>& ranges) {
@@ -242,19 +228,23 @@ FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& targe
         made += std::max<qint64>(0, (toMs < 0 ? 0 : toMs * PerMs - enter) - from);
         lastToMs = toMs;
     }
-    // Each packet is moved by the range its decoding falls in. A search
-    // through the ranges: each packet meets a few of them, not all.
-    const QString shift = searchTree(windows, 0, windows.size(), QStringLiteral("DTS*TB"),
-                                     [](const Window& w) { return u'(' + w.shift + u')'; });
-    const QString keep =
-        searchTree(windows, 0, windows.size(), QStringLiteral("dts*tb"), [](const Window& w) {
-            QStringList bounds;
-            if (w.low)
-                bounds.append(QStringLiteral("gte(dts*tb,%1)").arg(*w.low));
-            if (w.high)
-                bounds.append(QStringLiteral("lt(dts*tb,%1)").arg(*w.high));
-            return bounds.isEmpty() ? QStringLiteral("1") : bounds.join(u'*');
-        });
+    // Each packet is moved by the range its decoding falls in.
+    const auto start = [&](qsizetype i) {
+        return windows[std::size_t(i)].low.value_or(QStringLiteral("0"));
+    };
+    const qsizetype count = qsizetype(windows.size());
+    const QString shift = WindowSearch(count, QStringLiteral("DTS*TB"), start, [&](qsizetype i) {
+        return u'(' + windows[std::size_t(i)].shift + u')';
+    });
+    const QString keep = WindowSearch(count, QStringLiteral("dts*tb"), start, [&](qsizetype i) {
+        const Window& w = windows[std::size_t(i)];
+        QStringList bounds;
+        if (w.low)
+            bounds.append(QStringLiteral("gte(dts*tb,%1)").arg(*w.low));
+        if (w.high)
+            bounds.append(QStringLiteral("lt(dts*tb,%1)").arg(*w.high));
+        return bounds.isEmpty() ? QStringLiteral("1") : bounds.join(u'*');
+    });
     const QString filters =
         QStringLiteral("noise=drop='not(%1)',setts=pts='PTS-%2/TB':dts='DTS-%2/TB'")
             .arg(keep, shift);

@@ -359,21 +359,28 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         removal ? QStringLiteral("Markierte Szenen werden entfernt")
                 : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
     job.result = job.folder + name + resultSuffix(command) + ext;
+    // The stage that writes the result, through its work file.
+    const auto resultStage = [&](const std::function<FfmpegCommand(const QString&)>& command) {
+        JobStage stage;
+        stage.program = source.ffmpeg;
+        stage.outputFile = job.result;
+        stage.workFile = WorkFileFor(job.result);
+        const FfmpegCommand c = command(stage.workFile);
+        stage.arguments = WithProgress(c.arguments);
+        stage.display = c.display;
+        stage.label = QStringLiteral("Zusammenfügen");
+        stage.mustHold = JobStage::MustHold::Picture;
+        stage.probe = source.ffprobe;
+        stage.heading = heading;
+        stage.target = QStringLiteral("Teile werden zusammengefügt");
+        return stage;
+    };
     if (job.needsKeyframes && CopiesInOnePass(ranges)) {
         // One pass over the film: no segments to write, read back and join.
-        JobStage pass;
-        pass.program = source.ffmpeg;
-        pass.outputFile = job.result;
-        pass.workFile = WorkFileFor(job.result);
-        const FfmpegCommand c = BuildRangesCopyCommand(source.video, pass.workFile, ranges);
-        pass.arguments = WithProgress(c.arguments);
-        pass.display = c.display;
-        pass.label = QStringLiteral("Zusammenfügen");
-        pass.mustHold = JobStage::MustHold::Picture;
-        pass.probe = source.ffprobe;
+        JobStage pass = resultStage([&](const QString& written) {
+            return BuildRangesCopyCommand(source.video, written, ranges);
+        });
         pass.countedByWriter = true;
-        pass.heading = heading;
-        pass.target = QStringLiteral("Teile werden zusammengefügt");
         const QList<double> parts = CopiedSeconds(ranges, source.duration);
         for (double p : parts)
             pass.durationSec += p;
@@ -399,20 +406,10 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         job.plan.append(stage);
         segments.append(segment);
     }
-    JobStage join;
-    join.program = source.ffmpeg;
-    join.outputFile = job.result;
-    join.workFile = WorkFileFor(job.result);
+    JobStage join =
+        resultStage([&](const QString& written) { return JoinCommand(listFile, written); });
     join.inputFile = listFile;
     join.inputContent = JoinListText(segments);
-    const FfmpegCommand c = JoinCommand(listFile, join.workFile);
-    join.arguments = WithProgress(c.arguments);
-    join.display = c.display;
-    join.label = QStringLiteral("Zusammenfügen");
-    join.mustHold = JobStage::MustHold::Picture;
-    join.probe = source.ffprobe;
-    join.heading = heading;
-    join.target = QStringLiteral("Teile werden zusammengefügt");
     join.durationSec = total;
     QList<double> parts;
     for (const JobStage* s : job.plan.stages())
@@ -481,6 +478,11 @@ qint64 ScenesJob::readUpTo(const KeyframeIndex& index) const {
     return index.complete() ? spec_.filmEnd : std::min(spec_.keyframesUntil, spec_.filmEnd);
 }
 
+void ScenesJob::useReadingOf(KeyframeScanner& player) {
+    if (spec_.needsKeyframes || spec_.needsExact)
+        known_ = player.share(video_, SecondsFromMediaTime(spec_.keyframesUntil));
+}
+
 KeyframeIndex ScenesJob::keyframes(const StopFlag& stop) {
     if (known_)
         if (std::optional<KeyframeIndex> index = known_->take(stop))
@@ -500,7 +502,7 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
             facts = ExactFactsOf(index, traits.get());
         }
         facts.known = true;
-        rebuilt_ = build_({KeyframesOf(index), &facts});
+        rebuilt_ = build_({KeyframesOf(index), &facts, {}});
         if (!spec_.prober.isEmpty())
             rebuilt_->cautions = SourceCautions(facts, readUpTo(index));
         // Only Matroska takes every kind of subtitles: elsewhere no mode

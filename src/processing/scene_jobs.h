@@ -96,8 +96,10 @@ public:
               QObject* parent = nullptr);
     // The plan as it stands: the one it was made with until it is prepared.
     const SceneJob& spec() const { return spec_; }
-    // The player's reading of the film: the job waits for it instead of
-    // reading the film again (and reads for itself when it ends unfinished).
+    // The player's reading of the film: where the plan needs the film's
+    // keyframes, the job waits for it instead of reading the film again (and
+    // reads for itself when it ends unfinished).
+    void useReadingOf(KeyframeScanner& player);
     void useKeyframes(std::shared_ptr<KeyframeHandoff> known) { known_ = std::move(known); }
     JobPlan prepare(const StopFlag& stop) override;
 

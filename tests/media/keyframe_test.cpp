@@ -93,7 +93,17 @@ TEST(KeyframeIndex, ACopyCanEndWhereEveryPictureShownSoFarIsDecoded) {
     EXPECT_TRUE(plain.copyEnds().empty());
 }
 
-class KeyframeScan : public test::IsolatedTest {};
+class KeyframeScan : public test::IsolatedTest {
+protected:
+    // A file named as a video that holds none; empty when it cannot be written.
+    QString noVideo() {
+        const QString text = home.root() + QStringLiteral("/text.mp4");
+        QFile f(text);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(10000, 'x')) != 10000)
+            return {};
+        return text;
+    }
+};
 
 TEST(KeyframeIndex, AGroupIsOpenWhenAPictureDecodedAfterItsKeyframeIsShownBeforeIt) {
     KeyframeIndex index;
@@ -252,11 +262,8 @@ TEST_F(KeyframeScan, ReadsTheKeyframesOfARealFile) {
     EXPECT_FALSE(ReadKeyframeIndex(ts, stopped).complete());
 
     // A file that is no video reads as nothing, and never as complete.
-    const QString text = home.root() + QStringLiteral("/text.mp4");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(10000, 'x'));
-    f.close();
+    const QString text = noVideo();
+    ASSERT_FALSE(text.isEmpty());
     scanner.start(text);
     QTest::qWait(500);
     EXPECT_FALSE(scanner.index().complete());
@@ -306,11 +313,8 @@ TEST_F(KeyframeScan, TheReadingIsHandedToAJobThatWaitsForItOrReadsItself) {
         EXPECT_EQ(taken(waiting), std::nullopt);
     }
     // A reading that ends unfinished (no video) hands nothing over.
-    const QString text = home.root() + QStringLiteral("/text.mp4");
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(10000, 'x'));
-    f.close();
+    const QString text = noVideo();
+    ASSERT_FALSE(text.isEmpty());
     scanner.start(text);
     EXPECT_EQ(taken(scanner.share(text, std::nullopt)), std::nullopt);
 }

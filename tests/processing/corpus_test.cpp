@@ -378,8 +378,9 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
             });
         EXPECT_TRUE(kept.contains(frame) || beforeAScene) << "frame " << frame << " is missing";
     }
-    if (!c.caution)
+    if (!c.caution) {
         EXPECT_EQ(decodeErrors(spec.result), QString());
+    }
     EXPECT_EQ(got.fieldOrder, source.fieldOrder);
     EXPECT_EQ(got.streams, source.streams);
     // Each sound track moved as its pictures: at each beep within half a frame.

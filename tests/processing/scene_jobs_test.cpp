@@ -401,8 +401,9 @@ TEST_F(SceneJobs, SchnellCopiesInOnePassWhatEachRangeCopiedAloneWouldHold) {
                         const bool packed = part[k].pts - part.first().pts < 0.25;
                         EXPECT_NEAR(made[at].pts - part[k].pts, shift, packed ? 0.035 : 0.0012)
                             << "Teil " << i + 1 << ", " << k;
-                        if (decodeTimes)
+                        if (decodeTimes) {
                             EXPECT_GT(made[at].dts, lastDts);
+                        }
                         lastDts = made[at].dts;
                         firstShown = std::min(firstShown, made[at].pts);
                         latestShown = std::max(latestShown, made[at].pts);
