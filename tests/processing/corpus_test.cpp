@@ -344,10 +344,12 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     // Where a keyframe opens its group, "schnell" copies from it all the
     // same, and says that the pictures shown before it may be damaged:
     // frame by frame only where every group is closed.
-    if (report.contains(QStringLiteral("keine Einstiegspunkte"))) {
-        EXPECT_EQ(got.streams, source.streams);
+    // Every track and the picture's flags as in the source.
+    EXPECT_EQ(got.streams, source.streams);
+    EXPECT_EQ(got.fieldOrder, source.fieldOrder);
+    EXPECT_EQ(sampleAspect(spec.result), sampleAspect(path));
+    if (report.contains(QStringLiteral("keine Einstiegspunkte")))
         return;
-    }
     // Each frame of the result by its level: a frame of the source after
     // the one before it.
     QList<int> kept;
