@@ -152,6 +152,7 @@ void CutStrip::pbPaint(QPainter& p) {
     if (!isVisible() || !session_.FVideoLoaded())
         return;
     const CutEditor& editor = session_.editor();
+    drawWaveform(p);
     drawKeyframes(p);
     drawProposals(p);
     SchnitteZeichnen(p);
@@ -269,6 +270,32 @@ void CutStrip::drawProposals(QPainter& p) {
         const int x1 = markPixelOf(b.start);
         const int x2 = std::max(x1 + 1, markPixelOf(b.stop));
         p.fillRect(QRect(QPoint(x1, 1), QPoint(x2 - 1, height() - 2)), ProposalColour);
+    }
+}
+
+void CutStrip::setWaveform(const Waveform* waveform) {
+    waveform_ = waveform && !waveform->peaks.empty() ? waveform : nullptr;
+    update();
+}
+
+void CutStrip::drawWaveform(QPainter& p) {
+    if (!waveform_ || session_.Dauer() <= 0 || StripScaleWidth(width()) < 1)
+        return;
+    // Full scale fills the strip but a pixel above and below; each column
+    // from its lowest to its highest sample.
+    const int mid = height() / 2;
+    const int half = std::max(1, height() / 2 - 1);
+    const auto y = [&](int v) { return mid - (v * half + (v < 0 ? -64 : 64)) / 128; };
+    p.setPen(WaveColour);
+    const std::vector<WavePeak> columns = WaveColumns(*waveform_, view(), width());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int x = StripMargin + static_cast<int>(c);
+        const int top = y(columns[c].high);
+        const int bottom = y(columns[c].low);
+        // Silence stays empty: that is where breaks begin.
+        if (top >= mid && bottom <= mid)
+            continue;
+        p.drawLine(x, std::min(top, mid), x, std::max(bottom, mid));
     }
 }
 

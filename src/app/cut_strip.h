@@ -9,6 +9,7 @@
 // the film plays and keeps that in view, unless the user moved it away.
 #include "cutlist/cut_types.h"
 #include "cutlist/strip_geometry.h"
+#include "cutlist/waveform.h"
 
 #include <QColor>
 #include <QList>
@@ -35,6 +36,10 @@ public:
     void setSchnellCutsShown(bool shown);
     // The breaks a search proposes; none: nothing proposed.
     void setProposals(const QList<TNoCut>& proposals);
+    // The sound's envelope, drawn under the cuts; none: nothing drawn. The
+    // strip keeps the pointer: call again (or with none) when it changes.
+    void setWaveform(const Waveform* waveform);
+    static constexpr QColor WaveColour{150, 150, 156};
     // The colour proposals are drawn in.
     static constexpr QColor ProposalColour{40, 160, 80};
 
@@ -68,6 +73,7 @@ private:
     void SchnitteZeichnen(QPainter& p);
     void DrawCutMarker(QPainter& p, const QColor& colour, qint64 position);
     void drawKeyframes(QPainter& p);
+    void drawWaveform(QPainter& p);
     void drawCopyCuts(QPainter& p);
     void drawProposals(QPainter& p);
     void drawPlayhead(QPainter& p);
@@ -80,6 +86,7 @@ private:
     bool stripBlank_ = false;
     bool schnellCuts_ = false;
     QList<TNoCut> proposals_;
+    const Waveform* waveform_ = nullptr;
     StripView view_; // zoomed: for the film as long as viewFilm_
     qint64 viewFilm_ = 0;
     qint64 playing_ = -1; // where the film plays, once told

@@ -198,9 +198,16 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
             : QStringLiteral("comskip erkennt auch Senderlogos. Ohne comskip sucht Snipel mit "
                              "ffmpeg nach Stellen, an denen das Bild schwarz und der Ton still "
                              "ist."));
+    cb_Wellenform = new QCheckBox(QStringLiteral("Wellenform im Schnittstreifen"), extras);
+    cb_Wellenform->setObjectName(QStringLiteral("cb_Wellenform"));
+    cb_Wellenform->setToolTip(
+        QStringLiteral("Der Schnittstreifen zeigt den Ton als Wellenform: Stille, mit der "
+                       "Werbepausen oft beginnen, ist dann zu sehen. Sie wird je Film einmal im "
+                       "Hintergrund berechnet und in der Schnittliste aufbewahrt."));
     auto* extrasColumn = new QVBoxLayout(extras);
     extrasColumn->addWidget(cb_Kapitelmarken);
     extrasColumn->addWidget(cb_WerbungMitComskip);
+    extrasColumn->addWidget(cb_Wellenform);
     extrasColumn->addStretch();
     auto* audioModes =
         radioGroup(this, QStringLiteral("Konvertierungsmode Audio"), "rgAudioKonvMode",
@@ -393,6 +400,7 @@ void Tfrm_Einstellungen::FormShow() {
     const bool comskip = !ComskipExe().isEmpty();
     cb_WerbungMitComskip->setEnabled(comskip);
     cb_WerbungMitComskip->setChecked(comskip && settings_.WerbungMitComskip());
+    cb_Wellenform->setChecked(settings_.Wellenform());
     shown_ = remember();
     btn_OK->setFocus();
 }
@@ -467,6 +475,8 @@ void Tfrm_Einstellungen::btn_OKClick() {
     settings_.setKapitelmarken(cb_Kapitelmarken->isChecked());
     if (cb_WerbungMitComskip->isEnabled())
         settings_.setWerbungMitComskip(cb_WerbungMitComskip->isChecked());
+    if (cb_Wellenform->isChecked() != settings_.Wellenform())
+        settings_.setWellenform(cb_Wellenform->isChecked());
     picture_.SaveProcAmpToSettings(); // nothing without a video
     if (outputFolderPickedNow_)
         Q_EMIT outputFolderPicked(pickedOutputFolder_);

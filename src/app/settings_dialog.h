@@ -113,6 +113,7 @@ private:
     QCheckBox* cb_SchnittePruefen = nullptr;
     QCheckBox* cb_Kapitelmarken = nullptr;
     QCheckBox* cb_WerbungMitComskip = nullptr;
+    QCheckBox* cb_Wellenform = nullptr;
     QButtonGroup* rgVideoKonvMode = nullptr;
     QLabel* lb_VideoKonvModeHinweis = nullptr;
     QButtonGroup* rgAudioKonvMode = nullptr;

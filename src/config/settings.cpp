@@ -70,6 +70,15 @@ void Settings::setWerbungMitComskip(bool comskip) {
     Q_EMIT changed(SettingKey::WerbungMitComskip);
 }
 
+bool Settings::Wellenform() const {
+    return IniReadBool(SettingsDir(), SecSettings, key::Wellenform, true);
+}
+
+void Settings::setWellenform(bool shown) {
+    IniWriteBool(SettingsDir(), SecSettings, key::Wellenform, shown);
+    Q_EMIT changed(SettingKey::Wellenform);
+}
+
 bool Settings::fitVideoForm() const {
     return IniReadBool(SettingsDir(), SecSettings, key::FitVideoForm, false);
 }

@@ -20,6 +20,7 @@ enum class SettingKey {
     SchnittePruefen,
     Kapitelmarken,
     WerbungMitComskip,
+    Wellenform,
     Zuletztgesehen,
     ProcessId,
     FFmpegPath,
@@ -78,6 +79,9 @@ public:
     // "Werbung suchen" asks comskip where it is installed.
     bool WerbungMitComskip() const; // default true
     void setWerbungMitComskip(bool comskip);
+    // The strip shows the sound's waveform (made once per film).
+    bool Wellenform() const; // default true
+    void setWellenform(bool shown);
     int AudioKonvertierungsmode() const; // default 0
     void setAudioKonvertierungsmode(int mode);
     // The video loaded last: the user's home folder when none is kept, or

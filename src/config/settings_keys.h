@@ -21,6 +21,7 @@ inline const QString AudioKonvertierungsmode = QStringLiteral("AudioKonvertierun
 inline const QString SchnittePruefen = QStringLiteral("SchnittePruefen");
 inline const QString Kapitelmarken = QStringLiteral("Kapitelmarken");
 inline const QString WerbungMitComskip = QStringLiteral("WerbungMitComskip");
+inline const QString Wellenform = QStringLiteral("Wellenform");
 inline const QString Zuletztgesehen = QStringLiteral("zuletztgesehen");
 inline const QString ProcessId = QStringLiteral("processid");
 // "directories"

@@ -34,6 +34,7 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       overlay_(settings_, session_, jobs_, dialogs_), program_(settings_, jobs_, dialogs_),
       cutLists_(settings_, session_, dialogs_),
       adBreaks_(settings_, session_, store_, jobs_, dialogs_),
+      waveform_(settings_, session_, store_, jobs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.

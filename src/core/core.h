@@ -10,6 +10,7 @@
 #include "core/overlay_command.h"
 #include "core/program_commands.h"
 #include "core/scene_commands.h"
+#include "core/strip_waveform.h"
 #include "core/user_dialogs.h"
 #include "cutlist/cut_store.h"
 #include "media/keyframe_scanner.h"
@@ -63,6 +64,8 @@ public:
     ProgramCommands& program() { return program_; }
     CutListExchange& cutLists() { return cutLists_; }
     AdBreakCommand& adBreaks() { return adBreaks_; }
+    // The loaded film's waveform for the strip.
+    StripWaveform& waveform() { return waveform_; }
 
 Q_SIGNALS:
     void videoCutChanged();
@@ -86,6 +89,7 @@ private:
     ProgramCommands program_;
     CutListExchange cutLists_;
     AdBreakCommand adBreaks_;
+    StripWaveform waveform_;
     bool VideoCut_;
 };
 

@@ -209,6 +209,7 @@ bool CutStore::open(const QString& path) {
         CreateCutlistTable();
         CreateTitleIndexes();
         CreateSearchTable();
+        CreateWaveformTable();
         // Marked as ours, so that a later version can tell it from another
         // program's file.
         QSqlQuery version = run(QStringLiteral("PRAGMA user_version"), {});
@@ -330,6 +331,13 @@ void CutStore::CreateSearchTable() {
         "CREATE TABLE IF NOT EXISTS Werbesuche (pfad TEXT NOT NULL, verfahren TEXT NOT NULL, "
         "groesse BIGINT NOT NULL, geaendert BIGINT NOT NULL, befund TEXT NOT NULL, "
         "PRIMARY KEY (pfad, verfahren))"));
+}
+
+void CutStore::CreateWaveformTable() {
+    // Per file as the search: one envelope per path, replaced when the file changes.
+    execSimple(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Wellenform (pfad TEXT PRIMARY KEY, groesse BIGINT NOT NULL, "
+        "geaendert BIGINT NOT NULL, spitzen BLOB NOT NULL)"));
 }
 
 void CutStore::CreateTitleIndexes() {
@@ -545,6 +553,28 @@ void CutStore::storeSearchFindings(const FileStamp& film, const QString& method,
          {QStringLiteral(":groesse"), film.size},
          {QStringLiteral(":geaendert"), film.modified},
          {QStringLiteral(":befund"), findings}});
+}
+
+std::optional<QByteArray> CutStore::waveformOf(const FileStamp& film) {
+    QSqlQuery q = run(QStringLiteral("SELECT spitzen FROM Wellenform WHERE pfad = :pfad AND "
+                                     "groesse = :groesse AND geaendert = :geaendert"),
+                      {{QStringLiteral(":pfad"), film.path},
+                       {QStringLiteral(":groesse"), film.size},
+                       {QStringLiteral(":geaendert"), film.modified}});
+    if (!firstRow(q))
+        return std::nullopt;
+    return q.value(0).toByteArray();
+}
+
+void CutStore::storeWaveform(const FileStamp& film, const QByteArray& blob) {
+    run(QStringLiteral("INSERT INTO Wellenform (pfad, groesse, geaendert, spitzen) VALUES (:pfad, "
+                       ":groesse, :geaendert, :spitzen) ON CONFLICT(pfad) DO UPDATE SET groesse = "
+                       "excluded.groesse, geaendert = excluded.geaendert, spitzen = "
+                       "excluded.spitzen"),
+        {{QStringLiteral(":pfad"), film.path},
+         {QStringLiteral(":groesse"), film.size},
+         {QStringLiteral(":geaendert"), film.modified},
+         {QStringLiteral(":spitzen"), blob}});
 }
 
 } // namespace snipel

@@ -7,6 +7,7 @@
 #include "base/command_error.h"
 #include "cutlist/cut_types.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -77,6 +78,7 @@ public:
     void CreateCutlistTable();
     void CreateTitleIndexes();
     void CreateSearchTable();
+    void CreateWaveformTable();
 
     QList<TCutItem> cutsOf(const QString& titel);
     int newCutNr(const QString& titel);
@@ -111,6 +113,11 @@ public:
     // file has changed since.
     std::optional<QString> searchFindings(const FileStamp& film, const QString& method);
     void storeSearchFindings(const FileStamp& film, const QString& method, const QString& findings);
+
+    // The sound's envelope made for the file as it is now, in the form
+    // WaveformBlob writes; nothing when none was, or the file has changed since.
+    std::optional<QByteArray> waveformOf(const FileStamp& film);
+    void storeWaveform(const FileStamp& film, const QByteArray& blob);
 
     // Called between the statements of a transaction with a step name;
     // lets a test stop a process in the middle of one.

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -86,11 +87,13 @@ int add(int pidfd, pid_t pid, const QString& program) {
 
 } // namespace
 
-void tieToThisProgram(QProcess& process) {
+void tieToThisProgram(QProcess& process, bool yielding) {
     const pid_t parent = ::getpid();
     // Runs in the child before the program starts: only calls that are safe there.
-    process.setChildProcessModifier([parent] {
+    process.setChildProcessModifier([parent, yielding] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (yielding)
+            ::setpriority(PRIO_PROCESS, 0, 10);
         if (::getppid() != parent) // this program ended before the tie held
             ::_exit(127);
     });

@@ -17,7 +17,9 @@ void forget(int ticket);
 
 // Ties the process, once started, to this program's life: it is killed
 // when this program ends, however it ends (also by force).
-void tieToThisProgram(QProcess& process);
+// `yielding`: the child runs at a low priority, behind the player and the
+// window (work nobody waits for).
+void tieToThisProgram(QProcess& process, bool yielding = false);
 
 // Ends every remembered child whose program file name equals `exeName`
 // (letter case ignored): politely first, by force after `graceMs`.

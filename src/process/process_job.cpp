@@ -55,12 +55,12 @@ ProcessJob::~ProcessJob() {
     children::forget(ticket_);
 }
 
-void ProcessJob::start(const QString& program, const QStringList& arguments) {
+void ProcessJob::start(const QString& program, const QStringList& arguments, bool yielding) {
     program_ = program;
     result_ = {};
     output_ = {};
     errors_ = {};
-    children::tieToThisProgram(process_);
+    children::tieToThisProgram(process_, yielding);
     process_.start(program, arguments);
 }
 

@@ -36,7 +36,8 @@ public:
     // A program still running is ended by force.
     ~ProcessJob() override;
 
-    void start(const QString& program, const QStringList& arguments);
+    // `yielding`: at a low priority, for work nobody waits for.
+    void start(const QString& program, const QStringList& arguments, bool yielding = false);
     // Asks the program to end: "q" on its input (ffmpeg's key for quitting)
     // and a termination request; ends it by force if it still runs `graceMs`
     // later. Returns at once; finished() follows.

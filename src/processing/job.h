@@ -17,6 +17,7 @@ enum class JobKind {
     Overlay,    // "Texteinblendung"
     Query,      // a short question to ffmpeg ("ffmpeg-Version")
     Search,     // "Werbung suchen": the film decoded once for its breaks
+    Waveform,   // the strip's waveform: no file made, nobody waits for it
 };
 
 class Job : public QObject {

@@ -207,8 +207,10 @@ bool JobCentre::running(JobKind kind) const {
 }
 
 bool JobCentre::working() const {
-    return std::any_of(runs_.begin(), runs_.end(),
-                       [](const auto& r) { return !r->ended && r->job->kind() != JobKind::Query; });
+    return std::any_of(runs_.begin(), runs_.end(), [](const auto& r) {
+        const JobKind kind = r->job->kind();
+        return !r->ended && kind != JobKind::Query && kind != JobKind::Waveform;
+    });
 }
 
 void JobCentre::abort(Job* job) {

@@ -32,7 +32,8 @@ public:
     void start(Job* job);
     // A job of this kind is being prepared or at work.
     bool running(JobKind kind) const;
-    // A job that makes files is being prepared or at work (a query is none).
+    // A job that makes files is being prepared or at work (a query is none,
+    // nor the strip's waveform).
     bool working() const;
     // Ends the job's running program (politely, then by force) or its
     // preparation; the job finishes as aborted. Returns at once.

@@ -83,6 +83,9 @@ struct JobStage {
     // Its part of the job's gauge, beside the other stages' (where a display
     // shows the whole job on one gauge).
     double gaugeShare = 1;
+    // Work nobody waits for (the strip's waveform): run at a low priority,
+    // behind the player and the window.
+    bool yielding = false;
     // Source frames the stage writes on its way for the proof of a later
     // stage (named in its output, each to its file).
     QList<MadeWindow> windowsMade;

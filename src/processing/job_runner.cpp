@@ -256,7 +256,7 @@ void JobRunner::startStage(const JobStage& stage, Active& group) {
             Qt::QueuedConnection);
         return;
     }
-    process.start(stage.program, stage.arguments);
+    process.start(stage.program, stage.arguments, stage.yielding);
 }
 
 void JobRunner::takeLine(Running& run, const QString& raw) {

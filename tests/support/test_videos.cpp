@@ -11,7 +11,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 namespace snipel::test {
 
@@ -135,7 +138,7 @@ QByteArray fileChecksum(const QString& path) {
     return h.result();
 }
 
-QStringList ffmpegChildren() {
+QStringList ffmpegChildren(bool alsoYielding) {
     QStringList pids;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -145,7 +148,11 @@ QStringList ffmpegChildren() {
         for (const QString& pid :
              QString::fromLatin1(f.readAll()).split(u' ', Qt::SkipEmptyParts)) {
             QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ffmpeg")
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "ffmpeg")
+                continue;
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(pid.toInt()));
+            if (alsoYielding || nice <= 0)
                 pids.append(pid);
         }
     }

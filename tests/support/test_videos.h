@@ -45,8 +45,10 @@ double mediaStart(const QString& path);
 // A file's SHA-256, to show it was left untouched.
 QByteArray fileChecksum(const QString& path);
 
-// The process ids of the ffmpeg programs among this process's children.
-QStringList ffmpegChildren();
+// The process ids of the ffmpeg programs among this process's children
+// that a command runs; `alsoYielding`: also those at a low priority (the
+// strip's waveform, made beside everything else).
+QStringList ffmpegChildren(bool alsoYielding = false);
 
 // The streams of a file as ffprobe names them, one line each:
 // "h264,video", "aac,audio,6,eng" (codec, kind, channels, language).

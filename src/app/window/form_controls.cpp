@@ -201,6 +201,9 @@ void TFormPlayWin::connectModels() {
         pnl_bottom->strip()->setProposals(core_.adBreaks().proposals());
         ActionList1Update();
     });
+    connect(&core_.waveform(), &StripWaveform::changed, this, [this] {
+        pnl_bottom->strip()->setWaveform(&core_.waveform().waveform());
+    });
     connect(&breaks, &AdBreakCommand::searchStarted, this, [this](Job* job) {
         searchDisplay_->follow(job);
         statusBarPanels->setPanelText(2, QStringLiteral("Werbung wird gesucht …"));
@@ -233,6 +236,7 @@ void TFormPlayWin::followJob(Job* job) {
         break;
     case JobKind::Query:
     case JobKind::Search:
+    case JobKind::Waveform:
         break;
     }
 }
