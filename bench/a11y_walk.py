@@ -5,6 +5,10 @@
 #       reader does, and prints "<objects> objects <seconds>" per walk;
 #   a11y_walk.py find <application> <accessible name> ...
 #       prints "<x> <y>" of each named object's centre on the screen;
+#   a11y_walk.py describe <application> <accessible name> <description> <seconds>
+#       ends when the named object's description reads so, looking ten
+#       times a second at that object alone (exit 1 when it has not within
+#       the seconds);
 #   a11y_walk.py box <application> <seconds>
 #       ends when the application shows a box (a dialog or an alert among
 #       its windows), looking four times a second at its windows alone, so
@@ -54,6 +58,15 @@ if mode == "box":
         if time.monotonic() > end:
             sys.exit("no box")
         time.sleep(0.25)
+elif mode == "describe":
+    end = time.monotonic() + float(sys.argv[5])
+    node = None
+    while node is None or node.description != sys.argv[4]:
+        if time.monotonic() > end:
+            sys.exit("not described so")
+        if node is None:
+            node = find(app, sys.argv[3])
+        time.sleep(0.1)
 elif mode == "walk":
     for _ in range(int(sys.argv[3]) if len(sys.argv) > 3 else 1):
         start = time.monotonic()

@@ -1,8 +1,10 @@
 #include "app/cut_panel.h"
 
 #include "app/cut_strip.h"
+#include "app/strip_picture_popup.h"
 #include "app/up_down.h"
 #include "app/widget_naming.h"
+#include "base/media_time.h"
 #include "base/title_names.h"
 #include "config/settings.h"
 #include "core/core.h"
@@ -83,6 +85,21 @@ CutPanel::CutPanel(Core& core, QWidget* parent) : QWidget(parent), core_(core) {
             playing->stop();
         }
     });
+    // The picture under the pointer, over the video.
+    picture_ = new StripPicturePopup(this);
+    connect(pb, &CutStrip::hovered, this, &CutPanel::showPictureAt);
+    connect(pb, &CutStrip::hoverLeft, this, [this] {
+        pictureAt_ = -1;
+        core_.stripPictures().forgetWish();
+        picture_->hide();
+    });
+    connect(&core.stripPictures(), &StripPictures::ready, this,
+            [this](const StripPicture& shown, const QImage& image) {
+                if (pictureAt_ >= 0 && picture_->isVisible() &&
+                    core_.stripPictures().pictureAt(pictureAt_, pb->columnSpan()) == shown)
+                    picture_->setPicture(image);
+            });
+    connect(&core.session(), &TitleSession::activationStarted, picture_, &QWidget::hide);
     connect(&core.keyframes(), &KeyframeScanner::completed, this, &CutPanel::updateKeyframeHint);
     connect(&core.settings(), &Settings::changed, this, [this](SettingKey key) {
         if (key == SettingKey::VideoKonvertierungsmode) {
@@ -496,6 +513,21 @@ void CutPanel::pbMouseDown(Qt::MouseButton button, int x) {
         UpDown->setValue(v);
     }
     goToDisplayedCut(button == Qt::RightButton);
+}
+
+void CutPanel::showPictureAt(int x) {
+    if (!core_.session().FVideoLoaded() || core_.session().Dauer() <= 0)
+        return;
+    pictureAt_ = pb->positionAt(x);
+    StripPictures& pictures = core_.stripPictures();
+    const qint64 span = pb->columnSpan();
+    const StripPicture shown = pictures.pictureAt(pictureAt_, span);
+    // The picture's own time, to the hundredth: at coarse zoom a keyframe's.
+    const qint64 cs = shown.at / 100'000;
+    const QString time = ElapsedClock(cs * 10) +
+                         QStringLiteral(",%1").arg(static_cast<int>(cs % 100), 2, 10, QChar(u'0'));
+    picture_->showAt(pb->mapToGlobal(QPoint(x, 0)),
+                     pictures.want(pictureAt_, span).value_or(QImage()), time);
 }
 
 } // namespace snipel

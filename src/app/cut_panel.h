@@ -14,6 +14,7 @@ namespace snipel {
 
 class Core;
 class CutStrip;
+class StripPicturePopup;
 class TUpDown;
 struct TimeFields;
 
@@ -75,6 +76,8 @@ private:
     void pnl_bottomResize();
     void updateKeyframeHint();
     void deleteAllCuts();
+    // The picture under the pointer at column x of the strip.
+    void showPictureAt(int x);
     // Takes the position shown as the edited cut's start (or end).
     void takeCutBound(bool start);
     void UpdateCutNrRange();
@@ -84,6 +87,8 @@ private:
     Core& core_;
     int stripHeight_ = 20; // the strip's, scaled on tall screens
     CutStrip* pb = nullptr;
+    StripPicturePopup* picture_ = nullptr;
+    qint64 pictureAt_ = -1; // where the pointer was, while it is over the strip
     QWidget* pnl_allCutCtrls = nullptr;
     QWidget* pnl_ctrl = nullptr;
     QWidget* pnl_schnittnr = nullptr;

@@ -15,6 +15,7 @@ namespace snipel {
 CutStrip::CutStrip(const TitleSession& session, const KeyframeScanner& keyframes, QWidget* parent)
     : QWidget(parent), session_(session), keyframes_(keyframes) {
     setAutoFillBackground(true);
+    setMouseTracking(true); // the picture under the pointer
     // The ticks come once the whole film has been read.
     connect(&keyframes_, &KeyframeScanner::completed, this, qOverload<>(&QWidget::update));
 }
@@ -49,6 +50,11 @@ bool CutStrip::zoomed() const {
 qint64 CutStrip::positionAt(int x) const {
     const StripView v = view();
     return v.span > 0 && StripScaleWidth(width()) > 0 ? StripViewPositionOf(x, v, width()) : 0;
+}
+
+qint64 CutStrip::columnSpan() const {
+    const int w = StripScaleWidth(width());
+    return w > 0 ? view().span / w : 0;
 }
 
 int CutStrip::pixelOf(qint64 position) const {
@@ -124,6 +130,11 @@ void CutStrip::mousePressEvent(QMouseEvent* event) {
 }
 
 void CutStrip::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        if (session_.FVideoLoaded() && !stripBlank_)
+            Q_EMIT hovered(static_cast<int>(event->position().x()));
+        return;
+    }
     if (!dragX_ || !zoomed())
         return;
     const int x = static_cast<int>(event->position().x());
@@ -137,6 +148,11 @@ void CutStrip::mouseMoveEvent(QMouseEvent* event) {
 void CutStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton)
         dragX_.reset();
+}
+
+void CutStrip::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    Q_EMIT hoverLeft();
 }
 
 void CutStrip::contextMenuEvent(QContextMenuEvent* event) {
@@ -273,8 +289,11 @@ void CutStrip::drawProposals(QPainter& p) {
     }
 }
 
-void CutStrip::setWaveform(const Waveform* waveform) {
+void CutStrip::setWaveform(const Waveform* waveform, bool complete) {
     waveform_ = waveform && !waveform->peaks.empty() ? waveform : nullptr;
+    setAccessibleDescription(!waveform_ ? QString()
+                             : complete ? QStringLiteral("Wellenform vollständig")
+                                        : QStringLiteral("Wellenform wird berechnet"));
     update();
 }
 

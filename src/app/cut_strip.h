@@ -38,7 +38,8 @@ public:
     void setProposals(const QList<TNoCut>& proposals);
     // The sound's envelope, drawn under the cuts; none: nothing drawn. The
     // strip keeps the pointer: call again (or with none) when it changes.
-    void setWaveform(const Waveform* waveform);
+    // `complete`: all of it (a screen reader is told either way).
+    void setWaveform(const Waveform* waveform, bool complete);
     static constexpr QColor WaveColour{150, 150, 156};
     // The colour proposals are drawn in.
     static constexpr QColor ProposalColour{40, 160, 80};
@@ -48,6 +49,8 @@ public:
     bool zoomed() const;
     // The media position under pixel column x.
     qint64 positionAt(int x) const;
+    // The media time one column of the scale spans.
+    qint64 columnSpan() const;
     // Zooms by `factor` (below 1: in) around column x, as the wheel does.
     void zoomAt(int x, double factor);
     // The whole film again.
@@ -59,6 +62,9 @@ Q_SIGNALS:
     void pressed(Qt::MouseButton button, int x);
     // Zoomed in or out, or moved along the film.
     void viewChanged();
+    // The pointer is over column x (no button held), or has left the strip.
+    void hovered(int x);
+    void hoverLeft();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,6 +73,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void pbPaint(QPainter& p);

@@ -35,6 +35,7 @@ Core::Core(UserDialogs& dialogs, Locations locations, QObject* parent)
       cutLists_(settings_, session_, dialogs_),
       adBreaks_(settings_, session_, store_, jobs_, dialogs_),
       waveform_(settings_, session_, store_, jobs_),
+      stripPictures_(settings_, session_, keyframes_, jobs_),
       VideoCut_(IsRunnableFile(settings_.FFmpegExe())) {
     // The cut list is there before anything is said or opened, so a title
     // opened meanwhile finds its cuts.

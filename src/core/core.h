@@ -10,6 +10,7 @@
 #include "core/overlay_command.h"
 #include "core/program_commands.h"
 #include "core/scene_commands.h"
+#include "core/strip_pictures.h"
 #include "core/strip_waveform.h"
 #include "core/user_dialogs.h"
 #include "cutlist/cut_store.h"
@@ -66,6 +67,8 @@ public:
     AdBreakCommand& adBreaks() { return adBreaks_; }
     // The loaded film's waveform for the strip.
     StripWaveform& waveform() { return waveform_; }
+    // The pictures under the pointer on the strip.
+    StripPictures& stripPictures() { return stripPictures_; }
 
 Q_SIGNALS:
     void videoCutChanged();
@@ -90,6 +93,7 @@ private:
     CutListExchange cutLists_;
     AdBreakCommand adBreaks_;
     StripWaveform waveform_;
+    StripPictures stripPictures_;
     bool VideoCut_;
 };
 

@@ -12,19 +12,25 @@ namespace snipel {
 StripWaveform::StripWaveform(Settings& settings, TitleSession& session, CutStore& store,
                              JobCentre& jobs, QObject* parent)
     : QObject(parent), settings_(settings), session_(session), store_(store), jobs_(jobs) {
-    connect(&session_, &TitleSession::activationStarted, this, &StripWaveform::forgetFilm);
+    // Begun with the opening, beside the player's: the sound is read while
+    // the film loads. Asked for once the opening has ended the film before.
+    connect(&session_, &TitleSession::activationStarted, this, [this] {
+        forgetFilm();
+        QMetaObject::invokeMethod(this, &StripWaveform::filmOpened, Qt::QueuedConnection);
+    });
+    connect(&session_, &TitleSession::activationFailed, this, &StripWaveform::forgetFilm);
     connect(&session_, &TitleSession::videoEnded, this, &StripWaveform::forgetFilm);
-    connect(&session_, &TitleSession::titleActivated, this, &StripWaveform::filmLoaded);
     connect(&settings_, &Settings::changed, this, [this](SettingKey key) {
         if (key != SettingKey::Wellenform)
             return;
         forgetFilm();
-        filmLoaded();
+        if (session_.FVideoLoaded())
+            filmOpened();
     });
 }
 
-void StripWaveform::filmLoaded() {
-    if (!settings_.Wellenform() || !session_.FVideoLoaded() || making() || complete_)
+void StripWaveform::filmOpened() {
+    if (!settings_.Wellenform() || session_.FVideoFileName().isEmpty() || making() || complete_)
         return;
     const QFileInfo info(session_.FVideoFileName());
     const FileStamp film{info.absoluteFilePath(), info.size(),

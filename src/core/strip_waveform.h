@@ -32,7 +32,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void filmLoaded();
+    void filmOpened();
     void forgetFilm();
     void finished(const JobOutcome& outcome, const FileStamp& film);
 

@@ -69,4 +69,15 @@ StripView Showing(const StripView& view, qint64 position, qint64 duration) {
     return within({start, view.span}, duration);
 }
 
+StripPicture StripPictureAt(qint64 position, qint64 columnSpan,
+                            std::optional<qint64> keyframeBefore, qint64 frameTime) {
+    constexpr qint64 Coarse = 10'000'000; // a second a column
+    position = std::max<qint64>(0, position);
+    if (columnSpan >= Coarse && keyframeBefore && *keyframeBefore <= position)
+        return {std::max<qint64>(0, *keyframeBefore), false};
+    if (frameTime > 0)
+        position -= position % frameTime;
+    return {position, true};
+}
+
 } // namespace snipel

@@ -3,6 +3,8 @@
 // scale runs from x = 12 to x = width - 12 and covers 0 .. duration.
 #include <QtGlobal>
 
+#include <optional>
+
 namespace snipel {
 
 inline constexpr int StripMargin = 12;
@@ -52,5 +54,20 @@ StripView PannedBy(const StripView& view, qint64 delta, qint64 duration);
 // of the same span that begins at it (the page after, as playback goes on),
 // or ends at it going back.
 StripView Showing(const StripView& view, qint64 position, qint64 duration);
+
+// The picture shown under the pointer: the frame at `at` (media time).
+struct StripPicture {
+    qint64 at = 0;
+    bool exact = false; // that very frame, not the keyframe before it
+    bool operator==(const StripPicture&) const = default;
+};
+
+// What the pointer at `position` shows, where a column of the strip spans
+// `columnSpan`: at coarse zoom (a column a second or more) the keyframe at
+// or before it where it is known, the picture a decoder reaches at once;
+// finer, the frame shown at `position`, on the grid of `frameTime` (when
+// known), so that the pointer within one frame asks for one picture.
+StripPicture StripPictureAt(qint64 position, qint64 columnSpan,
+                            std::optional<qint64> keyframeBefore, qint64 frameTime);
 
 } // namespace snipel

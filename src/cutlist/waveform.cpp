@@ -42,19 +42,42 @@ void PeakMaker::take(int sample, std::vector<WavePeak>& into) {
 }
 
 void PeakMaker::feed(const char* bytes, std::size_t count, std::vector<WavePeak>& into) {
-    std::size_t i = 0;
     const auto sampleOf = [](char lo, char hi) {
         return static_cast<int>(static_cast<std::int16_t>(
             static_cast<std::uint16_t>(static_cast<unsigned char>(lo)) |
             static_cast<std::uint16_t>(static_cast<unsigned char>(hi)) << 8));
     };
+    std::size_t i = 0;
     if (half_ && count > 0) {
         take(sampleOf(*half_, bytes[0]), into);
         half_.reset();
         i = 1;
     }
-    for (; i + 1 < count; i += 2)
-        take(sampleOf(bytes[i], bytes[i + 1]), into);
+    // A bin's samples at a time, in a loop the compiler can widen: a
+    // two-hour film has some 350 million of them.
+    std::size_t left = (count - i) / 2;
+    while (left > 0) {
+        if (sample_ >= binEnd_ || !open_) {
+            take(sampleOf(bytes[i], bytes[i + 1]), into);
+            i += 2;
+            --left;
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(
+            std::min<std::int64_t>(binEnd_ - sample_, static_cast<std::int64_t>(left)));
+        int low = low_;
+        int high = high_;
+        for (std::size_t k = 0; k < n; ++k) {
+            const int v = sampleOf(bytes[i + 2 * k], bytes[i + 2 * k + 1]);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        low_ = low;
+        high_ = high;
+        sample_ += static_cast<std::int64_t>(n);
+        i += 2 * n;
+        left -= n;
+    }
     if (i < count)
         half_ = bytes[i];
 }

@@ -72,30 +72,6 @@ int ProbeFrameRate(const QString& ffprobe, const QString& media, const StopFlag*
                       stop));
 }
 
-SoundFacts ParseSoundFacts(const QString& text) {
-    SoundFacts found;
-    for (const QString& line : text.split(u'\n')) {
-        const QString entry = line.trimmed();
-        if (entry.startsWith(QLatin1String("sample_rate=")))
-            found.sampleRate = std::max(0, entry.mid(12).toInt());
-        else if (entry.startsWith(QLatin1String("duration=")))
-            found.duration = std::max(0.0, ProbeNumber(entry.mid(9)));
-        else if (entry.startsWith(QLatin1String("start_time=")))
-            found.start = ProbeNumber(entry.mid(11));
-    }
-    return found;
-}
-
-SoundFacts ProbeSoundFacts(const QString& ffprobe, const QString& media, const StopFlag* stop) {
-    return ParseSoundFacts(RunAndCapture(
-        ffprobe,
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-         QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=sample_rate:format=duration,start_time"), QStringLiteral("-of"),
-         QStringLiteral("default=noprint_wrappers=1"), media},
-        stop));
-}
-
 ClockAndSound ParseClockAndSound(const QString& text) {
     ClockAndSound found;
     for (const QString& line : text.split(u'\n')) {

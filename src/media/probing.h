@@ -38,18 +38,6 @@ struct ClockAndSound {
 ClockAndSound ParseClockAndSound(const QString& text);
 ClockAndSound ProbeClockAndSound(const QString& ffprobe, const QString& media,
                                  const StopFlag* stop = nullptr);
-// The first sound track's sample rate, the film's length and where its
-// clock starts, for the strip's waveform: rate 0 when the film has no sound.
-struct SoundFacts {
-    int sampleRate = 0;
-    double duration = 0;
-    double start = 0;
-};
-// From ffprobe's "-select_streams a:0 -show_entries
-// stream=sample_rate:format=duration,start_time" lines.
-SoundFacts ParseSoundFacts(const QString& text);
-SoundFacts ProbeSoundFacts(const QString& ffprobe, const QString& media,
-                           const StopFlag* stop = nullptr);
 // The seconds a job's gauge goes by: as above, 0 when `ffprobe` is not a
 // program that can run (none given) or finds none.
 double ProbeJobDuration(const QString& ffprobe, const QString& media, const StopFlag* stop);

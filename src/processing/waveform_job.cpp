@@ -1,6 +1,7 @@
 #include "processing/waveform_job.h"
 
 #include "base/command_error.h"
+#include "media/playable_check.h"
 #include "media/probing.h"
 
 #include <QDir>
@@ -142,7 +143,8 @@ void WaveformJob::takeMade() {
 }
 
 JobPlan WaveformJob::prepare(const StopFlag& stop) {
-    const SoundFacts sound = ProbeSoundFacts(request_.ffprobe, request_.film, &stop);
+    // Read in this process: a probe's start would cost more than the reading.
+    const FirstSound sound = ReadFirstSound(request_.film, stop);
     if (sound.sampleRate <= 0)
         throw CommandError(QStringLiteral("Der Film hat keinen Ton."));
     duration_ = sound.duration;

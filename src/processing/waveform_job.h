@@ -16,7 +16,7 @@ namespace snipel {
 
 struct WaveformRequest {
     QString ffmpeg;
-    QString ffprobe;       // tells the sound's sample rate
+    QString ffprobe;       // for the job's length, where it is not known otherwise
     QString film;          // an absolute path
     QString privateFolder; // where the job's pipe is made
 };

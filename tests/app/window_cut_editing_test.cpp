@@ -3,6 +3,7 @@
 // cut panel's controls. The rules themselves are the cut editor's tests.
 #include "app/cut_strip.h"
 #include "app/status_bar.h"
+#include "app/strip_picture_popup.h"
 #include "app/window/form_play_win.h"
 #include "base/media_time.h"
 #include "config/ini_store.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -373,6 +375,8 @@ private Q_SLOTS:
         // Once the keyframes are read, "schnell" adds its band along the top; wait
         // for it so the picture is the same on every run.
         QTRY_VERIFY_WITH_TIMEOUT(app->player().keyframesKnown(), 10000);
+        // The sound's waveform under it all, once made.
+        QTRY_VERIFY_WITH_TIMEOUT(app->core->waveform().complete(), 10000);
         QCoreApplication::processEvents();
 
         QWidget* pb = control(*w, "pb");
@@ -387,7 +391,11 @@ private Q_SLOTS:
         QCOMPARE(strip.pixelColor(at(5 * S) + 6, boxY), QColor(Qt::black)); // box of cut 2
         QCOMPARE(strip.pixelColor(at(S), midY), QColor(Qt::red));           // start mark
         QCOMPARE(strip.pixelColor(at(7 * S), midY), QColor(Qt::blue));      // end mark
-        QCOMPARE(strip.pixelColor(at(S / 2), midY), QColor(192, 192, 192)); // background
+        // The film's tone, an eighth of full scale, about the middle; the
+        // background above it.
+        QCOMPARE(strip.pixelColor(at(S / 2), midY), CutStrip::WaveColour);
+        QVERIFY(midY / 2 > 4);
+        QCOMPARE(strip.pixelColor(at(S / 2), midY / 2), QColor(192, 192, 192));
 
         // A click exactly on the boundary of the two cuts picks the lower number.
         QTest::mouseClick(pb, Qt::LeftButton, {}, QPoint(at(4 * S), midY));
@@ -441,6 +449,18 @@ private Q_SLOTS:
                           QPoint(StripViewPixelOf(4 * S + 800'000, frames, W), midY));
         QCOMPARE(cutNr(), QStringLiteral("2"));
         QCOMPARE(app->player().position(), 4 * S);
+        // The pointer over the strip: the very frame there, with its time;
+        // gone when the pointer leaves.
+        QTest::mouseMove(pb, QPoint(StripViewPixelOf(4 * S + 1'000'000, frames, W), midY));
+        auto* picture = control<StripPicturePopup>(*w, "pnl_Vorschaubild");
+        QVERIFY(picture->isVisible());
+        QCOMPARE(control<QLabel>(*w, "lb_VorschaubildZeit")->text(), QStringLiteral("00:00:04,08"));
+        QTRY_VERIFY_WITH_TIMEOUT(picture->showsPicture(), 20000);
+        QCOMPARE(control<QLabel>(*w, "lb_Vorschaubild")->pixmap().height(), StripPictures::Height);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(pb, &leave);
+        QVERIFY(!picture->isVisible());
+
         // Shift with the wheel moves along the film; the playing place shows.
         wheel(border, -2, Qt::ShiftModifier);
         QCOMPARE(pb->view().span, frames.span);

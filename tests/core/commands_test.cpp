@@ -16,8 +16,10 @@
 #include "test_videos.h"
 #include "wait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <functional>
@@ -806,6 +808,148 @@ TEST_F(CoreCommands, TheExportedEditListComesBackToTheSameScenesAndIsOfferedOnce
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(QDir(films).entryList(QDir::Files),
               (QStringList{QStringLiteral("Ferien.edl"), QStringLiteral("Ferien.mp4")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoreCommands, TheWaveformIsMadeOnceAFileAndTakenFromTheCutListAfterwards) {
+    std::vector<Job*> started;
+    const auto follow = [&] {
+        started.clear();
+        QObject::connect(&core->jobs(), &JobCentre::jobStarted, [&](Job* job) {
+            if (job->kind() == JobKind::Waveform)
+                started.push_back(job);
+        });
+    };
+    follow();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(test::waitUntil([&] { return core->waveform().complete(); }, 30000));
+    const Waveform made = core->waveform().waveform();
+    EXPECT_NEAR(static_cast<double>(made.peaks.size()), 400, 4); // the film's 4 s
+    EXPECT_EQ(started.size(), 1u);
+
+    // The next start draws it at once, from the cut list.
+    core.reset();
+    core = std::make_unique<Core>(dialogs);
+    follow();
+    QSignalSpy changed(&core->waveform(), &StripWaveform::changed);
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(core->waveform().complete());
+    EXPECT_EQ(core->waveform().waveform(), made);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(changed.size(), 1);
+
+    // Another video: it goes with the film, and the film's comes back.
+    core->session().endVideo();
+    EXPECT_TRUE(core->waveform().waveform().peaks.empty());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(core->waveform().waveform(), made);
+
+    // The file changed since: made anew.
+    QFile touched(film);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                    QFileDevice::FileModificationTime));
+    touched.close();
+    core->session().endVideo();
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(core->waveform().complete());
+    ASSERT_TRUE(test::waitUntil([&] { return core->waveform().complete(); }, 30000));
+    EXPECT_EQ(started.size(), 1u);
+
+    // Turned off, the strip has none and nothing is made.
+    core->settings().setWellenform(false);
+    EXPECT_TRUE(core->waveform().waveform().peaks.empty());
+    core->session().endVideo();
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(core->waveform().waveform().peaks.empty());
+    EXPECT_EQ(started.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CoreCommands, ThePictureUnderThePointerIsMadeOnceAndOnlyTheLastWishWaits) {
+    // A second red, a second green, a second blue; a keyframe every second.
+    film = films + QStringLiteral("Farben.mp4");
+    QProcess make;
+    make.start(test::toolPath(QStringLiteral("ffmpeg")),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("color=c=red:s=320x180:r=25:d=1,format=yuv420p[r];"
+                               "color=c=lime:s=320x180:r=25:d=1,format=yuv420p[g];"
+                               "color=c=blue:s=320x180:r=25:d=1,format=yuv420p[b];"
+                               "[r][g][b]concat=n=3"),
+                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+                QStringLiteral("25"), QStringLiteral("-bf"), QStringLiteral("2"), film});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_EQ(make.exitCode(), 0);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(test::waitUntil([&] { return core->keyframes().index().complete(); }, 10000));
+
+    StripPictures& pictures = core->stripPictures();
+    int made = 0;
+    QObject::connect(&core->jobs(), &JobCentre::jobStarted, [&](Job* job) {
+        if (job->kind() == JobKind::Picture)
+            ++made;
+    });
+    QList<std::pair<StripPicture, QImage>> ready;
+    QObject::connect(&pictures, &StripPictures::ready,
+                     [&](const StripPicture& p, const QImage& image) {
+                         ready.append({p, image});
+                     });
+    const auto colourOf = [](const QImage& image) {
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+               std::abs(a.blue() - b.blue()) < 40;
+    };
+    const qint64 coarse = 7 * S; // a column of a two-hour film
+    const qint64 fine = S / 25;  // a frame a column
+    const struct {
+        qint64 position;
+        qint64 columnSpan;
+        StripPicture shown;
+        QColor colour;
+    } cases[] = {
+        {S * 18 / 10, coarse, {S, false}, Qt::green},        // the keyframe before: green
+        {S * 96 / 100, fine, {S * 96 / 100, true}, Qt::red}, // the last red frame
+        {S, fine, {S, true}, Qt::green},
+        {S * 2 + S / 100, fine, {S * 2, true}, Qt::blue},
+    };
+    for (const auto& c : cases) {
+        ready.clear();
+        EXPECT_FALSE(pictures.want(c.position, c.columnSpan).has_value());
+        ASSERT_TRUE(test::waitUntil([&] { return !ready.isEmpty(); }, 20000)) << c.position;
+        EXPECT_EQ(ready.first().first, c.shown) << c.position;
+        const QImage& image = ready.first().second;
+        EXPECT_EQ(image.height(), StripPictures::Height);
+        EXPECT_EQ(image.width(), 160); // the film's 16:9
+        EXPECT_TRUE(near(colourOf(image), c.colour))
+            << c.position << ": " << colourOf(image).name().toStdString();
+    }
+    EXPECT_EQ(made, 4);
+    // Back where it was: at once, without ffmpeg.
+    ready.clear();
+    const std::optional<QImage> kept = pictures.want(S * 12 / 10, coarse);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(near(colourOf(*kept), Qt::green));
+    EXPECT_EQ(made, 4);
+
+    // The pointer swept on: the picture being made finishes, the ones
+    // passed over are never made, the last place is.
+    for (const qint64 at : {S / 10, S / 5, S * 3 / 10, S * 22 / 10})
+        pictures.want(at, fine);
+    ASSERT_TRUE(test::waitUntil([&] { return !ready.isEmpty(); }, 20000));
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.first().first, (StripPicture{S * 22 / 10, true}));
+    EXPECT_TRUE(near(colourOf(ready.first().second), Qt::blue));
+    EXPECT_EQ(made, 6);
+    EXPECT_FALSE(core->jobs().working());
 }
 
 } // namespace

@@ -61,11 +61,12 @@ protected:
 };
 
 TEST_F(CutStoreTest, FileHoldsItsTablesAndTheTitleIndexes) {
-    EXPECT_EQ(schema(), (QStringList{"index PosMarker_titel_nocase", "index cutlist_titel_nocase",
-                                     "index sqlite_autoindex_PosMarker_1",
-                                     "index sqlite_autoindex_Werbesuche_1",
-                                     "index sqlite_autoindex_cutlist_1", "table PosMarker",
-                                     "table Werbesuche", "table cutlist"}));
+    EXPECT_EQ(
+        schema(),
+        (QStringList{"index PosMarker_titel_nocase", "index cutlist_titel_nocase",
+                     "index sqlite_autoindex_PosMarker_1", "index sqlite_autoindex_Wellenform_1",
+                     "index sqlite_autoindex_Werbesuche_1", "index sqlite_autoindex_cutlist_1",
+                     "table PosMarker", "table Wellenform", "table Werbesuche", "table cutlist"}));
     // Opening again keeps everything.
     addCuts(Title, {{1, 2}});
     store.close();

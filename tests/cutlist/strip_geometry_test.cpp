@@ -108,3 +108,33 @@ TEST(StripGeometry, ZoomKeepsThePlaceUnderThePointerAndPanStaysInTheFilm) {
     EXPECT_EQ(Showing(page, D * 95 / 100, D), (StripView{D * 9 / 10, D / 10}));
     EXPECT_EQ(Showing(page, D / 20, D), (StripView{0, D / 10}));
 }
+
+TEST(StripGeometry, ThePictureUnderThePointerIsTheKeyframeBeforeItOnlyAtCoarseZoom) {
+    constexpr qint64 S = 10'000'000;
+    constexpr qint64 F = 400'000; // a frame at 25 per second
+    const struct {
+        qint64 position;
+        qint64 columnSpan;
+        std::optional<qint64> keyframe;
+        qint64 frameTime;
+        StripPicture shown;
+    } cases[] = {
+        // Seven seconds a column: the keyframe at or before.
+        {124 * S / 10, 7 * S, 10 * S, F, {10 * S, false}},
+        {10 * S, S, 10 * S, F, {10 * S, false}},
+        // The keyframes not yet read: the frame itself.
+        {124 * S / 10, 7 * S, std::nullopt, F, {124 * S / 10, true}},
+        // Finer than a second a column: the frame shown there, on the frame grid.
+        {124 * S / 10 + F / 2, S / 2, 10 * S, F, {124 * S / 10, true}},
+        {124 * S / 10 + F - 1, S / 25, 10 * S, F, {124 * S / 10, true}},
+        {124 * S / 10 + F, S / 25, 10 * S, F, {124 * S / 10 + F, true}},
+        // An unknown frame rate: the position as it is.
+        {1234567, S / 25, 0, 0, {1234567, true}},
+        // Before the film: its start.
+        {-5, 7 * S, 0, F, {0, false}},
+        {-5, S / 2, std::nullopt, F, {0, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripPictureAt(c.position, c.columnSpan, c.keyframe, c.frameTime), c.shown)
+            << c.position << " at " << c.columnSpan;
+}

@@ -202,7 +202,8 @@ void TFormPlayWin::connectModels() {
         ActionList1Update();
     });
     connect(&core_.waveform(), &StripWaveform::changed, this, [this] {
-        pnl_bottom->strip()->setWaveform(&core_.waveform().waveform());
+        pnl_bottom->strip()->setWaveform(&core_.waveform().waveform(),
+                                         core_.waveform().complete());
     });
     connect(&breaks, &AdBreakCommand::searchStarted, this, [this](Job* job) {
         searchDisplay_->follow(job);
@@ -237,6 +238,7 @@ void TFormPlayWin::followJob(Job* job) {
     case JobKind::Query:
     case JobKind::Search:
     case JobKind::Waveform:
+    case JobKind::Picture:
         break;
     }
 }

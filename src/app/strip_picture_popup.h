@@ -1,0 +1,31 @@
+#pragma once
+// The small picture above the strip while the pointer is over it: the
+// frame of that place and its time, floating over the video like a tool
+// tip, never taking the keyboard. Until the picture is made it shows the
+// time alone.
+#include <QFrame>
+
+class QLabel;
+
+namespace snipel {
+
+class StripPicturePopup : public QFrame {
+    Q_OBJECT
+public:
+    explicit StripPicturePopup(QWidget* parent);
+
+    // Above `stripPoint` (a point of the strip in global coordinates), its
+    // centre at the pointer: the picture (none: the time alone) and the time.
+    void showAt(const QPoint& stripPoint, const QImage& picture, const QString& time);
+    void setPicture(const QImage& picture);
+    bool showsPicture() const;
+
+private:
+    void place();
+
+    QLabel* lb_Vorschaubild = nullptr;
+    QLabel* lb_VorschaubildZeit = nullptr;
+    QPoint anchor_;
+};
+
+} // namespace snipel
