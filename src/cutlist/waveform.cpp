@@ -14,7 +14,7 @@ constexpr char BlobVersion = 1;
 constexpr int BlobHeader = 7;
 
 std::int8_t eightBits(int sample) {
-    return static_cast<std::int8_t>(sample >> 8); // arithmetic: -128 .. 127
+    return static_cast<std::int8_t>(sample); // already -128 .. 127
 }
 
 } // namespace
@@ -42,44 +42,31 @@ void PeakMaker::take(int sample, std::vector<WavePeak>& into) {
 }
 
 void PeakMaker::feed(const char* bytes, std::size_t count, std::vector<WavePeak>& into) {
-    const auto sampleOf = [](char lo, char hi) {
-        return static_cast<int>(static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(static_cast<unsigned char>(lo)) |
-            static_cast<std::uint16_t>(static_cast<unsigned char>(hi)) << 8));
+    const auto sampleOf = [](char byte) {
+        return static_cast<int>(static_cast<unsigned char>(byte)) - 128;
     };
-    std::size_t i = 0;
-    if (half_ && count > 0) {
-        take(sampleOf(*half_, bytes[0]), into);
-        half_.reset();
-        i = 1;
-    }
     // A bin's samples at a time, in a loop the compiler can widen: a
     // two-hour film has some 350 million of them.
-    std::size_t left = (count - i) / 2;
-    while (left > 0) {
+    std::size_t i = 0;
+    while (i < count) {
         if (sample_ >= binEnd_ || !open_) {
-            take(sampleOf(bytes[i], bytes[i + 1]), into);
-            i += 2;
-            --left;
+            take(sampleOf(bytes[i++]), into);
             continue;
         }
         const auto n = static_cast<std::size_t>(
-            std::min<std::int64_t>(binEnd_ - sample_, static_cast<std::int64_t>(left)));
+            std::min<std::int64_t>(binEnd_ - sample_, static_cast<std::int64_t>(count - i)));
         int low = low_;
         int high = high_;
         for (std::size_t k = 0; k < n; ++k) {
-            const int v = sampleOf(bytes[i + 2 * k], bytes[i + 2 * k + 1]);
+            const int v = sampleOf(bytes[i + k]);
             low = std::min(low, v);
             high = std::max(high, v);
         }
         low_ = low;
         high_ = high;
         sample_ += static_cast<std::int64_t>(n);
-        i += 2 * n;
-        left -= n;
+        i += n;
     }
-    if (i < count)
-        half_ = bytes[i];
 }
 
 void PeakMaker::finish(std::vector<WavePeak>& into) {

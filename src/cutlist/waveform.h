@@ -28,14 +28,15 @@ struct Waveform {
     bool operator==(const Waveform&) const = default;
 };
 
-// Turns 16-bit little-endian samples of one channel, as they come in pieces
-// of any length, into the envelope's bins. Bin k holds the samples from
+// Turns 8-bit samples of one channel (unsigned, 128 the middle: the
+// envelope keeps no more, and the pipe carries half of 16 bits), as they
+// come in pieces of any length, into the envelope's bins. Bin k holds the samples from
 // floor(k * rate / 100) on, so a rate that is no multiple of 100 keeps its
 // step.
 class PeakMaker {
 public:
     explicit PeakMaker(int sampleRate);
-    // Appends the bins completed by `bytes` (a sample may be split across calls).
+    // Appends the bins completed by the samples.
     void feed(const char* bytes, std::size_t count, std::vector<WavePeak>& into);
     // The last bin, though short.
     void finish(std::vector<WavePeak>& into);
@@ -49,8 +50,7 @@ private:
     std::int64_t bins_ = 0;   // bins completed
     int low_ = 0;
     int high_ = 0;
-    bool open_ = false;        // a bin has samples
-    std::optional<char> half_; // the first byte of a split sample
+    bool open_ = false; // a bin has samples
 };
 
 // The form the cut list keeps: "SNWF", a version byte, the bins per second

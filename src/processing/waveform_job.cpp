@@ -30,10 +30,10 @@ QStringList WaveformArguments(const QString& film, const QString& pipe, int samp
             QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
             QStringLiteral("aresample=async=1:first_pts=%1").arg(firstSample),
             QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"),
-            QStringLiteral("pcm_s16le"),
+            QStringLiteral("pcm_u8"),
             // Full blocks into the pipe, not one per packet: a tenth of the time.
             QStringLiteral("-flush_packets"), QStringLiteral("0"), QStringLiteral("-f"),
-            QStringLiteral("s16le"), QStringLiteral("-y"), pipe};
+            QStringLiteral("u8"), QStringLiteral("-y"), pipe};
 }
 
 // Reads the pipe on a thread of its own. It holds the pipe open for

@@ -21,7 +21,7 @@ struct WaveformRequest {
     QString privateFolder; // where the job's pipe is made
 };
 
-// ffmpeg's arguments: the first sound track of `film` into `pipe`, as 16-bit
+// ffmpeg's arguments: the first sound track of `film` into `pipe`, as 8-bit
 // samples of one channel at `sampleRate`, from the film's start at `start`
 // seconds of its clock (gaps and a late start filled with silence, so that
 // each sample keeps its place in the film).

@@ -10,12 +10,11 @@ using namespace snipel;
 
 namespace {
 
+// Unsigned 8-bit samples, 128 the middle, as the pipe brings them.
 QByteArray samples(const std::vector<int>& values) {
     QByteArray bytes;
-    for (const int v : values) {
-        bytes.append(static_cast<char>(v & 0xff));
-        bytes.append(static_cast<char>((v >> 8) & 0xff));
-    }
+    for (const int v : values)
+        bytes.append(static_cast<char>(v + 128));
     return bytes;
 }
 
@@ -45,11 +44,11 @@ TEST(Waveform, EachHundredthOfASecondKeepsItsLowestAndHighestSample) {
                  {8000, 2960, 3039}};
     for (const auto& c : cases) {
         std::vector<int> values(static_cast<std::size_t>(c.rate), 0);
-        values[static_cast<std::size_t>(c.firstOf37)] = 32767;
-        values[static_cast<std::size_t>(c.lastOf37)] = -32768;
-        values[static_cast<std::size_t>(c.lastOf37 + 1)] = 2560; // bin 38's first
+        values[static_cast<std::size_t>(c.firstOf37)] = 127;
+        values[static_cast<std::size_t>(c.lastOf37)] = -128;
+        values[static_cast<std::size_t>(c.lastOf37 + 1)] = 10; // bin 38's first
         const QByteArray bytes = samples(values);
-        // However the pipe hands the bytes over, also splitting a sample.
+        // However the pipe hands the bytes over.
         for (const int piece : {1, 3, 4096, static_cast<int>(bytes.size())}) {
             const std::vector<WavePeak> peaks = peaksOf(c.rate, bytes, piece);
             ASSERT_EQ(peaks.size(), 100u) << c.rate << " in pieces of " << piece;
@@ -60,8 +59,8 @@ TEST(Waveform, EachHundredthOfASecondKeepsItsLowestAndHighestSample) {
         }
     }
     // A film's sound that ends within a bin keeps that bin.
-    EXPECT_EQ(peaksOf(48000, samples(std::vector<int>(48000 + 100, -512)), 4096).size(), 101u);
-    EXPECT_EQ(peaksOf(48000, samples(std::vector<int>(48000 + 100, -512)), 4096).back(),
+    EXPECT_EQ(peaksOf(48000, samples(std::vector<int>(48000 + 100, -2)), 4096).size(), 101u);
+    EXPECT_EQ(peaksOf(48000, samples(std::vector<int>(48000 + 100, -2)), 4096).back(),
               (WavePeak{-2, -2}));
 }
 
