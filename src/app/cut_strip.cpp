@@ -6,9 +6,12 @@
 #include "playback/title_session.h"
 #include "processing/keyframe_copy.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace snipel {
 
@@ -152,6 +155,10 @@ void CutStrip::mouseReleaseEvent(QMouseEvent* event) {
 
 void CutStrip::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
+    // The picture appearing above is told as a leave on some desktops
+    // although the pointer stays: only a pointer really gone counts.
+    if (rect().contains(mapFromGlobal(QCursor::pos())))
+        return;
     Q_EMIT hoverLeft();
 }
 
@@ -301,10 +308,14 @@ void CutStrip::drawWaveform(QPainter& p) {
     if (!waveform_ || session_.Dauer() <= 0 || StripScaleWidth(width()) < 1)
         return;
     // Full scale fills the strip but a pixel above and below; each column
-    // from its lowest to its highest sample.
+    // from its lowest to its highest sample. By the square root: on a strip
+    // this low, quiet speech still shows, and silence is all that stays empty.
     const int mid = height() / 2;
     const int half = std::max(1, height() / 2 - 1);
-    const auto y = [&](int v) { return mid - (v * half + (v < 0 ? -64 : 64)) / 128; };
+    const auto y = [&](int v) {
+        const int reach = static_cast<int>(std::lround(std::sqrt(std::abs(v) / 128.0) * half));
+        return v < 0 ? mid + reach : mid - reach;
+    };
     p.setPen(WaveColour);
     const std::vector<WavePeak> columns = WaveColumns(*waveform_, view(), width());
     for (std::size_t c = 0; c < columns.size(); ++c) {

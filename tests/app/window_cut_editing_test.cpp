@@ -457,6 +457,7 @@ private Q_SLOTS:
         QCOMPARE(control<QLabel>(*w, "lb_VorschaubildZeit")->text(), QStringLiteral("00:00:04,08"));
         QTRY_VERIFY_WITH_TIMEOUT(picture->showsPicture(), 20000);
         QCOMPARE(control<QLabel>(*w, "lb_Vorschaubild")->pixmap().height(), StripPictures::Height);
+        QCursor::setPos(pb->mapToGlobal(QPoint(W / 2, -40)));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(pb, &leave);
         QVERIFY(!picture->isVisible());
