@@ -235,6 +235,9 @@ void CutStrip::DrawCutMarker(QPainter& p, const QColor& colour, qint64 position)
     const qint64 dauer = session_.Dauer();
     if (!session_.FVideoLoaded() || dauer <= 0 || StripScaleWidth(W) < 1)
         return;
+    // Zoomed in, a mark outside the view is not drawn at its edge.
+    if (zoomed() && (position < view().start || position > view().end()))
+        return;
     const int x = markPixelOf(position);
     p.setPen(QPen(colour, 1));
     p.drawLine(x, 0, x, height() - 2);
@@ -267,7 +270,7 @@ void CutStrip::drawCopyCuts(QPainter& p) {
     const QColor cut(230, 120, 0);
     for (const qint64 mark : marks) {
         const qint64 shift = SchnellShift(mark, before);
-        if (shift <= 0)
+        if (shift <= 0 || (zoomed() && (mark < view().start || mark - shift > view().end())))
             continue;
         const int x1 = markPixelOf(mark - shift);
         const int x2 = markPixelOf(mark);
