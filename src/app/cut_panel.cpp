@@ -526,8 +526,7 @@ void CutPanel::showPictureAt(int x) {
     const qint64 cs = shown.at / 100'000;
     const QString time = ElapsedClock(cs * 10) +
                          QStringLiteral(",%1").arg(static_cast<int>(cs % 100), 2, 10, QChar(u'0'));
-    picture_->showAt(pb->mapToGlobal(QPoint(x, 0)),
-                     pictures.want(pictureAt_, span).value_or(QImage()), time);
+    picture_->showAt(pb->mapToGlobal(QPoint(x, 0)), pictures.want(pictureAt_, span), time);
 }
 
 } // namespace snipel

@@ -28,11 +28,16 @@ StripPicturePopup::StripPicturePopup(QWidget* parent)
     column->addWidget(lb_VorschaubildZeit);
 }
 
-void StripPicturePopup::showAt(const QPoint& stripPoint, const QImage& picture,
+void StripPicturePopup::showAt(const QPoint& stripPoint, const std::optional<QImage>& picture,
                                const QString& time) {
     anchor_ = stripPoint;
     lb_VorschaubildZeit->setText(time);
-    setPicture(picture);
+    if (picture)
+        setPicture(*picture);
+    else if (!isVisible())
+        setPicture({});
+    else
+        place();
     show();
     raise();
 }

@@ -4,6 +4,9 @@
 // tip, never taking the keyboard. Until the picture is made it shows the
 // time alone.
 #include <QFrame>
+#include <QImage>
+
+#include <optional>
 
 class QLabel;
 
@@ -15,8 +18,11 @@ public:
     explicit StripPicturePopup(QWidget* parent);
 
     // Above `stripPoint` (a point of the strip in global coordinates), its
-    // centre at the pointer: the picture (none: the time alone) and the time.
-    void showAt(const QPoint& stripPoint, const QImage& picture, const QString& time);
+    // centre at the pointer: the picture and the time. Without a picture
+    // the one shown stays until the next is there (the time alone when
+    // there is none), so that the box does not jump while the pointer moves.
+    void showAt(const QPoint& stripPoint, const std::optional<QImage>& picture,
+                const QString& time);
     void setPicture(const QImage& picture);
     bool showsPicture() const;
 

@@ -146,11 +146,11 @@ qint64 readUntil(const SceneSource& s, const QList<TNoCut>& ranges) {
 }
 
 // Each scene's own join list, as scenes are joined side by side.
-QString sceneListFile(const QString& list, int cutNr) {
+QString sceneListFile(const QString& list, int cutNr, int again = 0) {
     if (list.isEmpty())
         return list;
     return FolderOf(list) + InputFileName(list) + u'-' + QString::number(cutNr) +
-           FileExtension(list);
+           (again > 0 ? u'-' + QString::number(again) : QString()) + FileExtension(list);
 }
 
 void fillExact(SceneJob& job, const SceneSource& s) {
@@ -205,7 +205,12 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
                 FramedRanges({{scene.CutStart, stop}}, facts, source.duration);
             job.keyframesUntil = std::max(job.keyframesUntil, readUntil(source, range));
             ExactInput in = exactInput(source, facts);
+            // Scenes run side by side: two of one number (the title spelt
+            // otherwise) must not share a join list.
             in.listFile = sceneListFile(source.joinList, scene.CutNr);
+            for (int again = 1;
+                 !in.listFile.isEmpty() && job.plan.temporaryFiles.contains(in.listFile); ++again)
+                in.listFile = sceneListFile(source.joinList, scene.CutNr, again);
             if (!in.listFile.isEmpty())
                 job.plan.temporaryFiles.append(in.listFile);
             const ExactStages made = ExactStagesFor(in, facts, range, target,
