@@ -4,8 +4,8 @@
 // `ffmpeg -i film -vn -f null -` (decoding the same sound once) in the same
 // run; then the same film opened again, when the waveform comes from the
 // cut list. Counts the program's ffmpeg children while the waveform is
-// made, and times a screen reader's walk over the window meanwhile beside
-// one once it is idle.
+// made (it is read in the program itself: none), and times a screen
+// reader's walk over the window meanwhile beside one once it is idle.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session build/bench/waveform_bench [film]
 // Without a film it makes one: SNIPEL_BENCH_MINUTES (default 120) of a
 // 320x180 picture with two-channel AAC sound (speech-like bursts and
@@ -150,7 +150,7 @@ Opening openOnce(const QString& snipel, const QProcessEnvironment& env, const QS
                 seen.insert(pid);
             }
         o.mostTogether = std::max(o.mostTogether, now);
-        if (!walked && now > 0) { // while ffmpeg decodes the sound
+        if (!walked && t.elapsed() > 1000) { // while the sound is read
             o.walksDuring = walks();
             walked = true;
         }

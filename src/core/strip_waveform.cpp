@@ -1,9 +1,5 @@
 #include "core/strip_waveform.h"
 
-#include "config/ffmpeg_locator.h"
-#include "config/paths.h"
-#include "processing/waveform_job.h"
-
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -27,19 +23,20 @@ StripWaveform::StripWaveform(Settings& settings, TitleSession& session, CutStore
         if (session_.FVideoLoaded())
             filmOpened();
     });
+    connect(&reader_, &WaveformReader::grown, this, &StripWaveform::changed);
+    connect(&reader_, &WaveformReader::finished, this, &StripWaveform::finished);
 }
 
 void StripWaveform::filmOpened() {
     if (!settings_.Wellenform() || session_.FVideoFileName().isEmpty() || making() || complete_)
         return;
     const QFileInfo info(session_.FVideoFileName());
-    const FileStamp film{info.absoluteFilePath(), info.size(),
-                         info.lastModified().toMSecsSinceEpoch()};
+    film_ = {info.absoluteFilePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
     if (store_.available()) {
         try {
-            if (const std::optional<QByteArray> kept = store_.waveformOf(film)) {
+            if (const std::optional<QByteArray> kept = store_.waveformOf(film_)) {
                 if (std::optional<Waveform> read = WaveformFromBlob(*kept)) {
-                    waveform_ = std::move(*read);
+                    kept_ = std::move(*read);
                     complete_ = true;
                     Q_EMIT changed();
                     return;
@@ -49,60 +46,35 @@ void StripWaveform::filmOpened() {
             jobs_.log(QStringLiteral("Wellenform nicht gelesen: ") + e.text());
         }
     }
-    const QString ffmpeg = settings_.FFmpegExe();
-    const QString ffprobe = settings_.FFprobeExe();
-    if (!IsRunnableFile(ffmpeg) || !IsRunnableFile(ffprobe))
-        return; // the strip shows none; the cutting commands say why
-    auto* job = new WaveformJob({ffmpeg, ffprobe, film.path, paths::privateRuntimeDir()});
-    connect(job, &WaveformJob::grown, this, [this, job] {
-        if (job != job_)
-            return;
-        const std::vector<WavePeak>& made = job->waveform().peaks;
-        if (made.size() > waveform_.peaks.size())
-            waveform_.peaks.insert(
-                waveform_.peaks.end(),
-                made.begin() + static_cast<std::ptrdiff_t>(waveform_.peaks.size()), made.end());
-        Q_EMIT changed();
-    });
-    connect(job, &Job::finished, this, [this, job, film](const JobOutcome& outcome) {
-        if (job != job_)
-            return; // a film no longer loaded
-        waveform_ = job->waveform();
-        job_.clear();
-        finished(outcome, film);
-    });
-    job_ = job;
-    jobs_.start(job);
+    reader_.start(film_.path);
 }
 
-void StripWaveform::finished(const JobOutcome& outcome, const FileStamp& film) {
-    if (outcome.end != JobOutcome::End::Succeeded) {
-        // A film without sound, or a sound ffmpeg cannot read: no waveform.
-        waveform_ = {};
+void StripWaveform::finished(bool whole) {
+    if (!whole) {
+        // A film without sound, or a sound that cannot be read: none.
+        reader_.stop();
         Q_EMIT changed();
         return;
     }
+    kept_ = reader_.handOver();
     complete_ = true;
     Q_EMIT changed();
     if (!store_.available())
         return;
     try {
-        store_.storeWaveform(film, WaveformBlob(waveform_));
+        store_.storeWaveform(film_, WaveformBlob(kept_));
     } catch (const DatabaseError& e) {
         jobs_.log(QStringLiteral("Wellenform nicht gespeichert: ") + e.text());
     }
 }
 
 void StripWaveform::forgetFilm() {
-    if (Job* job = job_) {
-        job_.clear();
-        jobs_.abort(job);
-    }
+    const bool had = !waveform().peaks.empty();
+    reader_.stop();
     complete_ = false;
-    if (waveform_.peaks.empty())
-        return;
-    waveform_ = {};
-    Q_EMIT changed();
+    kept_ = {};
+    if (had)
+        Q_EMIT changed();
 }
 
 } // namespace snipel

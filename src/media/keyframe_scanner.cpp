@@ -20,22 +20,14 @@ extern "C" {
 namespace snipel {
 namespace {
 
-// Reading a large file takes a while; it must not slow the picture down:
-// low CPU priority, and disk time only when nobody else wants it.
-void yieldToOthers() {
-    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-    (void)::setpriority(PRIO_PROCESS, tid, 10);
-    constexpr int WhoProcess = 1, IdleClass = 3, ClassShift = 13;
-    (void)::syscall(SYS_ioprio_set, WhoProcess, tid, IdleClass << ClassShift);
-}
-
-// Reads the first video stream's packets; `deliver` gets them in batches,
+// Reads the first video stream's packets (reading a large file takes a
+// while: at a low priority, so as not to slow the picture down); `deliver` gets them in batches,
 // the last one saying whether the whole file was read, and answers whether
 // it wants more. `opened` learns the file's first timestamp first.
 template <typename Opened, typename Deliver>
 void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened opened,
                  Deliver deliver) {
-    yieldToOthers();
+    YieldThisThread();
     AVFormatContext* fmt = avformat_alloc_context();
     if (!fmt) {
         deliver({}, false);

@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
-#include <algorithm>
-
 namespace snipel {
 
 QString NotAFileReason(const QString& path) {
@@ -48,31 +46,6 @@ PlayableAnswer CheckPlayable(const QString& path, const std::atomic<bool>& stop)
         }
     avformat_close_input(&fmt);
     return track && !stop ? PlayableAnswer{true, {}} : cannot;
-}
-
-FirstSound ReadFirstSound(const QString& path, const std::atomic<bool>& stop) {
-    FirstSound found;
-    AVFormatContext* fmt = avformat_alloc_context();
-    if (!fmt)
-        return found;
-    fmt->interrupt_callback = InterruptOnStop(stop);
-    if (avformat_open_input(&fmt, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
-        return found; // the open freed fmt
-    if (avformat_find_stream_info(fmt, nullptr) >= 0 && !stop) {
-        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-            const AVCodecParameters* p = fmt->streams[i]->codecpar;
-            if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
-                found.sampleRate = std::max(0, p->sample_rate);
-                break;
-            }
-        }
-        if (fmt->start_time != AV_NOPTS_VALUE)
-            found.start = fmt->start_time / double(AV_TIME_BASE);
-        if (fmt->duration != AV_NOPTS_VALUE)
-            found.duration = std::max(0.0, fmt->duration / double(AV_TIME_BASE));
-    }
-    avformat_close_input(&fmt);
-    return found;
 }
 
 PlayableCheck::PlayableCheck(QObject* parent) : QObject(parent) {}

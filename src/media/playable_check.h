@@ -24,16 +24,6 @@ struct PlayableAnswer {
 // worker thread. A set `stop` ends it early, answered as not playable.
 PlayableAnswer CheckPlayable(const QString& path, const std::atomic<bool>& stop);
 
-// The first sound track's sample rate, the film's length and where its
-// clock starts, read with the demuxer itself (no program started): rate 0
-// when the file has no sound or cannot be read. Blocks: for a worker thread.
-struct FirstSound {
-    int sampleRate = 0;
-    double duration = 0;
-    double start = 0;
-};
-FirstSound ReadFirstSound(const QString& path, const std::atomic<bool>& stop);
-
 class PlayableCheck : public QObject {
     Q_OBJECT
 public:

@@ -17,8 +17,7 @@ enum class JobKind {
     Overlay,    // "Texteinblendung"
     Query,      // a short question to ffmpeg ("ffmpeg-Version")
     Search,     // "Werbung suchen": the film decoded once for its breaks
-    Waveform,   // the strip's waveform: no file made, nobody waits for it
-    Picture,    // the picture under the pointer on the strip: the same
+    Picture,    // the picture under the pointer on the strip: no file made, nobody waits
 };
 
 class Job : public QObject {

@@ -209,8 +209,7 @@ bool JobCentre::running(JobKind kind) const {
 bool JobCentre::working() const {
     return std::any_of(runs_.begin(), runs_.end(), [](const auto& r) {
         const JobKind kind = r->job->kind();
-        return !r->ended && kind != JobKind::Query && kind != JobKind::Waveform &&
-                                  kind != JobKind::Picture;
+        return !r->ended && kind != JobKind::Query && kind != JobKind::Picture;
     });
 }
 

@@ -33,7 +33,7 @@ public:
     // A job of this kind is being prepared or at work.
     bool running(JobKind kind) const;
     // A job that makes files is being prepared or at work (a query is none,
-    // nor the strip's waveform or its pictures).
+    // nor a picture under the pointer on the strip).
     bool working() const;
     // Ends the job's running program (politely, then by force) or its
     // preparation; the job finishes as aborted. Returns at once.

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -815,30 +816,20 @@ TEST_F(CoreCommands, TheExportedEditListComesBackToTheSameScenesAndIsOfferedOnce
 namespace {
 
 TEST_F(CoreCommands, TheWaveformIsMadeOnceAFileAndTakenFromTheCutListAfterwards) {
-    std::vector<Job*> started;
-    const auto follow = [&] {
-        started.clear();
-        QObject::connect(&core->jobs(), &JobCentre::jobStarted, [&](Job* job) {
-            if (job->kind() == JobKind::Waveform)
-                started.push_back(job);
-        });
-    };
-    follow();
     ASSERT_TRUE(open());
     ASSERT_TRUE(test::waitUntil([&] { return core->waveform().complete(); }, 30000));
     const Waveform made = core->waveform().waveform();
     EXPECT_NEAR(static_cast<double>(made.peaks.size()), 400, 4); // the film's 4 s
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_TRUE(test::ffmpegChildren(true).isEmpty()) << "read in this process";
 
     // The next start draws it at once, from the cut list.
     core.reset();
     core = std::make_unique<Core>(dialogs);
-    follow();
     QSignalSpy changed(&core->waveform(), &StripWaveform::changed);
     ASSERT_TRUE(open());
     EXPECT_TRUE(core->waveform().complete());
+    EXPECT_FALSE(core->waveform().making());
     EXPECT_EQ(core->waveform().waveform(), made);
-    EXPECT_TRUE(started.empty());
     EXPECT_EQ(changed.size(), 1);
 
     // Another video: it goes with the film, and the film's comes back.
@@ -854,10 +845,14 @@ TEST_F(CoreCommands, TheWaveformIsMadeOnceAFileAndTakenFromTheCutListAfterwards)
                                     QFileDevice::FileModificationTime));
     touched.close();
     core->session().endVideo();
+    const QFileInfo now(film);
+    const FileStamp changedFile{now.absoluteFilePath(), now.size(),
+                                now.lastModified().toMSecsSinceEpoch()};
+    EXPECT_FALSE(core->store().waveformOf(changedFile).has_value());
     ASSERT_TRUE(open());
-    EXPECT_FALSE(core->waveform().complete());
     ASSERT_TRUE(test::waitUntil([&] { return core->waveform().complete(); }, 30000));
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(core->waveform().waveform(), made);
+    EXPECT_EQ(core->store().waveformOf(changedFile), WaveformBlob(made));
 
     // Turned off, the strip has none and nothing is made.
     core->settings().setWellenform(false);
@@ -865,7 +860,7 @@ TEST_F(CoreCommands, TheWaveformIsMadeOnceAFileAndTakenFromTheCutListAfterwards)
     core->session().endVideo();
     ASSERT_TRUE(open());
     EXPECT_TRUE(core->waveform().waveform().peaks.empty());
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_FALSE(core->waveform().making());
 }
 
 } // namespace

@@ -237,7 +237,6 @@ void TFormPlayWin::followJob(Job* job) {
         break;
     case JobKind::Query:
     case JobKind::Search:
-    case JobKind::Waveform:
     case JobKind::Picture:
         break;
     }
