@@ -69,6 +69,22 @@ void PeakMaker::feed(const char* bytes, std::size_t count, std::vector<WavePeak>
     }
 }
 
+void PeakMaker::silence(std::int64_t count, std::vector<WavePeak>& into) {
+    // The bin under way takes the silence first; then whole silent bins.
+    while (count > 0) {
+        if (sample_ >= binEnd_ || !open_) {
+            take(0, into);
+            --count;
+            continue;
+        }
+        const std::int64_t n = std::min(binEnd_ - sample_, count);
+        low_ = std::min(low_, 0);
+        high_ = std::max(high_, 0);
+        sample_ += n;
+        count -= n;
+    }
+}
+
 void PeakMaker::finish(std::vector<WavePeak>& into) {
     if (open_)
         into.push_back({eightBits(low_), eightBits(high_)});

@@ -38,6 +38,8 @@ public:
     explicit PeakMaker(int sampleRate);
     // Appends the bins completed by the samples.
     void feed(const char* bytes, std::size_t count, std::vector<WavePeak>& into);
+    // As `count` silent samples (a gap in the sound), without making them.
+    void silence(std::int64_t count, std::vector<WavePeak>& into);
     // The last bin, though short.
     void finish(std::vector<WavePeak>& into);
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -179,6 +180,10 @@ void WaveformReader::read(const QByteArray& path, quint64 reading) {
             fmt->start_time == AV_NOPTS_VALUE ? 0.0 : fmt->start_time / double(AV_TIME_BASE);
         PeakMaker maker(rate);
         std::int64_t written = 0;
+        const double length =
+            fmt->duration == AV_NOPTS_VALUE ? 0.0 : fmt->duration / double(AV_TIME_BASE);
+        const std::int64_t lastSample = length > 0 ? std::llround((length + 1) * rate)
+                                                   : std::numeric_limits<std::int64_t>::max();
         std::vector<char> mono;
         std::vector<float> sum;
         auto told = std::chrono::steady_clock::now();
@@ -188,10 +193,10 @@ void WaveformReader::read(const QByteArray& path, quint64 reading) {
                 if (ts != AV_NOPTS_VALUE) {
                     const auto at = std::llround((ts * av_q2d(tb) - start) * rate);
                     // A gap of more than a bin is silence; less is the
-                    // rounding of timestamps.
-                    if (at - written > rate / Waveform::BinsPerSecond) {
-                        mono.assign(static_cast<std::size_t>(at - written), char(128));
-                        maker.feed(mono.data(), mono.size(), peaks);
+                    // rounding of timestamps. A timestamp beyond the film's
+                    // end is a damaged one: the sound goes on where it was.
+                    if (at - written > rate / Waveform::BinsPerSecond && at <= lastSample) {
+                        maker.silence(at - written, peaks);
                         written = at;
                     }
                 }

@@ -131,3 +131,32 @@ TEST(Waveform, TheStripsColumnsShowTheBinsTheyCoverAtEveryZoom) {
     ASSERT_EQ(columns.size(), 1001u);
     EXPECT_EQ(columns[909], (WavePeak{-7, 7})); // 6543.21 s of 7200 on 1000 columns
 }
+
+TEST(Waveform, AGapInTheSoundIsSilenceInItsBins) {
+    // Half a bin of sound, a gap of two and a half bins, one sample.
+    const struct {
+        int rate;
+        std::int64_t before;
+        std::int64_t gap;
+        std::size_t bins;
+        std::vector<WavePeak> first;
+    } cases[] = {
+        {48000, 240, 1200, 4, {{0, 20}, {0, 0}, {0, 0}, {-30, -30}}},
+        {44100, 220, 1103, 4, {{0, 20}, {0, 0}, {0, 0}, {-30, -30}}},
+        // A day's gap costs no memory beyond its bins.
+        {48000, 240, 48000LL * 86400, 8'640'001, {{0, 20}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        PeakMaker maker(c.rate);
+        std::vector<WavePeak> peaks;
+        const QByteArray loud = samples(std::vector<int>(static_cast<std::size_t>(c.before), 20));
+        maker.feed(loud.constData(), static_cast<std::size_t>(loud.size()), peaks);
+        maker.silence(c.gap, peaks);
+        const QByteArray after = samples({-30});
+        maker.feed(after.constData(), 1, peaks);
+        maker.finish(peaks);
+        ASSERT_EQ(peaks.size(), c.bins) << c.rate << " " << c.gap;
+        for (std::size_t i = 0; i < c.first.size(); ++i)
+            EXPECT_EQ(peaks[i], c.first[i]) << c.rate << " bin " << i;
+    }
+}

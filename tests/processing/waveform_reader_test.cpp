@@ -147,3 +147,33 @@ TEST_F(WaveformReading, AFilmWithoutSoundOrNoFilmHasNone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WaveformReading, AGapInARecordingsSoundStaysAGap) {
+    // A tone whose packets skip two seconds at 2 s, as after lost packets:
+    // what follows stays at its own time, the gap is silence.
+    const QString film = make(
+        QStringLiteral("luecke.ts"),
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=s=160x90:r=25:d=8"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=1000:r=48000:d=6,volume=4,asetpts='if(gte(T,2),PTS+2/TB,PTS)'"),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+         QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+         QStringLiteral("-output_ts_offset"), QStringLiteral("36000")});
+    WaveformReader reader;
+    std::optional<bool> whole;
+    QObject::connect(&reader, &WaveformReader::finished, [&](bool w) { whole = w; });
+    reader.start(film);
+    ASSERT_TRUE(test::waitUntil([&] { return whole.has_value(); }, 30000));
+    ASSERT_TRUE(*whole);
+    const Waveform& made = reader.waveform();
+    ASSERT_NEAR(static_cast<double>(made.peaks.size()), 800, 8);
+    for (const int bin : {50, 150, 450, 700})
+        EXPECT_TRUE(loud(made.peaks[bin])) << bin;
+    for (int bin = 210; bin < 390; ++bin)
+        EXPECT_TRUE(silent(made.peaks[bin])) << bin;
+}
+
+} // namespace
