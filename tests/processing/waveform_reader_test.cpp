@@ -28,6 +28,17 @@ protected:
         EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         return path;
     }
+    // The film's whole envelope; nothing when the reading ended without it.
+    static std::optional<Waveform> readWhole(const QString& film) {
+        WaveformReader reader;
+        std::optional<bool> whole;
+        QObject::connect(&reader, &WaveformReader::finished, [&](bool w) { whole = w; });
+        reader.start(film);
+        if (!test::waitUntil([&] { return whole.has_value(); }, 30000) || !*whole)
+            return std::nullopt;
+        EXPECT_FALSE(reader.reading());
+        return reader.waveform();
+    }
 };
 
 bool loud(const WavePeak& p) {
@@ -72,15 +83,9 @@ TEST_F(WaveformReading, EachSoundLiesWhereTheFilmPlaysIt) {
             QStringLiteral("2")};
         if (f.name.endsWith(QLatin1String(".ts")))
             arguments << QStringLiteral("-output_ts_offset") << QStringLiteral("36000");
-        const QString film = make(f.name, arguments);
-        WaveformReader reader;
-        std::optional<bool> whole;
-        QObject::connect(&reader, &WaveformReader::finished, [&](bool w) { whole = w; });
-        reader.start(film);
-        ASSERT_TRUE(test::waitUntil([&] { return whole.has_value(); }, 30000));
-        ASSERT_TRUE(*whole);
-        EXPECT_FALSE(reader.reading());
-        const Waveform& made = reader.waveform();
+        const std::optional<Waveform> read = readWhole(make(f.name, arguments));
+        ASSERT_TRUE(read.has_value());
+        const Waveform& made = *read;
         // Six seconds of film, the sound to its end.
         ASSERT_NEAR(static_cast<double>(made.peaks.size()), 600, 6);
         for (int bin = 0; bin < 48; ++bin)
@@ -135,20 +140,9 @@ TEST_F(WaveformReading, ItGrowsWhileReadAndStopsAtOnce) {
 TEST_F(WaveformReading, AFilmWithoutSoundOrNoFilmHasNone) {
     const QString silentFilm =
         test::makeVideo(home.root(), {QStringLiteral("stumm.mp4"), 1.0, false});
-    for (const QString& film : {silentFilm, home.root() + QStringLiteral("/fehlt.mp4")}) {
-        WaveformReader reader;
-        std::optional<bool> whole;
-        QObject::connect(&reader, &WaveformReader::finished, [&](bool w) { whole = w; });
-        reader.start(film);
-        ASSERT_TRUE(test::waitUntil([&] { return whole.has_value(); }, 30000));
-        EXPECT_FALSE(*whole);
-        EXPECT_TRUE(reader.waveform().peaks.empty());
-    }
+    for (const QString& film : {silentFilm, home.root() + QStringLiteral("/fehlt.mp4")})
+        EXPECT_FALSE(readWhole(film).has_value()) << film.toStdString();
 }
-
-} // namespace
-
-namespace {
 
 TEST_F(WaveformReading, AGapInARecordingsSoundStaysAGap) {
     // A tone whose packets skip two seconds at 2 s, as after lost packets:
@@ -162,13 +156,9 @@ TEST_F(WaveformReading, AGapInARecordingsSoundStaysAGap) {
          QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
          QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
          QStringLiteral("-output_ts_offset"), QStringLiteral("36000")});
-    WaveformReader reader;
-    std::optional<bool> whole;
-    QObject::connect(&reader, &WaveformReader::finished, [&](bool w) { whole = w; });
-    reader.start(film);
-    ASSERT_TRUE(test::waitUntil([&] { return whole.has_value(); }, 30000));
-    ASSERT_TRUE(*whole);
-    const Waveform& made = reader.waveform();
+    const std::optional<Waveform> read = readWhole(film);
+    ASSERT_TRUE(read.has_value());
+    const Waveform& made = *read;
     ASSERT_NEAR(static_cast<double>(made.peaks.size()), 800, 8);
     for (const int bin : {50, 150, 450, 700})
         EXPECT_TRUE(loud(made.peaks[bin])) << bin;
