@@ -3,11 +3,14 @@
 #include "config/settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace bench {
@@ -81,6 +84,53 @@ QStringList a11y(const QStringList& args, int timeoutMs) {
     if (!p.waitForFinished(timeoutMs) || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+std::vector<double> walkSeconds() {
+    std::vector<double> out;
+    for (const QString& line :
+         a11y({QStringLiteral("walk"), QStringLiteral("snipel"), QStringLiteral("3")}))
+        out.push_back(line.section(u' ', 2, 2).toDouble());
+    return out;
+}
+
+int ffmpegChildren(qint64 program, std::set<qint64>& seen) {
+    int now = 0;
+    for (const qint64 pid : processTree(program))
+        if (pid != program && processName(pid) == QLatin1String("ffmpeg")) {
+            ++now;
+            seen.insert(pid);
+        }
+    return now;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int countFromEnvironment(const char* name, int fallback) {
+    const int set = qEnvironmentVariableIntValue(name);
+    return set > 0 ? set : fallback;
+}
+
+QString desktopMissing() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return QStringLiteral("needs an X display (run under xvfb-run)");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return QStringLiteral("needs a session bus for the screen reader (dbus-run-session)");
+    return {};
+}
+
+double secondsOf(const QString& program, const QStringList& arguments) {
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <set>
 #include <vector>
 
 namespace snipel {
@@ -45,5 +46,24 @@ QString processName(qint64 pid);
 // What the accessibility helper prints for `args`, one line each; empty
 // when it failed.
 QStringList a11y(const QStringList& args, int timeoutMs = 120000);
+
+// Three walks of a screen reader over the program's window, their seconds.
+std::vector<double> walkSeconds();
+
+// The ffmpeg programs below `program` now; each is added to `seen`.
+int ffmpegChildren(qint64 program, std::set<qint64>& seen);
+
+// The median; 0 for none.
+double median(std::vector<double> v);
+
+// A count the user sets in the environment (SNIPEL_BENCH_RUNS), else `fallback`.
+int countFromEnvironment(const char* name, int fallback);
+
+// What the desktop benchmarks need and this session lacks (an X display, a
+// session bus for the screen reader), said for the user; empty when nothing.
+QString desktopMissing();
+
+// The seconds `program` takes to run with `arguments`; -1 when it fails.
+double secondsOf(const QString& program, const QStringList& arguments);
 
 } // namespace bench

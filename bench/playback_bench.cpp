@@ -44,13 +44,6 @@ namespace {
 
 const QColor Marker(32, 208, 32); // the first second of the video
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0; // never printed: an empty measurement is "not measured"
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double ratio(double ours, double theirs) {
     return theirs > 0 ? ours / theirs : 0;
 }
@@ -353,9 +346,9 @@ int main(int argc, char** argv) {
         else
             report.figure(what, QString::asprintf("snipel %.3f s, mpv %.3f s (%.2fx), median of "
                                                   "%zu and %zu starts",
-                                                  median(ours), median(theirs),
-                                                  ratio(median(ours), median(theirs)), ours.size(),
-                                                  theirs.size()));
+                                                  bench::median(ours), bench::median(theirs),
+                                                  ratio(bench::median(ours), bench::median(theirs)),
+                                                  ours.size(), theirs.size()));
     }
     if (only == "first-frame")
         return report.exitCode();
@@ -400,10 +393,10 @@ int main(int argc, char** argv) {
     else if (stepMpv.values.empty())
         report.notMeasured(stepsWhat, stepMpv.why);
     else
-        report.figure(stepsWhat,
-                      QString::asprintf("snipel %.1f ms, mpv exact seek %.1f ms, "
-                                        "median of %d",
-                                        median(stepOurs.values), median(stepMpv.values), steps));
+        report.figure(stepsWhat, QString::asprintf("snipel %.1f ms, mpv exact seek %.1f ms, "
+                                                   "median of %d",
+                                                   bench::median(stepOurs.values),
+                                                   bench::median(stepMpv.values), steps));
     if (only == "steps")
         return report.exitCode();
 
@@ -424,9 +417,10 @@ int main(int argc, char** argv) {
     else if (idle.values.empty())
         report.notMeasured(walkWhat, QStringLiteral("idle: ") + idle.why);
     else
-        report.figure(walkWhat,
-                      QString::asprintf("playing %.3f s, idle %.3f s (%.2fx)",
-                                        median(playing.values), median(idle.values),
-                                        ratio(median(playing.values), median(idle.values))));
+        report.figure(
+            walkWhat,
+            QString::asprintf("playing %.3f s, idle %.3f s (%.2fx)", bench::median(playing.values),
+                              bench::median(idle.values),
+                              ratio(bench::median(playing.values), bench::median(idle.values))));
     return report.exitCode();
 }

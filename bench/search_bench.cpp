@@ -36,11 +36,6 @@ using namespace snipel;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void waitMs(int ms) {
     QElapsedTimer t;
     t.start();
@@ -74,14 +69,10 @@ QString makeFilm(const QString& folder, int minutes) {
 }
 
 double bareDecode(const QString& film) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(ffmpeg(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                       QStringLiteral("-i"), film, QStringLiteral("-f"), QStringLiteral("null"),
-                       QStringLiteral("-")});
-    p.waitForFinished(-1);
-    return p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+    return bench::secondsOf(ffmpeg(),
+                            {QStringLiteral("-v"), QStringLiteral("error"),
+                             QStringLiteral("-nostdin"), QStringLiteral("-i"), film,
+                             QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
 }
 
 struct Search {
@@ -118,15 +109,8 @@ Search searchOnce(const QString& snipel, const QProcessEnvironment& env, const Q
     // Paused, and the window has the keyboard: what the user does first.
     bench::clickAt(at[0].section(u' ', 0, 0).toInt(), at[0].section(u' ', 1, 1).toInt());
     waitMs(3000);
-    const auto walks = [] {
-        std::vector<double> out;
-        for (const QString& line :
-             bench::a11y({QStringLiteral("walk"), QStringLiteral("snipel"), QStringLiteral("3")}))
-            out.push_back(line.section(u' ', 2, 2).toDouble());
-        return out;
-    };
     if (walk)
-        s.walksBefore = walks();
+        s.walksBefore = bench::walkSeconds();
     const char* keys[] = {"Control_L", "Shift_L", "w"};
     QElapsedTimer t;
     t.start();
@@ -138,15 +122,10 @@ Search searchOnce(const QString& snipel, const QProcessEnvironment& env, const Q
     std::set<qint64> seen;
     bool walked = !walk;
     while (!box.waitForFinished(200)) {
-        int now = 0;
-        for (const qint64 pid : bench::processTree(program.processId()))
-            if (pid != program.processId() && bench::processName(pid) == QLatin1String("ffmpeg")) {
-                ++now;
-                seen.insert(pid);
-            }
+        const int now = bench::ffmpegChildren(program.processId(), seen);
         s.mostTogether = std::max(s.mostTogether, now);
         if (!walked && now > 0) { // while ffmpeg reads the film
-            s.walksDuring = walks();
+            s.walksDuring = bench::walkSeconds();
             walked = true;
         }
     }
@@ -165,21 +144,13 @@ int main(int argc, char** argv) {
     const bench::OwnRuntimeFolder runtime("search-bench");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs a session bus for the screen reader (dbus-run-session)\n");
+    if (const QString missing = bench::desktopMissing(); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 2;
     }
     QTemporaryDir tmp;
-    const int minutes = qEnvironmentVariableIntValue("SNIPEL_BENCH_MINUTES") > 0
-                            ? qEnvironmentVariableIntValue("SNIPEL_BENCH_MINUTES")
-                            : 60;
-    const int runs = qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS") > 0
-                         ? qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS")
-                         : 2;
+    const int minutes = bench::countFromEnvironment("SNIPEL_BENCH_MINUTES", 60);
+    const int runs = bench::countFromEnvironment("SNIPEL_BENCH_RUNS", 2);
     const QString film = argc > 1 ? QString::fromLocal8Bit(argv[1]) : makeFilm(tmp.path(), minutes);
     if (film.isEmpty()) {
         std::printf("film: not made\n");
@@ -214,7 +185,8 @@ int main(int argc, char** argv) {
     }
     std::printf("Werbung suchen, key to the box on the screen: snipel %.2f s, "
                 "ffmpeg -i film -f null - %.2f s (%.2fx), median of %d\n",
-                median(ours), median(bare), median(ours) / median(bare), runs);
+                bench::median(ours), bench::median(bare), bench::median(ours) / bench::median(bare),
+                runs);
     std::printf("ffmpeg children of snipel during the search: %d at most at once, %d in all\n",
                 last.mostTogether, last.inAll);
     // The walks cost the program time: a search of their own, not timed.
@@ -227,8 +199,8 @@ int main(int argc, char** argv) {
     } else {
         std::printf("screen reader's walk over the window: during the search %.3f s, before it "
                     "%.3f s (%.2fx)\n",
-                    median(last.walksDuring), median(last.walksBefore),
-                    median(last.walksDuring) / median(last.walksBefore));
+                    bench::median(last.walksDuring), bench::median(last.walksBefore),
+                    bench::median(last.walksDuring) / bench::median(last.walksBefore));
     }
     return failed ? 1 : 0;
 }

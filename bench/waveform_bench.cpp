@@ -34,11 +34,6 @@ using namespace snipel;
 
 namespace {
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 QString ffmpeg() {
     return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
 }
@@ -78,14 +73,10 @@ QString makeFilm(const QString& folder, int minutes) {
 }
 
 double bareDecode(const QString& film) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(ffmpeg(), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
-                       QStringLiteral("-i"), film, QStringLiteral("-vn"), QStringLiteral("-f"),
-                       QStringLiteral("null"), QStringLiteral("-")});
-    p.waitForFinished(-1);
-    return p.exitCode() == 0 ? t.elapsed() / 1000.0 : -1;
+    return bench::secondsOf(ffmpeg(), {QStringLiteral("-v"), QStringLiteral("error"),
+                                       QStringLiteral("-nostdin"), QStringLiteral("-i"), film,
+                                       QStringLiteral("-vn"), QStringLiteral("-f"),
+                                       QStringLiteral("null"), QStringLiteral("-")});
 }
 
 struct Opening {
@@ -95,14 +86,6 @@ struct Opening {
     std::vector<double> walksDuring, walksIdle;
     QString why;
 };
-
-std::vector<double> walks() {
-    std::vector<double> out;
-    for (const QString& line :
-         bench::a11y({QStringLiteral("walk"), QStringLiteral("snipel"), QStringLiteral("3")}))
-        out.push_back(line.section(u' ', 2, 2).toDouble());
-    return out;
-}
 
 // The program started on its own, then the film opened in it as from a
 // file manager (a second start hands it over), timed from that opening.
@@ -143,15 +126,10 @@ Opening openOnce(const QString& snipel, const QProcessEnvironment& env, const QS
     std::set<qint64> seen;
     bool walked = !walk;
     while (!whole.waitForFinished(100)) {
-        int now = 0;
-        for (const qint64 pid : bench::processTree(program.processId()))
-            if (pid != program.processId() && bench::processName(pid) == QLatin1String("ffmpeg")) {
-                ++now;
-                seen.insert(pid);
-            }
+        const int now = bench::ffmpegChildren(program.processId(), seen);
         o.mostTogether = std::max(o.mostTogether, now);
         if (!walked && t.elapsed() > 1000) { // while the sound is read
-            o.walksDuring = walks();
+            o.walksDuring = bench::walkSeconds();
             walked = true;
         }
     }
@@ -163,7 +141,7 @@ Opening openOnce(const QString& snipel, const QProcessEnvironment& env, const QS
     o.inAll = static_cast<int>(seen.size());
     opening.waitForFinished();
     if (walk)
-        o.walksIdle = walks();
+        o.walksIdle = bench::walkSeconds();
     return o;
 }
 
@@ -173,21 +151,13 @@ int main(int argc, char** argv) {
     const bench::OwnRuntimeFolder runtime("waveform-bench");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        std::fprintf(stderr, "needs an X display (run under xvfb-run)\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs a session bus for the screen reader (dbus-run-session)\n");
+    if (const QString missing = bench::desktopMissing(); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
         return 2;
     }
     QTemporaryDir tmp;
-    const int minutes = qEnvironmentVariableIntValue("SNIPEL_BENCH_MINUTES") > 0
-                            ? qEnvironmentVariableIntValue("SNIPEL_BENCH_MINUTES")
-                            : 120;
-    const int runs = qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS") > 0
-                         ? qEnvironmentVariableIntValue("SNIPEL_BENCH_RUNS")
-                         : 2;
+    const int minutes = bench::countFromEnvironment("SNIPEL_BENCH_MINUTES", 120);
+    const int runs = bench::countFromEnvironment("SNIPEL_BENCH_RUNS", 2);
     const QString film = argc > 1 ? QString::fromLocal8Bit(argv[1]) : makeFilm(tmp.path(), minutes);
     if (film.isEmpty()) {
         std::printf("film: not made\n");
@@ -226,9 +196,10 @@ int main(int argc, char** argv) {
     }
     std::printf("waveform whole on the strip, from the film's opening: snipel %.2f s, "
                 "ffmpeg -i film -vn -f null - %.2f s (%.2fx), median of %d\n",
-                median(ours), median(bare), median(ours) / median(bare), runs);
+                bench::median(ours), bench::median(bare), bench::median(ours) / bench::median(bare),
+                runs);
     std::printf("opened again, waveform from the cut list: %.2f s from the opening\n",
-                median(again));
+                bench::median(again));
     std::printf("ffmpeg children of snipel while it is made: %d at most at once, %d in all\n",
                 last.mostTogether, last.inAll);
     // The walks cost the program time: an opening of their own, not timed.
@@ -241,7 +212,7 @@ int main(int argc, char** argv) {
     }
     std::printf("screen reader's walk over the window: while the waveform is made %.3f s, "
                 "idle %.3f s (%.2fx)\n",
-                median(last.walksDuring), median(last.walksIdle),
-                median(last.walksDuring) / median(last.walksIdle));
+                bench::median(last.walksDuring), bench::median(last.walksIdle),
+                bench::median(last.walksDuring) / bench::median(last.walksIdle));
     return 0;
 }

@@ -89,14 +89,13 @@ CutPanel::CutPanel(Core& core, QWidget* parent) : QWidget(parent), core_(core) {
     picture_ = new StripPicturePopup(this);
     connect(pb, &CutStrip::hovered, this, &CutPanel::showPictureAt);
     connect(pb, &CutStrip::hoverLeft, this, [this] {
-        pictureAt_ = -1;
         core_.stripPictures().forgetWish();
         picture_->hide();
     });
+    // Told only for the pointer's last place, while it is over the strip.
     connect(&core.stripPictures(), &StripPictures::ready, this,
-            [this](const StripPicture& shown, const QImage& image) {
-                if (pictureAt_ >= 0 && picture_->isVisible() &&
-                    core_.stripPictures().pictureAt(pictureAt_, pb->columnSpan()) == shown)
+            [this](const StripPicture&, const QImage& image) {
+                if (picture_->isVisible())
                     picture_->setPicture(image);
             });
     connect(&core.session(), &TitleSession::activationStarted, picture_, &QWidget::hide);
@@ -518,15 +517,15 @@ void CutPanel::pbMouseDown(Qt::MouseButton button, int x) {
 void CutPanel::showPictureAt(int x) {
     if (!core_.session().FVideoLoaded() || core_.session().Dauer() <= 0)
         return;
-    pictureAt_ = pb->positionAt(x);
+    const qint64 position = pb->positionAt(x);
     StripPictures& pictures = core_.stripPictures();
     const qint64 span = pb->columnSpan();
-    const StripPicture shown = pictures.pictureAt(pictureAt_, span);
+    const StripPicture shown = pictures.pictureAt(position, span);
     // The picture's own time, to the hundredth: at coarse zoom a keyframe's.
     const qint64 cs = shown.at / 100'000;
     const QString time = ElapsedClock(cs * 10) +
                          QStringLiteral(",%1").arg(static_cast<int>(cs % 100), 2, 10, QChar(u'0'));
-    picture_->showAt(pb->mapToGlobal(QPoint(x, 0)), pictures.want(pictureAt_, span), time);
+    picture_->showAt(pb->mapToGlobal(QPoint(x, 0)), pictures.want(position, span), time);
 }
 
 } // namespace snipel

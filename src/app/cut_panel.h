@@ -88,7 +88,6 @@ private:
     int stripHeight_ = 20; // the strip's, scaled on tall screens
     CutStrip* pb = nullptr;
     StripPicturePopup* picture_ = nullptr;
-    qint64 pictureAt_ = -1; // where the pointer was, while it is over the strip
     QWidget* pnl_allCutCtrls = nullptr;
     QWidget* pnl_ctrl = nullptr;
     QWidget* pnl_schnittnr = nullptr;

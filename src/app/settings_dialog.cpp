@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/dialog_parts.h"
+#include "app/widget_naming.h"
 #include "base/title_names.h"
 #include "config/ffmpeg_locator.h"
 #include "config/settings.h"
@@ -181,26 +182,28 @@ Tfrm_Einstellungen::Tfrm_Einstellungen(Settings& settings, UserDialogs& dialogs,
     // Beside the modes, where the dialog has room: it grows no taller.
     auto* extras = new QGroupBox(QStringLiteral("Schnitte und Werbung"), this);
     extras->setObjectName(QStringLiteral("gb_SchnitteUndWerbung"));
-    cb_Kapitelmarken = new QCheckBox(QStringLiteral("Kapitelmarken an den Übergängen"), extras);
-    cb_Kapitelmarken->setObjectName(QStringLiteral("cb_Kapitelmarken"));
-    cb_Kapitelmarken->setToolTip(
+    const auto choice = [extras](const QString& text, const char* name, const QString& tip) {
+        auto* box = named(new QCheckBox(text, extras), name);
+        box->setToolTip(tip);
+        return box;
+    };
+    cb_Kapitelmarken = choice(
+        QStringLiteral("Kapitelmarken an den Übergängen"), "cb_Kapitelmarken",
         QStringLiteral("„markierte Szenen entfernen“ gibt dem Ergebnis ein Kapitel je Teil, so "
                        "dass ein Player von Übergang zu Übergang springen kann (MP4, MOV, MKV "
                        "und WebM; andere Formate nehmen keine Kapitel auf)."));
     // comskip knows logos and more than black and silence; where it is not
     // installed the choice is shown but cannot be made.
-    cb_WerbungMitComskip = new QCheckBox(QStringLiteral("Werbung mit comskip suchen"), extras);
-    cb_WerbungMitComskip->setObjectName(QStringLiteral("cb_WerbungMitComskip"));
-    cb_WerbungMitComskip->setToolTip(
+    cb_WerbungMitComskip = choice(
+        QStringLiteral("Werbung mit comskip suchen"), "cb_WerbungMitComskip",
         ComskipExe().isEmpty()
             ? QStringLiteral("comskip ist nicht installiert (Debian-Paket „comskip“); gesucht "
                              "wird mit ffmpeg nach schwarzen, stillen Stellen.")
             : QStringLiteral("comskip erkennt auch Senderlogos. Ohne comskip sucht Snipel mit "
                              "ffmpeg nach Stellen, an denen das Bild schwarz und der Ton still "
                              "ist."));
-    cb_Wellenform = new QCheckBox(QStringLiteral("Wellenform im Schnittstreifen"), extras);
-    cb_Wellenform->setObjectName(QStringLiteral("cb_Wellenform"));
-    cb_Wellenform->setToolTip(
+    cb_Wellenform = choice(
+        QStringLiteral("Wellenform im Schnittstreifen"), "cb_Wellenform",
         QStringLiteral("Der Schnittstreifen zeigt den Ton als Wellenform: Stille, mit der "
                        "Werbepausen oft beginnen, ist dann zu sehen. Sie wird je Film einmal im "
                        "Hintergrund berechnet und in der Schnittliste aufbewahrt."));

@@ -5,6 +5,8 @@
 #include "config/paths.h"
 #include "processing/strip_picture_job.h"
 
+#include <memory>
+
 namespace snipel {
 
 StripPictures::StripPictures(Settings& settings, TitleSession& session,
@@ -29,7 +31,7 @@ std::optional<QImage> StripPictures::want(qint64 position, qint64 columnSpan) {
     if (!session_.FVideoLoaded())
         return std::nullopt;
     const StripPicture picture = pictureAt(position, columnSpan);
-    if (const QImage* kept = kept_.object({picture.at, picture.exact})) {
+    if (const QImage* kept = kept_.object(picture)) {
         wish_.reset();
         return *kept;
     }
@@ -49,27 +51,23 @@ void StripPictures::make(const StripPicture& picture) {
         return;
     auto* job = new StripPictureJob(
         {ffmpeg, session_.FVideoFileName(), picture, Height, paths::privateRuntimeDir()});
-    const QString film = session_.FVideoFileName();
-    connect(job, &Job::finished, this, [this, job, picture, film](const JobOutcome& outcome) {
+    connect(job, &Job::finished, this, [this, job, picture](const JobOutcome& outcome) {
         if (job != making_)
             return; // the film has gone meanwhile
         making_.clear();
-        QImage image;
-        if (outcome.end == JobOutcome::End::Succeeded && image.loadFromData(job->png(), "PNG"))
-            kept_.insert({picture.at, picture.exact}, new QImage(image));
-        if (wish_ && *wish_ == picture) {
+        auto image = std::make_unique<QImage>();
+        if (outcome.end == JobOutcome::End::Succeeded && image->loadFromData(job->png(), "PNG"))
+            kept_.insert(picture, image.release());
+        if (!wish_)
+            return;
+        const StripPicture wished = *wish_;
+        if (const QImage* kept = kept_.object(wished)) {
             wish_.reset();
-            if (!image.isNull())
-                Q_EMIT ready(picture, image);
-        } else if (wish_) {
-            // The pointer moved on meanwhile: only its last place is made.
-            if (const QImage* kept = kept_.object({wish_->at, wish_->exact})) {
-                const StripPicture shown = *wish_;
-                wish_.reset();
-                Q_EMIT ready(shown, *kept);
-            } else {
-                make(*wish_);
-            }
+            Q_EMIT ready(wished, *kept);
+        } else if (wished == picture) {
+            wish_.reset(); // it could not be made
+        } else {
+            make(wished); // the pointer moved on meanwhile: only its last place is made
         }
     });
     making_ = job;

@@ -17,6 +17,10 @@
 
 namespace snipel {
 
+inline size_t qHash(const StripPicture& picture, size_t seed = 0) {
+    return qHashMulti(seed, picture.at, picture.exact);
+}
+
 class StripPictures : public QObject {
     Q_OBJECT
 public:
@@ -34,18 +38,11 @@ public:
     static constexpr int Height = 90;
 
 Q_SIGNALS:
-    // The picture last wished for is there.
+    // The picture last wished for is there (never one wished for before it,
+    // nor after forgetWish()).
     void ready(const snipel::StripPicture& picture, const QImage& image);
 
 private:
-    struct Key {
-        qint64 at;
-        bool exact;
-        bool operator==(const Key&) const = default;
-    };
-    friend size_t qHash(const Key& key, size_t seed = 0) {
-        return qHashMulti(seed, key.at, key.exact);
-    }
     void make(const StripPicture& picture);
     void forgetFilm();
 
@@ -53,7 +50,7 @@ private:
     TitleSession& session_;
     const KeyframeScanner& keyframes_;
     JobCentre& jobs_;
-    QCache<Key, QImage> kept_{400};
+    QCache<StripPicture, QImage> kept_{400};
     QPointer<Job> making_;
     std::optional<StripPicture> wish_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace snipel {
 
@@ -23,7 +24,7 @@ PeakMaker::PeakMaker(int sampleRate) : rate_(std::max(1, sampleRate)) {
     binEnd_ = rate_ / Waveform::BinsPerSecond;
 }
 
-void PeakMaker::take(int sample, std::vector<WavePeak>& into) {
+void PeakMaker::closeBins(std::vector<WavePeak>& into) {
     while (sample_ >= binEnd_) {
         // A rate under 100 per second leaves bins without a sample: silent.
         into.push_back(open_ ? WavePeak{eightBits(low_), eightBits(high_)} : WavePeak{});
@@ -31,58 +32,47 @@ void PeakMaker::take(int sample, std::vector<WavePeak>& into) {
         ++bins_;
         binEnd_ = (bins_ + 1) * rate_ / Waveform::BinsPerSecond;
     }
-    if (!open_) {
-        low_ = high_ = sample;
+}
+
+template <typename LowHigh>
+void PeakMaker::advance(std::int64_t count, LowHigh lowHigh, std::vector<WavePeak>& into) {
+    // A bin's samples at a time: a two-hour film has some 350 million.
+    for (std::int64_t done = 0; done < count;) {
+        closeBins(into);
+        const std::int64_t n = std::min(binEnd_ - sample_, count - done);
+        const auto [low, high] = lowHigh(done, n);
+        low_ = open_ ? std::min(low_, low) : low;
+        high_ = open_ ? std::max(high_, high) : high;
         open_ = true;
-    } else {
-        low_ = std::min(low_, sample);
-        high_ = std::max(high_, sample);
+        sample_ += n;
+        done += n;
     }
-    ++sample_;
 }
 
 void PeakMaker::feed(const char* bytes, std::size_t count, std::vector<WavePeak>& into) {
-    const auto sampleOf = [](char byte) {
-        return static_cast<int>(static_cast<unsigned char>(byte)) - 128;
-    };
-    // A bin's samples at a time, in a loop the compiler can widen: a
-    // two-hour film has some 350 million of them.
-    std::size_t i = 0;
-    while (i < count) {
-        if (sample_ >= binEnd_ || !open_) {
-            take(sampleOf(bytes[i++]), into);
-            continue;
-        }
-        const auto n = static_cast<std::size_t>(
-            std::min<std::int64_t>(binEnd_ - sample_, static_cast<std::int64_t>(count - i)));
-        int low = low_;
-        int high = high_;
-        for (std::size_t k = 0; k < n; ++k) {
-            const int v = sampleOf(bytes[i + k]);
-            low = std::min(low, v);
-            high = std::max(high, v);
-        }
-        low_ = low;
-        high_ = high;
-        sample_ += static_cast<std::int64_t>(n);
-        i += n;
-    }
+    advance(
+        static_cast<std::int64_t>(count),
+        [bytes](std::int64_t from, std::int64_t n) {
+            // A plain loop the compiler can widen.
+            int low = 127;
+            int high = -128;
+            for (std::int64_t k = from; k < from + n; ++k) {
+                const int v = static_cast<int>(static_cast<unsigned char>(bytes[k])) - 128;
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+            return std::pair{low, high};
+        },
+        into);
 }
 
 void PeakMaker::silence(std::int64_t count, std::vector<WavePeak>& into) {
-    // The bin under way takes the silence first; then whole silent bins.
-    while (count > 0) {
-        if (sample_ >= binEnd_ || !open_) {
-            take(0, into);
-            --count;
-            continue;
-        }
-        const std::int64_t n = std::min(binEnd_ - sample_, count);
-        low_ = std::min(low_, 0);
-        high_ = std::max(high_, 0);
-        sample_ += n;
-        count -= n;
-    }
+    advance(
+        count,
+        [](std::int64_t, std::int64_t) {
+            return std::pair{0, 0};
+        },
+        into);
 }
 
 void PeakMaker::finish(std::vector<WavePeak>& into) {

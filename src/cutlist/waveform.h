@@ -44,7 +44,12 @@ public:
     void finish(std::vector<WavePeak>& into);
 
 private:
-    void take(int sample, std::vector<WavePeak>& into);
+    // Hands on the bins that end before the next sample.
+    void closeBins(std::vector<WavePeak>& into);
+    // Takes `count` samples, bin by bin: `lowHigh(from, n)` tells the
+    // lowest and highest of the n samples from the from-th on.
+    template <typename LowHigh>
+    void advance(std::int64_t count, LowHigh lowHigh, std::vector<WavePeak>& into);
 
     int rate_;
     std::int64_t sample_ = 0; // the samples taken so far
