@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [this] { return control<QLabel>(*w, "lbl_gauge")->text().startsWith("Ziel: "); },
             10000));
-        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        QVERIFY(test::holdFfmpegWhenItRuns());
         control<QPushButton>(*w, "btn_abbruch")->click();
         QVERIFY(ended());
         QVERIFY2(status().startsWith(QStringLiteral("Prozess abgebrochen nach: [")),
@@ -180,6 +180,7 @@ private Q_SLOTS:
         action(*w, "ac_videokonvertieren")->trigger();
         QVERIFY(test::waitUntil([this] { return control<QProgressBar>(*w, "Gauge1")->value() > 0; },
                                 30000));
+        QVERIFY(test::holdFfmpegWhenItRuns());
         control<QPushButton>(*w, "btn_abbruch")->click();
         QVERIFY(!gauge()->isVisible());
         QVERIFY(ended());
@@ -193,7 +194,7 @@ private Q_SLOTS:
     void closingWhileItRunsAsksFirst() {
         dialogs.fileAnswers.push_back(longOne);
         action(*w, "ac_videokonvertieren")->trigger();
-        QVERIFY(test::waitUntil([] { return !test::ffmpegChildren().isEmpty(); }, 30000));
+        QVERIFY(test::holdFfmpegWhenItRuns(30000));
         QVERIFY(!w->close()); // "Nein": it goes on
         QCOMPARE(
             dialogs.texts(QStringLiteral("confirm")),

@@ -188,7 +188,7 @@ private Q_SLOTS:
             },
             30000));
         // The stage is told before its ffmpeg has been started and named.
-        QTRY_VERIFY_WITH_TIMEOUT(!test::ffmpegChildren().isEmpty(), 5000);
+        QVERIFY(test::holdFfmpegWhenItRuns());
         control<QPushButton>(*notice(), "btn_abbrechen")->click();
         QVERIFY(finished(10000));
         QCOMPARE(dialogs.shown.first().text,
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(target->text().startsWith(home->root().left(5)));
         QVERIFY(target->text().endsWith(QStringLiteral("Lang-cut1.mp4")));
         // Esc without a click on the notice first.
-        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        QVERIFY(test::holdFfmpegWhenItRuns());
         QVERIFY(QApplication::focusWidget() && notice()->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(finished(10000));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         mark(0.0, 29.0);
         const QStringList before = filesIn(home->root());
         action(*w, "ac_markierteSzenenAlsEinzelneVideosSpeichern")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(test::ffmpegChildren().size(), 1, 10000);
+        QVERIFY(test::holdFfmpegWhenItRuns());
         dialogs.confirmAnswers = {true};
         QVERIFY(w->close());
         QCOMPARE(

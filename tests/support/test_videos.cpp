@@ -3,15 +3,19 @@
 #include "config/ini_store.h"
 #include "config/settings_keys.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -157,6 +161,23 @@ QStringList ffmpegChildren(bool alsoYielding) {
         }
     }
     return pids;
+}
+
+bool holdFfmpegWhenItRuns(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        const QStringList running = ffmpegChildren();
+        if (!running.isEmpty()) {
+            for (const QString& pid : running)
+                ::kill(pid.toInt(), SIGSTOP);
+            return true;
+        }
+        // Short steps: on a fast machine a small piece is made in a blink.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return false;
 }
 
 } // namespace snipel::test

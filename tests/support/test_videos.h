@@ -50,6 +50,11 @@ QByteArray fileChecksum(const QString& path);
 // strip's waveform, made beside everything else).
 QStringList ffmpegChildren(bool alsoYielding = false);
 
+// Waits until a command's ffmpeg runs and holds it there (SIGSTOP), so a
+// test can stop the command in the middle however fast the machine is; the
+// command's own stop ends it after its grace. False when none came.
+bool holdFfmpegWhenItRuns(int timeoutMs = 10000);
+
 // The streams of a file as ffprobe names them, one line each:
 // "h264,video", "aac,audio,6,eng" (codec, kind, channels, language).
 QStringList streamsOf(const QString& path);
