@@ -398,6 +398,50 @@ QString PacketsKept(const QList<PacketWindow>& windows) {
         comma);
 }
 
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
+    if (ranges.isEmpty())
+        return QStringLiteral("noise=drop=1");
+    const QString comma = QStringLiteral("\\,");
+    const qsizetype count = ranges.size();
+    // A packet belongs to the range it is shown in or, shown in what is left
+    // out before it, to the range it runs into. Searched, as the sound's
+    // windows are: ffmpeg refuses a sum of a hundred terms.
+    const auto from = [&](qsizetype i) { return seconds(ranges.at(i - 1).stop); };
+    const auto open = [&](qsizetype i) { return i == count - 1 && ranges.at(i).stop >= filmEnd; };
+    const auto search = [&](const QString& value, const std::function<QString(qsizetype)>& leaf) {
+        return WindowSearch(count, value, from, leaf, comma);
+    };
+    const QString keep = search(QStringLiteral("pts*tb"), [&](qsizetype i) {
+        const TNoCut& r = ranges.at(i);
+        QString term = QStringLiteral("gt(pts*tb+duration*tb") + comma + seconds(r.start) + u')';
+        if (!open(i))
+            term += QStringLiteral("*lt(pts*tb") + comma + seconds(r.stop) + u')';
+        return term;
+    });
+    qint64 made = 0;
+    QList<qint64> madeAt;
+    for (const TNoCut& r : ranges) {
+        madeAt.append(made);
+        made += r.stop - r.start;
+    }
+    const auto shown = [&](qsizetype i) {
+        return QStringLiteral("max(PTS*TB") + comma + seconds(ranges.at(i).start) + u')';
+    };
+    const QString pts = search(QStringLiteral("PTS*TB"), [&](qsizetype i) {
+        return u'(' + shown(i) + u'-' + seconds(ranges.at(i).start - madeAt.at(i)) + u')';
+    });
+    const QString duration = search(QStringLiteral("PTS*TB"), [&](qsizetype i) {
+        const QString end = QStringLiteral("PTS*TB+DURATION*TB");
+        const QString until =
+            open(i) ? end
+                    : QStringLiteral("min(") + end + comma + seconds(ranges.at(i).stop) + u')';
+        return u'(' + until + u'-' + shown(i) + u')';
+    });
+    return QStringLiteral(
+               "noise=drop='not(%1)',setts=pts='(%2)/TB':dts='(%2)/TB':duration='(%3)/TB'")
+        .arg(keep, pts, duration);
+}
+
 namespace {
 
 // How far before a keyframe a transport stream is entered to decode from
@@ -627,6 +671,23 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
         stage.label = QStringLiteral("Ton");
         out.stages.append(stage);
     }
+    // The subtitles, where the result's container takes them: their packets
+    // moved to where their ranges land.
+    QString subtitles;
+    if (facts.traits.subtitles > 0 && TakesSubtitles(target)) {
+        subtitles =
+            FirstFreeName(workStem + QStringLiteral("-untertitel"), QStringLiteral(".mks"), taken);
+        out.intermediates.append(subtitles);
+        const QStringList a{
+            QStringLiteral("-y"),   QStringLiteral("-i"),       in.video,
+            QStringLiteral("-map"), QStringLiteral("0:s"),      QStringLiteral("-c"),
+            QStringLiteral("copy"), QStringLiteral("-bsf:s"),   SubtitlePackets(ranges, in.filmEnd),
+            QStringLiteral("-f"),   QStringLiteral("matroska"), subtitles};
+        JobStage stage = pieceStage(in, subtitles, a, total);
+        stage.mustHold = JobStage::MustHold::Anything;
+        stage.label = QStringLiteral("Untertitel");
+        out.stages.append(stage);
+    }
     // The join: the pieces one after the other, each as long as its frames.
     QStringList pieces;
     for (const JobStage& s : std::as_const(out.stages))
@@ -647,9 +708,13 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                   in.listFile};
     if (!sound.isEmpty())
         a << QStringLiteral("-i") << sound;
+    if (!subtitles.isEmpty())
+        a << QStringLiteral("-i") << subtitles;
     a << QStringLiteral("-map") << QStringLiteral("0:v");
     if (!sound.isEmpty())
         a << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (!subtitles.isEmpty())
+        a << QStringLiteral("-map") << QStringLiteral("%1:s").arg(sound.isEmpty() ? 1 : 2);
     a << QStringLiteral("-c") << QStringLiteral("copy");
     a << join.workFile;
     const FfmpegCommand c = AssembleCommand({Opt(a)});

@@ -89,6 +89,13 @@ QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrac
 // the packet numbers `n` inside `windows` (ascending, apart); "0" for none.
 QString PacketsKept(const QList<PacketWindow>& windows);
 
+// The bitstream filters that carry the subtitles of `ranges` (framed, in
+// order, the last one to the film's end when its stop is `filmEnd`) into
+// a result of the ranges joined back to back: each line shown within a
+// range keeps its place there, one that began before it or runs past it is
+// cut to the range, and those shown only in what is left out are dropped.
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd);
+
 struct ExactInput {
     QString ffmpeg;
     QString ffprobe;

@@ -87,10 +87,6 @@ QString framedUnfit(const SceneSource& s, const ExactFacts* facts) {
         return {};
     if (s.ffprobe.isEmpty())
         return QStringLiteral("ffprobe wurde nicht gefunden");
-    // The pieces carry picture and sound only; segments keep the subtitles
-    // where the container takes them.
-    if (facts->traits.subtitles > 0 && TakesSubtitles(s.video))
-        return QStringLiteral("Untertitelspuren, die nur \"genau\" mitnimmt");
     return FramedUnfitReason(facts->traits);
 }
 

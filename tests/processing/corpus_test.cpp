@@ -58,7 +58,7 @@ const CorpusFilm Corpus[] = {
     {"hevc-10bit.mkv"},
     {"offen.mp4", nullptr, nullptr, "3 von 4 Schlüsselbildern sind keine Einstiegspunkte"},
     {"wechselnd.mp4", "wechselnde Bildrate"},
-    {"spuren.mkv", "Untertitelspuren"},
+    {"spuren.mkv"},
     {"ton.m4a", nullptr, "Die Datei hat kein Bild, nur Ton."},
 };
 

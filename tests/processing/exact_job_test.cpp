@@ -88,8 +88,12 @@ protected:
         const QString srt = folder + QStringLiteral("text.srt");
         QFile f(srt);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1\n00:00:01,000 --> 00:00:03,000\nErster\n\n2\n00:00:07,000 --> "
-                "00:00:09,000\nZweiter\n");
+        // Lines at the film's ends, across the bounds of the scene most
+        // cases remove (frames 60-140: 2.4-5.6 s), inside it and after it.
+        f.write("1\n00:00:01,000 --> 00:00:03,000\nErster\n\n"
+                "2\n00:00:03,500 --> 00:00:04,500\nWerbung\n\n"
+                "3\n00:00:05,000 --> 00:00:07,000\nZweiter\n\n"
+                "4\n00:00:08,000 --> 00:00:09,000\nDritter\n");
         f.close();
         const QString out = folder + QStringLiteral("mit-") + QFileInfo(video).fileName();
         QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), video};
@@ -444,14 +448,6 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
          50,
          "kein Schlüsselbild, an dem eine Kopie beginnen kann",
          "Der Übergang ist bildgenau geprüft."},
-        // Two subtitle tracks, which Matroska keeps in "genau".
-        {"untertitel.mkv",
-         {},
-         50,
-         "(Untertitelspuren, die nur \"genau\" mitnimmt)",
-         "Die Übergänge wurden nicht bildgenau geprüft (Untertitelspuren, die nur \"genau\" "
-         "mitnimmt).",
-         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -469,6 +465,67 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         EXPECT_EQ(fieldOrder(spec.result), fieldOrder(video));
         expectInStep(spec.result, video, c.soundSlack);
         EXPECT_EQ(streamsOfKind(spec.result, "subtitle"), c.subtitles);
+    }
+}
+
+// When and how long each line of a subtitle track is shown (seconds).
+QList<std::pair<double, double>> subtitleLines(const QString& file, int track) {
+    QByteArray out;
+    runTool(test::toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("s:%1").arg(track), QStringLiteral("-show_entries"),
+             QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file},
+            &out);
+    QList<std::pair<double, double>> lines;
+    for (const QByteArray& line : out.split('\n'))
+        if (const QList<QByteArray> f = line.trimmed().split(','); f.size() == 2)
+            lines.append({f.at(0).toDouble(), f.at(1).toDouble()});
+    return lines;
+}
+
+TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
+    const QString video = withSubtitles(film(QStringLiteral("untertitel.mkv")), 2);
+    // Times from each file's first picture: a line is shown with its frames.
+    const auto firstPicture = [](const QString& file) {
+        const QList<double> times = test::packetTimes(file, QStringLiteral("v:0"));
+        return *std::min_element(times.begin(), times.end());
+    };
+    const double start = 60.0 / fps;
+    const double stop = 140.0 / fps;
+    const double left = stop - start;
+    // The lines as written, from the first picture (the muxer may have
+    // moved the picture a little against them).
+    const double lead = subtitleLines(video, 0).value(0).first - firstPicture(video) - 1.0;
+    ASSERT_NEAR(lead, 0, 0.03);
+    // A line cut by a bound keeps its part in what stays; the one shown only
+    // in the scene goes; those after it come earlier by the scene's length.
+    const QList<std::pair<double, double>> want{
+        {1.0 + lead, start - (1.0 + lead)}, {start, 7.0 + lead - stop}, {8.0 + lead - left, 1.0}};
+    for (const int m : {Exakt, Genau, Hybrid}) {
+        SCOPED_TRACE(m);
+        mode = m;
+        SceneJob spec;
+        const JobOutcome done =
+            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        const QString report = SceneJobReport(spec, done, 1000).text;
+        EXPECT_TRUE(report.contains(QStringLiteral("Der Übergang ist bildgenau geprüft.")))
+            << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral("nicht möglich"))) << report.toStdString();
+        expectFrames(spec.result, expected(video, {{0, 60}, {140, 300}}));
+        expectInStep(spec.result, video);
+        ASSERT_EQ(streamsOfKind(spec.result, "subtitle"), 2);
+        for (const int track : {0, 1}) {
+            const QList<std::pair<double, double>> got = subtitleLines(spec.result, track);
+            ASSERT_EQ(got.size(), want.size()) << "track " << track;
+            const double from = firstPicture(spec.result);
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                EXPECT_NEAR(got.at(i).first - from, want.at(i).first, 0.002) << "line " << i;
+                EXPECT_NEAR(got.at(i).second, want.at(i).second, 0.002) << "line " << i;
+            }
+        }
+        QFile::remove(spec.result);
     }
 }
 
