@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(!w->findChild<CutStrip*>()->isVisible());
         action(*w, "ac_WerbungSuchen")->trigger();
         QVERIFY(w->findChild<CutStrip*>()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!test::ffmpegChildren().isEmpty(), 20000);
+        QVERIFY(test::holdFfmpegWhenItRuns(20000)); // however fast the machine
         // The window answers meanwhile: the film plays on.
         app->player().play();
         QTRY_VERIFY_WITH_TIMEOUT(app->player().position() > 0, 10000);
