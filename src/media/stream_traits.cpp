@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cmath>
 #include <map>
+#include <span>
 
 namespace snipel {
 
@@ -74,15 +76,20 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
     // fixed frame sizes of the usual codecs (containers that count in
     // milliseconds tell the length only roughly).
     // (Matroska may leave the first packet's length out: the first told counts.)
+    // Opus chooses its packets' length as it encodes: all those read must
+    // agree before one counts.
     std::map<int, bool> found;
     std::map<int, bool> measured;
     for (const QJsonValue& v : arrayOf(packetsJson, "packets")) {
         const QJsonObject p = v.toObject();
         const int stream = p.value(QLatin1String("stream_index")).toInt();
         const auto track = soundByStream.find(stream);
-        if (track == soundByStream.end() || measured[stream])
+        if (track == soundByStream.end())
             continue;
         SoundTrack& sound = t.sounds[track->second];
+        const bool opus = sound.codec == QLatin1String("opus");
+        if (measured[stream] && (!opus || sound.packetSamples == 0))
+            continue;
         if (!found[stream]) {
             sound.firstPacket =
                 ProbeNumber(p.value(QLatin1String("pts_time")).toString()) - t.start;
@@ -91,11 +98,19 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
         const QString told = p.value(QLatin1String("duration_time")).toString();
         if (told.isEmpty() || told == QLatin1String("N/A"))
             continue;
-        measured[stream] = true;
         const double samples = ProbeNumber(told) * sound.sampleRate;
-        for (const int size : {1024, 1152, 1536, 2048})
-            if (std::abs(samples - size) < size * 0.02)
-                sound.packetSamples = size;
+        static constexpr std::array OpusSizes{120, 240, 480, 960, 1920, 2880};
+        static constexpr std::array FixedSizes{1024, 1152, 1536, 2048};
+        int size = 0;
+        for (const int fixed :
+             opus ? std::span<const int>(OpusSizes) : std::span<const int>(FixedSizes))
+            if (std::abs(samples - fixed) < fixed * 0.02)
+                size = fixed;
+        if (!measured[stream])
+            sound.packetSamples = size;
+        else if (size != sound.packetSamples)
+            sound.packetSamples = 0;
+        measured[stream] = true;
     }
     return t;
 }

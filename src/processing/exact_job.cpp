@@ -263,10 +263,14 @@ QString ExactUnfitReason(const StreamTraits& t) {
     return FramedUnfitReason(t);
 }
 
-QString FramedUnfitReason(const StreamTraits& t) {
+bool HasFrameGrid(const StreamTraits& t) {
     const double rate = t.rateDen > 0 ? double(t.rateNum) / t.rateDen : 0;
     const double average = t.avgDen > 0 ? double(t.avgNum) / t.avgDen : 0;
-    if (rate <= 0 || rate > 240 || average <= 0 || std::abs(average - rate) > rate * 0.005)
+    return rate > 0 && rate <= 240 && average > 0 && std::abs(average - rate) <= rate * 0.005;
+}
+
+QString FramedUnfitReason(const StreamTraits& t) {
+    if (!HasFrameGrid(t))
         return QStringLiteral("wechselnde Bildrate");
     for (const SoundTrack& s : t.sounds)
         if (s.packetSamples <= 0)
@@ -309,6 +313,18 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
 }
 
 QStringList ReencodeOptions(const StreamTraits& t, int videoMode, const QString& target) {
+    // WebM takes no H.264: its picture becomes VP9.
+    if (target.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive))
+        return QStringList{QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"),
+                           QStringLiteral("-crf"),     QStringLiteral("32"),
+                           QStringLiteral("-b:v"),     QStringLiteral("0"),
+                           QStringLiteral("-row-mt"),  QStringLiteral("1"),
+                           QStringLiteral("-deadline")}
+               << (videoMode == Hybrid
+                       ? QStringList{QStringLiteral("realtime"), QStringLiteral("-cpu-used"),
+                                     QStringLiteral("8")}
+                       : QStringList{QStringLiteral("good"), QStringLiteral("-cpu-used"),
+                                     QStringLiteral("4")});
     QStringList o{QStringLiteral("-c:v"), QStringLiteral("libx264")};
     if (videoMode == Hybrid)
         o << QStringLiteral("-preset") << QStringLiteral("fast");
@@ -522,6 +538,18 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
 
 } // namespace
 
+std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 filmEnd,
+                                                const ExactFacts& facts,
+                                                const QList<TNoCut>& ranges) {
+    ExactInput in;
+    in.video = video;
+    in.filmEnd = filmEnd;
+    QList<QList<ExactPiece>> pieces;
+    for (const TNoCut& r : ranges)
+        pieces.append({ExactPiece{ExactPiece::Kind::Encode, r.start, r.stop}});
+    return proofOf(in, facts, ranges, pieces, {}, {});
+}
+
 ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                            const QList<TNoCut>& ranges, const QString& target,
                            const QString& workStem) {
@@ -536,6 +564,11 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     qint64 total = 0;
     const QList<qint64> copyable = facts.known && in.copies ? facts.keyframes : QList<qint64>{};
     QList<QList<ExactPiece>> piecesOf;
+    // Pieces are transport streams, which carry every picture a copy meets
+    // with what its decoder needs; WebM's VP9, only ever made anew, goes
+    // into Matroska.
+    const bool matroska = target.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive);
+    const QString pieceExt = matroska ? QStringLiteral(".mkv") : QStringLiteral(".ts");
     // The source's frames at the cuts, written by the stages that make the
     // new frames there from them: cut i lies before range i.
     QHash<int, MadeWindow> madeBefore;
@@ -555,9 +588,8 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                                  .arg(clock(range.start), clock(range.stop)));
         for (int j = 0; j < pieces.size(); ++j) {
             const ExactPiece& p = pieces.at(j);
-            const QString file =
-                FirstFreeName(workStem + QString::number(i + 1) + u'-' + QString::number(j + 1),
-                              QStringLiteral(".ts"), taken);
+            const QString file = FirstFreeName(
+                workStem + QString::number(i + 1) + u'-' + QString::number(j + 1), pieceExt, taken);
             out.intermediates.append(file);
             const bool toEnd = p.stop >= in.filmEnd;
             QStringList a{QStringLiteral("-y")};
@@ -615,9 +647,11 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                     a << QStringLiteral("-bsf:v")
                       << QStringLiteral("noise=drop='lt(pts\\,startpts)'");
             }
-            if (p.kind == ExactPiece::Kind::Encode && p.stop - p.start < ExactFewFrames * frame)
+            if (!matroska && p.kind == ExactPiece::Kind::Encode &&
+                p.stop - p.start < ExactFewFrames * frame)
                 a << QStringLiteral("-pat_period") << QStringLiteral("0");
-            a << QStringLiteral("-f") << QStringLiteral("mpegts") << file;
+            a << QStringLiteral("-f")
+              << (matroska ? QStringLiteral("matroska") : QStringLiteral("mpegts")) << file;
             QList<MadeWindow> windows;
             if (proving && p.kind == ExactPiece::Kind::Encode) {
                 const auto made = [&](QChar side, int cut, qint64 t) {
@@ -691,7 +725,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     // The join: the pieces one after the other, each as long as its frames.
     QStringList pieces;
     for (const JobStage& s : std::as_const(out.stages))
-        if (s.outputFile.endsWith(QLatin1String(".ts")))
+        if (s.outputFile.endsWith(pieceExt))
             pieces.append(s.outputFile);
     JobStage join;
     join.program = in.ffmpeg;

@@ -56,6 +56,10 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits);
 // one length), in German; empty when they can.
 QString FramedUnfitReason(const StreamTraits& traits);
 
+// Whether the picture keeps one frame rate throughout: its frames lie on a
+// grid that a proof can count.
+bool HasFrameGrid(const StreamTraits& traits);
+
 // Why the source cannot be cut this way, in German; empty when it can.
 QString ExactUnfitReason(const StreamTraits& traits);
 
@@ -112,6 +116,12 @@ struct ExactInput {
     // before it counts as made.
     bool prove = false;
 };
+
+// The proof of a result whose `ranges` (framed, in join order) were each
+// made anew as a whole, from `video` (`filmEnd` long).
+std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 filmEnd,
+                                                const ExactFacts& facts,
+                                                const QList<TNoCut>& ranges);
 
 struct ExactStages {
     QList<JobStage> stages; // the pieces, the sound, the join

@@ -72,12 +72,10 @@ bool exactMode(const SceneSource& s) {
 
 // The modes that make frames anew cut on the film's frame grid, each range
 // as pieces and the sound copied in step, so that no join moves the sound
-// or leaves a pause in the picture. WebM's picture (VP9) is cut as
-// segments: a transport stream does not carry it.
+// or leaves a pause in the picture.
 bool framedMode(const SceneSource& s) {
     const int mode = s.videoMode & 0xFF;
-    return mode == Exakt || ((mode == Genau || mode == Hybrid) &&
-                             !s.video.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive));
+    return mode == Exakt || mode == Genau || mode == Hybrid;
 }
 
 // Why the film's ranges cannot be cut as pieces, once it has been read;
@@ -97,14 +95,30 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
     return facts && facts->known ? ExactUnfitReason(facts->traits) : QString();
 }
 
+// Whether the segments a mode makes anew as a whole lie on the film's frame
+// grid: the film is read and keeps one rate.
+bool segmentsFramed(const SceneSource& s, const ExactFacts* facts) {
+    const int mode = s.videoMode & 0xFF;
+    return (mode == Genau || mode == Hybrid) && facts && facts->known && !s.ffprobe.isEmpty() &&
+           HasFrameGrid(facts->traits);
+}
+
 // Why the results of a mode that cuts to the frame cannot be proven, where
-// they are cut as segments; empty where they are not, or proven.
-QString segmentsUnproven(const SceneSource& s, const ExactFacts* facts) {
-    if (!s.prove || (s.videoMode & 0xFF) == Schnell)
+// they are cut as segments; empty where they are not, or proven. A result
+// of one framed segment is proven; segments `joined` are not: each one's
+// copied sound runs on past its picture, which the join shows as a pause.
+QString segmentsUnproven(const SceneSource& s, const ExactFacts* facts, bool joined) {
+    if (!s.prove || (s.videoMode & 0xFF) == Schnell || (!joined && segmentsFramed(s, facts)))
         return {};
-    if (!framedMode(s))
-        return QStringLiteral("WebM wird in Abschnitten neu kodiert");
     return framedUnfit(s, facts);
+}
+
+// Where a segment of the framed `range` is asked to begin and end: half a
+// frame before its first frame and before the frame after its last, so
+// that no rounding of the times takes a frame more or less.
+std::pair<qint64, qint64> segmentBounds(const TNoCut& range, const ExactFacts& facts) {
+    const qint64 half = FrameLength(facts.traits) / 2;
+    return {std::max<qint64>(0, range.start - half), range.stop - half};
 }
 
 // Whether the film is cut as pieces (in "exakt" also with copies between).
@@ -173,7 +187,7 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
     SceneJob job;
     job.command = soundExtract ? SceneCommand::Mp3s : SceneCommand::Videos;
     if (!soundExtract && !exactly)
-        job.unprovable = segmentsUnproven(source, exact);
+        job.unprovable = segmentsUnproven(source, exact, false);
     job.needsKeyframes = copiesPicture(source, soundExtract);
     job.filmEnd = source.duration;
     job.folder = FolderOf(base);
@@ -229,9 +243,20 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         std::optional<CopyRange> copy;
         if (job.needsKeyframes && keyframes)
             copy = CopyFromKeyframes({{scene.CutStart, stop}}, keyframes).ranges.first();
-        JobStage stage =
-            cutStage(source, target, copy ? copy->start : scene.CutStart, stop, soundExtract, true,
-                     QStringLiteral("Schnitt ") + nr, copy ? &*copy : nullptr);
+        qint64 from = copy ? copy->start : scene.CutStart;
+        qint64 until = stop;
+        QList<TNoCut> framed;
+        if (!soundExtract && segmentsFramed(source, exact)) {
+            framed = FramedRanges({{scene.CutStart, stop}}, *exact, source.duration);
+            if (!framed.isEmpty() && framed.first().stop < source.duration)
+                std::tie(from, until) = segmentBounds(framed.first(), *exact);
+            else if (!framed.isEmpty())
+                from = segmentBounds(framed.first(), *exact).first;
+        }
+        JobStage stage = cutStage(source, target, from, until, soundExtract, true,
+                                  QStringLiteral("Schnitt ") + nr, copy ? &*copy : nullptr);
+        if (source.prove && !framed.isEmpty())
+            stage.proof = NewFramesProof(source.video, source.duration, *exact, framed);
         stage.heading =
             soundExtract
                 ? QStringLiteral("Schnitt ") + nr + QStringLiteral(" Audio wird extrahiert")
@@ -329,7 +354,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         return exactJoin(command, source, folder, asked, listFile, exact);
     SceneJob job;
     job.command = command;
-    job.unprovable = segmentsUnproven(source, exact);
+    job.unprovable = segmentsUnproven(source, exact, true);
     job.folder = WithSlash(folder);
     job.needsKeyframes = copiesPicture(source, false);
     job.filmEnd = source.duration;
@@ -340,7 +365,14 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
             std::max(job.keyframesUntil, r.stop > r.start ? r.stop + 3 * UnitsPerSecond : r.start);
     const bool fromKeyframes = job.needsKeyframes && keyframes;
     QList<CopyRange> ranges;
-    if (fromKeyframes) {
+    QList<TNoCut> framed;
+    if (segmentsFramed(source, exact)) {
+        framed = FramedRanges(asked, *exact, source.duration);
+        for (const TNoCut& r : framed) {
+            const auto [from, until] = segmentBounds(r, *exact);
+            ranges.append({from, r.stop >= source.duration ? source.duration : until, from});
+        }
+    } else if (fromKeyframes) {
         KeyframeCopy copy = CopyFromKeyframes(asked, keyframes, copyEnds);
         ranges = copy.ranges;
         if (command == SceneCommand::Removal)

@@ -529,6 +529,65 @@ TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
     }
 }
 
+TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
+    // WebM's picture is made anew as VP9, in pieces like any other; a
+    // Matroska film whose sound (Vorbis) has packets of changing length is
+    // made anew in segments, each with its own sound.
+    struct Case {
+        const char* name;
+        QStringList options;
+        // What the removal's report says of its joins.
+        const char* joins;
+    };
+    const Case cases[] = {
+        {"netz.webm",
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-deadline"),
+          QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8"),
+          QStringLiteral("-c:a"), QStringLiteral("libopus")},
+         "\r\nAlle 2 Übergänge bildgenau geprüft."},
+        {"vorbis.mkv",
+         {QStringLiteral("-c:a"), QStringLiteral("libvorbis")},
+         "Die Übergänge wurden nicht bildgenau geprüft (Tonformat vorbis ohne feste "
+         "Paketlänge)."},
+    };
+    for (const Case& c : cases) {
+        const QString video = film(QString::fromUtf8(c.name), true, c.options);
+        for (const int m : {Genau, Hybrid}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(m));
+            mode = m;
+            SceneJob spec;
+            const JobOutcome done = removeTwoScenes(video, spec);
+            ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+            const QString report = SceneJobReport(spec, done, 1000).text;
+            EXPECT_TRUE(report.contains(QString::fromUtf8(c.joins))) << report.toStdString();
+            EXPECT_EQ(test::streamsOf(spec.result).value(0).section(u',', 0, 0),
+                      test::streamsOf(video).value(0).section(u',', 0, 0));
+            expectFrames(spec.result,
+                         expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
+            if (c.joins[0] == '\r') // joined as pieces
+                expectInStep(spec.result, video);
+            QFile::remove(spec.result);
+
+            // A scene alone, from its first frame to its last: proven in both.
+            const JobOutcome single = runJob(
+                video,
+                [from = source(video), video, this](const PlanFacts& f) {
+                    return SchnitteVerarbeiten(from, folder + QStringLiteral("szene"),
+                                               {{1, frameAt(video, 23), frameAt(video, 61)}}, false,
+                                               f.keyframes, f.exact);
+                },
+                &spec);
+            ASSERT_EQ(single.end, JobOutcome::End::Succeeded) << single.reason.toStdString();
+            EXPECT_TRUE(SceneJobReport(spec, single, 1000)
+                            .text.contains(QStringLiteral("bildgenau geprüft.")))
+                << SceneJobReport(spec, single, 1000).text.toStdString();
+            ASSERT_EQ(single.made.size(), 1);
+            expectFrames(single.made.first(), expected(video, {{23, 61}}));
+            QFile::remove(single.made.first());
+        }
+    }
+}
+
 TEST_F(ExactJobs, SubtitlesTheFormatCannotTakeAreNamedInTheReport) {
     const QString video = withSubtitles(film(QStringLiteral("mit-text.mp4")), 1);
     for (const int m : {Exakt, Genau}) {

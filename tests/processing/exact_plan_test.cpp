@@ -300,4 +300,29 @@ TEST(ExactTraits, FfprobesAnswerIsRead) {
     EXPECT_FALSE(ParseStreamTraits(R"({"format": {"format_name": "mpegts"}})", {}).seeksExactly);
 }
 
+TEST(ExactTraits, OpusCountsAsFixedOnlyWhenEveryPacketReadAgrees) {
+    const QByteArray streams = R"({"streams": [
+        {"index": 0, "codec_type": "audio", "codec_name": "opus", "sample_rate": "48000"}]})";
+    const auto packets = [](std::initializer_list<const char*> durations) {
+        QByteArray json = R"({"packets": [)";
+        for (const char* d : durations)
+            json += QByteArray(R"({"stream_index": 0, "pts_time": "0.0", "duration_time": ")") + d +
+                    "\"},";
+        json.chop(1);
+        return json + "]}";
+    };
+    const struct {
+        QByteArray packets;
+        int samples;
+    } cases[] = {
+        {packets({"0.020000", "0.020000", "0.020000"}), 960},
+        {packets({"0.060000", "0.060000"}), 2880},
+        {packets({"0.020000", "0.020000", "0.040000"}), 0}, // the encoder changed its mind
+        {packets({"0.023000"}), 0},                         // no length Opus makes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseStreamTraits(streams, c.packets).sounds.value(0).packetSamples, c.samples)
+            << c.packets.constData();
+}
+
 } // namespace

@@ -657,10 +657,25 @@ TEST_F(SceneJobs, AfterAnOutsideKillTheScenesNeverTriedAreNamed) {
     EXPECT_EQ(filesIn(folder), (QStringList{"film-cut1.mp4", "film.mp4"}));
 }
 
+// What reading a film whose frame rate changes tells: "genau" cuts it as
+// segments, each with its own sound, and joins them.
+const ExactFacts* changingRate() {
+    static const ExactFacts facts = [] {
+        ExactFacts f;
+        f.known = true;
+        f.traits.rateNum = 30;
+        f.traits.rateDen = 1;
+        f.traits.avgNum = 25;
+        f.traits.avgDen = 1;
+        return f;
+    }();
+    return &facts;
+}
+
 TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
     const QString film = webm(QStringLiteral("film.webm"));
     SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
-                                 {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
+                                 {{0, sec(2)}, {sec(4), sec(6)}}, listFile(), {}, changingRate());
     // A line the concat reader does not know: the join fails.
     std::get<JobStage>(job.plan.root.nodes.back().item).inputContent += "kaputt\r\n";
     const JobOutcome done = run(job);
@@ -682,8 +697,9 @@ TEST_F(SceneJobs, ASegmentNameThatIsTakenIsLeftAlone) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("nicht von uns");
     f.close();
-    const SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
-                                       {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
+    const SceneJob job =
+        JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
+                      {{0, sec(2)}, {sec(4), sec(6)}}, listFile(), {}, changingRate());
     ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
     QFile back(foreign);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
