@@ -22,10 +22,12 @@ int NalLengthSize(EntryCodec codec, const std::uint8_t* extradata, std::size_t s
 // codec whose units are not read here.
 bool RestartsDecoding(EntryCodec codec, int lengthSize, const std::uint8_t* data, std::size_t size);
 
-// A fingerprint of the picture's parameters a keyframe's packet carries
-// in its own bytes (H.264 and HEVC: the sequence parameter sets; MPEG-2:
-// size, aspect and rate of the sequence header); none when it carries
-// none. Where it changes, the film's picture changes its kind.
+// A fingerprint of the picture's kind as a keyframe's packet carries it
+// in its own bytes (H.264 and HEVC: chroma, bit depth, size, cropping and,
+// for H.264, frames or fields and the pixels' aspect, from the sequence
+// parameter sets; MPEG-2: size, aspect and rate of the sequence header);
+// none when it carries none. Where it changes, the film's picture changes
+// its kind; an encoder's own choices (profile, references) are no change.
 std::optional<std::uint64_t> ParameterFingerprint(EntryCodec codec, int lengthSize,
                                                   const std::uint8_t* data, std::size_t size);
 

@@ -190,12 +190,23 @@ TEST_F(KeyframeScan, FindsWhereTheKindOfPictureChanges) {
         QStringList codec;
         QSize size[2];
         const char* aspect[2];
+        // The second part's encoder settings, where they differ.
+        QStringList second = {};
     };
     const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video")};
     const Case cases[] = {
         {"h264.ts", {}, {{192, 108}, {160, 120}}, {"16:9", "4:3"}},
         {"mpeg2.ts", mpeg2, {{192, 144}, {192, 144}}, {"4:3", "16:9"}},
         {"gleich.ts", mpeg2, {{192, 144}, {192, 144}}, {"4:3", "4:3"}},
+        // Frames made anew by another encoder's settings, as "exakt" makes
+        // them: the same kind of picture.
+        {"neu.ts",
+         {},
+         {{192, 108}, {192, 108}},
+         {"16:9", "16:9"},
+         {QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-profile:v"),
+          QStringLiteral("baseline"), QStringLiteral("-x264-params"),
+          QStringLiteral("ref=1:bframes=0")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,9 +215,11 @@ TEST_F(KeyframeScan, FindsWhereTheKindOfPictureChanges) {
             test::VideoSpec spec{QStringLiteral("teil.ts"), 4.0, false, c.size[part].width(),
                                  c.size[part].height(),     25,  25};
             spec.outputOptions =
-                c.codec + QStringList{QStringLiteral("-aspect"), QString::fromUtf8(c.aspect[part]),
-                                      QStringLiteral("-output_ts_offset"),
-                                      QString::number(36000 + 4 * part)};
+                c.codec +
+                QStringList{QStringLiteral("-aspect"), QString::fromUtf8(c.aspect[part]),
+                            QStringLiteral("-output_ts_offset"),
+                            QString::number(36000 + 4 * part)} +
+                (part == 1 ? c.second : QStringList{});
             QFile f(test::makeVideo(home.root(), spec));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             joined += f.readAll();
@@ -220,7 +233,7 @@ TEST_F(KeyframeScan, FindsWhereTheKindOfPictureChanges) {
         const KeyframeIndex index = ReadKeyframeIndex(film, go);
         ASSERT_TRUE(index.complete());
         ASSERT_EQ(index.keyframes().size(), 8u);
-        if (QByteArray(c.name) == "gleich.ts") {
+        if (QByteArray(c.name) == "gleich.ts" || QByteArray(c.name) == "neu.ts") {
             EXPECT_TRUE(index.parameterChanges().empty());
             continue;
         }

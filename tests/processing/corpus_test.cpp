@@ -10,6 +10,7 @@
 #include "base/media_time.h"
 #include "base/title_names.h"
 #include "cutlist/kept_ranges.h"
+#include "media/keyframe_scanner.h"
 #include "processing/chapter_marks.h"
 #include "processing/job_centre.h"
 #include "processing/segment_command.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -304,6 +306,11 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         }
         for (qsizetype i = 0; i < results.size(); ++i) {
             expectExact(results.at(i), source, want.at(i), added);
+            // Frames made anew are of the film's kind: cut again, the
+            // result warns of no change in it.
+            const std::atomic<bool> go{false};
+            EXPECT_TRUE(ReadKeyframeIndex(results.at(i), go).parameterChanges().empty())
+                << results.at(i).toStdString();
             QFile::remove(results.at(i));
         }
     }
