@@ -146,6 +146,10 @@ protected:
                              {2, frameAt(video, 140), frameAt(video, 177)}},
                             spec, std::move(meanwhile));
     }
+    // "markierte Szenen entfernen" of frames 60-140 alone.
+    JobOutcome removeMiddleScene(const QString& video, SceneJob& spec) {
+        return removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+    }
     // "markierte Szenen entfernen" of `scenes`.
     JobOutcome removeScenes(const QString& video, const QList<TCutItem>& scenes, SceneJob& spec,
                             std::function<void(Job*)> meanwhile = {}) {
@@ -455,8 +459,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
         if (c.subtitles > 0)
             video = withSubtitles(video, c.subtitles);
         SceneJob spec;
-        const JobOutcome done =
-            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+        const JobOutcome done = removeMiddleScene(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         const QString report = SceneJobReport(spec, done, 1000).text;
         EXPECT_TRUE(report.contains(QString::fromUtf8(c.report))) << report.toStdString();
@@ -506,8 +509,7 @@ TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
         SCOPED_TRACE(m);
         mode = m;
         SceneJob spec;
-        const JobOutcome done =
-            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+        const JobOutcome done = removeMiddleScene(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         const QString report = SceneJobReport(spec, done, 1000).text;
         EXPECT_TRUE(report.contains(QStringLiteral("Der Übergang ist bildgenau geprüft.")))
@@ -594,8 +596,7 @@ TEST_F(ExactJobs, SubtitlesTheFormatCannotTakeAreNamedInTheReport) {
         SCOPED_TRACE(m);
         mode = m;
         SceneJob spec;
-        const JobOutcome done =
-            removeScenes(video, {{1, frameAt(video, 60), frameAt(video, 140)}}, spec);
+        const JobOutcome done = removeMiddleScene(video, spec);
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
         EXPECT_TRUE(SceneJobReport(spec, done, 1000)
                         .text.contains(QStringLiteral("\r\n\r\nNicht übernommen: die "
