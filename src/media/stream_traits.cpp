@@ -69,6 +69,12 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
             SoundTrack sound;
             sound.codec = s.value(QLatin1String("codec_name")).toString();
             sound.sampleRate = s.value(QLatin1String("sample_rate")).toString().toInt();
+            sound.channels = s.value(QLatin1String("channels")).toInt();
+            sound.bitRate = s.value(QLatin1String("bit_rate")).toString().toInt();
+            sound.language = s.value(QLatin1String("tags"))
+                                 .toObject()
+                                 .value(QLatin1String("language"))
+                                 .toString();
             t.sounds.append(sound);
         }
     }
@@ -121,8 +127,9 @@ StreamTraits ProbeStreamTraits(const QString& ffprobe, const QString& media, con
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
          QStringLiteral(
              "stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
-             "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate:stream_disposition="
-             "attached_pic:format=start_time,format_name"),
+             "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate,channels,bit_rate:"
+             "stream_tags=language:stream_disposition=attached_pic:format=start_time,"
+             "format_name"),
          QStringLiteral("-of"), QStringLiteral("json"), media},
         stop);
     const QString packets = RunAndCapture(

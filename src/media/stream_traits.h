@@ -19,6 +19,9 @@ struct SoundTrack {
     // Samples in each packet, when every packet holds the same number; 0
     // when unknown or not fixed.
     int packetSamples = 0;
+    int channels = 0;
+    int bitRate = 0;  // bits per second, 0 when not told
+    QString language; // as tagged, empty when not
     double packetSeconds() const { return sampleRate > 0 ? double(packetSamples) / sampleRate : 0; }
     bool operator==(const SoundTrack&) const = default;
 };

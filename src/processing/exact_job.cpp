@@ -460,6 +460,109 @@ QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
 
 namespace {
 
+// The encoder of a sound track made anew: the track's own where ffmpeg has
+// one, at its bit rate; else the one its container takes.
+QStringList soundEncoder(const SoundTrack& track, const QString& target) {
+    static const QHash<QString, QString> encoders{
+        {QStringLiteral("aac"), QStringLiteral("aac")},
+        {QStringLiteral("mp3"), QStringLiteral("libmp3lame")},
+        {QStringLiteral("mp2"), QStringLiteral("mp2")},
+        {QStringLiteral("ac3"), QStringLiteral("ac3")},
+        {QStringLiteral("eac3"), QStringLiteral("eac3")},
+        {QStringLiteral("vorbis"), QStringLiteral("libvorbis")},
+        {QStringLiteral("opus"), QStringLiteral("libopus")},
+        {QStringLiteral("flac"), QStringLiteral("flac")},
+        {QStringLiteral("pcm_s16le"), QStringLiteral("pcm_s16le")},
+    };
+    const bool webm = target.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive);
+    QString encoder = encoders.value(track.codec);
+    if (encoder.isEmpty())
+        encoder = webm ? QStringLiteral("libopus") : QStringLiteral("aac");
+    QStringList o{encoder};
+    // A lossless track keeps no bit rate; the others keep theirs, at least
+    // one that does not lose more than the copy would have.
+    if (track.bitRate > 0 && encoder != QLatin1String("flac") && !encoder.startsWith(u'p'))
+        o << QString::number(std::max(track.bitRate, 96000));
+    return o;
+}
+
+} // namespace
+
+ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
+                                 const QString& graphFile, const QList<TNoCut>& ranges,
+                                 qint64 filmEnd, const ExactFacts& facts, int videoMode) {
+    const bool grid = HasFrameGrid(facts.traits);
+    // A picture's bound half a frame early on the grid, half a millisecond
+    // off it: its first frame lies at the bound, rounded to the millisecond.
+    const qint64 early = grid ? FrameLength(facts.traits) / 2 : PerMs / 2;
+    const qsizetype count = ranges.size();
+    QList<qint64> madeAt;
+    qint64 made = 0;
+    for (const TNoCut& r : ranges) {
+        madeAt.append(made);
+        made += r.stop - r.start;
+    }
+    const auto toEnd = [&](qsizetype i) { return i == count - 1 && ranges.at(i).stop >= filmEnd; };
+    // Where each range keeps (its bounds `early`), and how far what it
+    // keeps moves back; `t` and `T` name the time in the two filters.
+    const auto kept = [&](qint64 shiftBy) {
+        const auto from = [&](qsizetype i) { return seconds(ranges.at(i - 1).stop - shiftBy); };
+        const QString keep = WindowSearch(count, QStringLiteral("t"), from, [&](qsizetype i) {
+            QString term = QStringLiteral("gte(t,%1)").arg(seconds(ranges.at(i).start - shiftBy));
+            if (!toEnd(i))
+                term += QStringLiteral("*lt(t,%1)").arg(seconds(ranges.at(i).stop - shiftBy));
+            return term;
+        });
+        const QString shift = WindowSearch(count, QStringLiteral("T"), from, [&](qsizetype i) {
+            return seconds(ranges.at(i).start - madeAt.at(i));
+        });
+        return std::pair{keep, shift};
+    };
+    QByteArray graph;
+    const auto [pictures, movedBack] = kept(early);
+    graph += QStringLiteral("[0:v:0]select='%1',setpts='PTS-(%2)/TB'[v]")
+                 .arg(pictures, movedBack)
+                 .toUtf8();
+    QStringList a{QStringLiteral("-y"),
+                  QStringLiteral("-i"),
+                  video,
+                  QStringLiteral("-filter_complex_script"),
+                  graphFile,
+                  QStringLiteral("-map"),
+                  QStringLiteral("[v]")};
+    a << ReencodeOptions(facts.traits, videoMode, target) << QStringLiteral("-fps_mode")
+      << QStringLiteral("passthrough") << QStringLiteral("-enc_time_base") << QStringLiteral("-1");
+    for (int k = 0; k < facts.traits.sounds.size(); ++k) {
+        const SoundTrack& track = facts.traits.sounds.at(k);
+        // The sound in millisecond steps, each kept where its range keeps
+        // it; the few samples a step lies off are evened out, so the sound
+        // stays where the picture is at every join.
+        const int step = std::max(1, track.sampleRate / 1000);
+        const auto [samples, soundBack] = kept(0);
+        graph += QStringLiteral(";[0:a:%1]asetnsamples=n=%2:p=0,aselect='%3',asetpts='PTS-(%4)/TB',"
+                                "aresample=async=1:min_hard_comp=0.001[a%1]")
+                     .arg(k)
+                     .arg(step)
+                     .arg(samples, soundBack)
+                     .toUtf8();
+        const QStringList encoder = soundEncoder(track, target);
+        a << QStringLiteral("-map") << QStringLiteral("[a%1]").arg(k)
+          << QStringLiteral("-c:a:%1").arg(k) << encoder.first();
+        if (encoder.size() > 1)
+            a << QStringLiteral("-b:a:%1").arg(k) << encoder.at(1);
+        if (!track.language.isEmpty())
+            a << QStringLiteral("-metadata:s:a:%1").arg(k)
+              << QStringLiteral("language=") + track.language;
+    }
+    if (facts.traits.subtitles > 0 && TakesSubtitles(target))
+        a << QStringLiteral("-map") << QStringLiteral("0:s") << QStringLiteral("-c:s")
+          << QStringLiteral("copy") << QStringLiteral("-bsf:s") << SubtitlePackets(ranges, filmEnd);
+    a << target;
+    return {a, graph};
+}
+
+namespace {
+
 // How far before a keyframe a transport stream is entered to decode from
 // it: its seek lands a little before the time asked, or after it (the
 // proof then tries again from further before).

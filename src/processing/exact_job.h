@@ -123,6 +123,22 @@ std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 fil
                                                 const ExactFacts& facts,
                                                 const QList<TNoCut>& ranges);
 
+// One ffmpeg pass that makes `ranges` (in join order, the last one to the
+// film's end when its stop is `filmEnd`) of the film anew, picture and
+// every sound track, and joins them in its filter graph: each picture keeps
+// its own time, moved by what is left out before it, and the sound is cut
+// to the millisecond at the same times, so that no join moves the sound or
+// leaves a pause, whatever the frame rate. On the frame grid the ranges are
+// framed and their bounds asked half a frame early. Matroska's subtitles
+// go with their pictures.
+struct ReencodeJoin {
+    QStringList arguments; // writing to `target`, the graph read from `graphFile`
+    QByteArray graph;
+};
+ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
+                                 const QString& graphFile, const QList<TNoCut>& ranges,
+                                 qint64 filmEnd, const ExactFacts& facts, int videoMode);
+
 struct ExactStages {
     QList<JobStage> stages; // the pieces, the sound, the join
     QStringList intermediates;

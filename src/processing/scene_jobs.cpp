@@ -290,6 +290,48 @@ void markChapters(SceneJob& job, JobStage& join, const SceneSource& source,
     job.plan.temporaryFiles.append(source.chapterMarks);
 }
 
+// The stage that writes a join's result, through its work file.
+JobStage resultStageOf(const SceneJob& job, const SceneSource& source, const QString& heading,
+                       const std::function<FfmpegCommand(const QString&)>& command) {
+    JobStage stage;
+    stage.program = source.ffmpeg;
+    stage.outputFile = job.result;
+    stage.workFile = WorkFileFor(job.result);
+    const FfmpegCommand c = command(stage.workFile);
+    stage.arguments = WithProgress(c.arguments);
+    stage.display = c.display;
+    stage.label = QStringLiteral("Zusammenfügen");
+    stage.mustHold = JobStage::MustHold::Picture;
+    stage.probe = source.ffprobe;
+    stage.heading = heading;
+    stage.target = QStringLiteral("Teile werden zusammengefügt");
+    return stage;
+}
+
+// The ranges one pass can make anew and join: in the film's order, none
+// over another, each to its stop or the film's end; on the frame grid,
+// framed. None where the film is not read or the ranges go back.
+std::optional<QList<TNoCut>> onePassRanges(const SceneSource& s, const ExactFacts* facts,
+                                           const QList<TNoCut>& asked) {
+    const int mode = s.videoMode & 0xFF;
+    if ((mode != Genau && mode != Hybrid) || !facts || !facts->known || s.ffprobe.isEmpty())
+        return std::nullopt;
+    QList<TNoCut> ranges;
+    for (const TNoCut& r : asked) {
+        const TNoCut whole{std::max<qint64>(0, r.start), r.stop > r.start ? r.stop : s.duration};
+        if (whole.stop <= whole.start)
+            continue;
+        if (!ranges.isEmpty() && whole.start < ranges.last().stop)
+            return std::nullopt;
+        ranges.append(whole);
+    }
+    if (HasFrameGrid(facts->traits))
+        ranges = FramedRanges(ranges, *facts, s.duration);
+    if (ranges.isEmpty())
+        return std::nullopt;
+    return ranges;
+}
+
 SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QString& folder,
                    const QList<TNoCut>& asked, const QString& listFile, const ExactFacts* exact) {
     SceneJob job;
@@ -358,6 +400,40 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     job.folder = WithSlash(folder);
     job.needsKeyframes = copiesPicture(source, false);
     job.filmEnd = source.duration;
+    const bool removal = command == SceneCommand::Removal;
+    const QString heading =
+        removal ? QStringLiteral("Markierte Szenen werden entfernt")
+                : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
+    const QString name = InputFileName(source.video);
+    const QString ext = FileExtension(source.video);
+    job.result = job.folder + name + resultSuffix(command) + ext;
+    if (const std::optional<QList<TNoCut>> whole = onePassRanges(source, exact, asked)) {
+        // Made anew in one pass: no segments, no join of them, and nothing
+        // of one's sound runs into the next.
+        const QString graph =
+            FolderOf(listFile) + InputFileName(listFile) + QStringLiteral("-filter.txt");
+        ReencodeJoin made;
+        JobStage pass = resultStageOf(job, source, heading, [&](const QString& written) {
+            made = ReencodeJoinCommand(source.video, written, graph, *whole, source.duration,
+                                       *exact, source.videoMode & 0xFF);
+            return AssembleCommand({Opt(made.arguments)});
+        });
+        pass.inputFile = graph;
+        pass.inputContent = made.graph;
+        QList<double> parts;
+        for (const TNoCut& r : *whole)
+            parts.append(SecondsFromMediaTime(r.stop - r.start));
+        for (double p : parts)
+            pass.durationSec += p;
+        if (source.prove && HasFrameGrid(exact->traits)) {
+            pass.proof = NewFramesProof(source.video, source.duration, *exact, *whole);
+            job.unprovable.clear();
+        }
+        markChapters(job, pass, source, parts);
+        job.plan.append(pass);
+        job.plan.temporaryFiles.append(graph);
+        return job;
+    }
     // Far enough to know where each range begins and, a little past its
     // stop, where it can end.
     for (const TNoCut& r : asked)
@@ -385,28 +461,8 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     // longer than it told.
     if (!ranges.isEmpty() && source.duration > 0 && ranges.last().stop >= source.duration)
         ranges.last() = {ranges.last().start, ranges.last().start, ranges.last().decoded};
-    const QString name = InputFileName(source.video);
-    const QString ext = FileExtension(source.video);
-    const bool removal = command == SceneCommand::Removal;
-    const QString heading =
-        removal ? QStringLiteral("Markierte Szenen werden entfernt")
-                : QStringLiteral("Markierte Szenen werden als Gesamtvideo zusammengefügt");
-    job.result = job.folder + name + resultSuffix(command) + ext;
-    // The stage that writes the result, through its work file.
     const auto resultStage = [&](const std::function<FfmpegCommand(const QString&)>& command) {
-        JobStage stage;
-        stage.program = source.ffmpeg;
-        stage.outputFile = job.result;
-        stage.workFile = WorkFileFor(job.result);
-        const FfmpegCommand c = command(stage.workFile);
-        stage.arguments = WithProgress(c.arguments);
-        stage.display = c.display;
-        stage.label = QStringLiteral("Zusammenfügen");
-        stage.mustHold = JobStage::MustHold::Picture;
-        stage.probe = source.ffprobe;
-        stage.heading = heading;
-        stage.target = QStringLiteral("Teile werden zusammengefügt");
-        return stage;
+        return resultStageOf(job, source, heading, command);
     };
     if (job.needsKeyframes && CopiesInOnePass(ranges)) {
         // One pass over the film: no segments to write, read back and join.

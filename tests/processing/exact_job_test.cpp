@@ -444,8 +444,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
          "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)",
          "Die Übergänge wurden nicht bildgenau geprüft (wechselnde Bildrate).",
          0,
-         {{0, 49}, {129, 289}},
-         1024.0 / 44100},
+         {{0, 49}, {129, 289}}},
         // Every group open: no copy can begin anywhere.
         {"offen.ts",
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
@@ -534,7 +533,7 @@ TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
 TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
     // WebM's picture is made anew as VP9, in pieces like any other; a
     // Matroska film whose sound (Vorbis) has packets of changing length is
-    // made anew in segments, each with its own sound.
+    // made anew, sound and all, in one pass.
     struct Case {
         const char* name;
         QStringList options;
@@ -549,11 +548,23 @@ TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
          "\r\nAlle 2 Übergänge bildgenau geprüft."},
         {"vorbis.mkv",
          {QStringLiteral("-c:a"), QStringLiteral("libvorbis")},
-         "Die Übergänge wurden nicht bildgenau geprüft (Tonformat vorbis ohne feste "
-         "Paketlänge)."},
+         "\r\nAlle 2 Übergänge bildgenau geprüft."},
     };
     for (const Case& c : cases) {
-        const QString video = film(QString::fromUtf8(c.name), true, c.options);
+        QString video = film(QString::fromUtf8(c.name), true, c.options);
+        if (video.endsWith(QLatin1String(".mkv"))) {
+            // A second sound track in English, and a subtitle track: every
+            // track stays, each with its language.
+            const QString both = folder + QStringLiteral("zwei-") + QFileInfo(video).fileName();
+            runTool(test::toolPath(QStringLiteral("ffmpeg")),
+                    {QStringLiteral("-y"), QStringLiteral("-i"), video, QStringLiteral("-map"),
+                     QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("0:a"),
+                     QStringLiteral("-c"), QStringLiteral("copy"),
+                     QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=ger"),
+                     QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=eng"), both});
+            QFile::remove(video);
+            video = withSubtitles(both, 1);
+        }
         for (const int m : {Genau, Hybrid}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(m));
             mode = m;
@@ -562,12 +573,10 @@ TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
             ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
             const QString report = SceneJobReport(spec, done, 1000).text;
             EXPECT_TRUE(report.contains(QString::fromUtf8(c.joins))) << report.toStdString();
-            EXPECT_EQ(test::streamsOf(spec.result).value(0).section(u',', 0, 0),
-                      test::streamsOf(video).value(0).section(u',', 0, 0));
+            EXPECT_EQ(test::streamsOf(spec.result), test::streamsOf(video));
             expectFrames(spec.result,
                          expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
-            if (c.joins[0] == '\r') // joined as pieces
-                expectInStep(spec.result, video);
+            expectInStep(spec.result, video);
             QFile::remove(spec.result);
 
             // A scene alone, from its first frame to its last: proven in both.
@@ -748,6 +757,8 @@ struct FlashFilm {
     const char* sound;
     bool tenHours;            // a transport stream's clock at ten hours
     const char* picture = ""; // the picture's encoder, when not H.264
+    // Why "exakt" makes it anew as "genau" does, if it does.
+    const char* exactFallback = nullptr;
 };
 
 const FlashFilm FlashFilms[] = {
@@ -758,22 +769,27 @@ const FlashFilm FlashFilms[] = {
     // A broadcast's picture: MPEG-2 or HEVC, in closed groups.
     {"blitz-mpeg2.ts", "mp2", true, "-c:v mpeg2video -flags +cgop -sc_threshold 1000000000"},
     {"blitz-hevc.ts", "mp2", true, "-c:v libx265 -x265-params log-level=error:open-gop=0"},
+    // A sound whose packets change their length: made anew with the picture.
+    {"blitz-vorbis.mkv", "libvorbis", false, "", "Tonformat vorbis ohne feste Paketlänge"},
 };
 
 // Each mode that cuts to the frame on each film, on its own.
 class FrameExactJoins : public ExactJobs,
                         public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FrameExactJoins,
-    ::testing::Combine(::testing::Values(Exakt, Genau, Hybrid), ::testing::Range(0, 5)),
-    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-        const int m = std::get<0>(info.param);
-        std::string name = m == Exakt ? "exakt" : m == Genau ? "genau" : "hybrid";
-        for (const char ch : std::string(FlashFilms[std::get<1>(info.param)].name))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Modes, FrameExactJoins,
+                         ::testing::Combine(::testing::Values(Exakt, Genau, Hybrid),
+                                            ::testing::Range(0, int(std::size(FlashFilms)))),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             const int m = std::get<0>(info.param);
+                             std::string name = m == Exakt   ? "exakt"
+                                                : m == Genau ? "genau"
+                                                             : "hybrid";
+                             for (const char ch :
+                                  std::string(FlashFilms[std::get<1>(info.param)].name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
 
 TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     mode = std::get<0>(GetParam());
@@ -820,7 +836,11 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     SceneJob spec;
     const JobOutcome done = removeScenes(video, scenes, spec);
     ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-    EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
+    if (mode == Exakt && f.exactFallback)
+        EXPECT_TRUE(spec.exactFallback.contains(QString::fromUtf8(f.exactFallback)))
+            << spec.exactFallback.toStdString();
+    else
+        EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
     EXPECT_EQ(done.provenJoins, 10) << done.unproven.join(u'\n').toStdString();
     const QList<double> after = beepsAfterFlashes(spec.result);
     ASSERT_EQ(after.size(), before.size());

@@ -657,25 +657,23 @@ TEST_F(SceneJobs, AfterAnOutsideKillTheScenesNeverTriedAreNamed) {
     EXPECT_EQ(filesIn(folder), (QStringList{"film-cut1.mp4", "film.mp4"}));
 }
 
-// What reading a film whose frame rate changes tells: "genau" cuts it as
+// A film read without ffprobe: its streams unknown, "genau" cuts it as
 // segments, each with its own sound, and joins them.
-const ExactFacts* changingRate() {
-    static const ExactFacts facts = [] {
+SceneJob segmentsJoined(SceneSource from, const QString& folder, const QList<TNoCut>& kept,
+                        const QString& list) {
+    static const ExactFacts read = [] {
         ExactFacts f;
         f.known = true;
-        f.traits.rateNum = 30;
-        f.traits.rateDen = 1;
-        f.traits.avgNum = 25;
-        f.traits.avgDen = 1;
         return f;
     }();
-    return &facts;
+    from.ffprobe.clear();
+    return JoinSwapFiles(SceneCommand::Removal, from, folder, kept, list, {}, &read);
 }
 
 TEST_F(SceneJobs, AFailedJoinIsReportedAndItsSegmentsStayForTheUser) {
     const QString film = webm(QStringLiteral("film.webm"));
-    SceneJob job = JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
-                                 {{0, sec(2)}, {sec(4), sec(6)}}, listFile(), {}, changingRate());
+    SceneJob job =
+        segmentsJoined(source(film, Genau), folder, {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
     // A line the concat reader does not know: the join fails.
     std::get<JobStage>(job.plan.root.nodes.back().item).inputContent += "kaputt\r\n";
     const JobOutcome done = run(job);
@@ -698,8 +696,7 @@ TEST_F(SceneJobs, ASegmentNameThatIsTakenIsLeftAlone) {
     f.write("nicht von uns");
     f.close();
     const SceneJob job =
-        JoinSwapFiles(SceneCommand::Removal, source(film, Genau), folder,
-                      {{0, sec(2)}, {sec(4), sec(6)}}, listFile(), {}, changingRate());
+        segmentsJoined(source(film, Genau), folder, {{0, sec(2)}, {sec(4), sec(6)}}, listFile());
     ASSERT_EQ(run(job).end, JobOutcome::End::Succeeded);
     QFile back(foreign);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
