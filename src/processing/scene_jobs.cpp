@@ -310,12 +310,14 @@ JobStage resultStageOf(const SceneJob& job, const SceneSource& source, const QSt
 
 // The ranges one pass can make anew and join: in the film's order, none
 // over another, each to its stop or the film's end; on the frame grid,
-// framed. None where the film is not read or the ranges go back.
+// framed. None where the film is not read, has no picture, or the ranges
+// go back.
 std::optional<QList<TNoCut>> onePassRanges(const SceneSource& s, const ExactFacts* facts,
                                            const QList<TNoCut>& asked) {
     const int mode = s.videoMode & 0xFF;
-    if ((mode != Genau && mode != Hybrid) || !facts || !facts->known || s.ffprobe.isEmpty())
-        return std::nullopt;
+    if ((mode != Genau && mode != Hybrid) || !facts || !facts->known || s.ffprobe.isEmpty() ||
+        facts->traits.codec.isEmpty())
+        return std::nullopt; // not read, or no picture to cut
     QList<TNoCut> ranges;
     for (const TNoCut& r : asked) {
         const TNoCut whole{std::max<qint64>(0, r.start), r.stop > r.start ? r.stop : s.duration};
