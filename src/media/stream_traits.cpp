@@ -62,6 +62,10 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
             rational(s.value(QLatin1String("avg_frame_rate")).toString(), t.avgNum, t.avgDen);
             t.reorder = s.value(QLatin1String("has_b_frames")).toInt();
             t.fieldOrder = s.value(QLatin1String("field_order")).toString();
+            for (const QJsonValue& d : s.value(QLatin1String("side_data_list")).toArray())
+                if (const QJsonValue r = d.toObject().value(QLatin1String("rotation"));
+                    r.isDouble())
+                    t.rotation = r.toInt();
         } else if (type == QLatin1String("subtitle")) {
             ++t.subtitles;
         } else if (type == QLatin1String("audio")) {
@@ -128,7 +132,8 @@ StreamTraits ProbeStreamTraits(const QString& ffprobe, const QString& media, con
          QStringLiteral(
              "stream=index,codec_type,codec_name,profile,level,pix_fmt,width,height,"
              "r_frame_rate,avg_frame_rate,has_b_frames,field_order,sample_rate,channels,bit_rate:"
-             "stream_tags=language:stream_disposition=attached_pic:format=start_time,"
+             "stream_tags=language:stream_side_data=rotation:stream_disposition=attached_pic:"
+             "format=start_time,"
              "format_name"),
          QStringLiteral("-of"), QStringLiteral("json"), media},
         stop);

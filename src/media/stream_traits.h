@@ -37,6 +37,9 @@ struct StreamTraits {
     int avgNum = 0, avgDen = 0;   // its frames over its duration
     int reorder = 0;              // pictures a decoder holds back (B-frames)
     QString fieldOrder;
+    // How far a player turns the picture (degrees, as ffprobe tells the
+    // display matrix; phones film upright this way); 0 when not.
+    int rotation = 0;
     double start = 0; // the file's first timestamp
     // A seek lands at the keyframe asked for (not so in a transport or
     // program stream, which is searched by its clock).

@@ -460,6 +460,15 @@ QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
 
 namespace {
 
+// The options that tell players of a result to turn its picture as the
+// source's (a transport stream piece carries no such word).
+QStringList turnedAsTheSource(const StreamTraits& t) {
+    if (t.rotation % 360 == 0)
+        return {};
+    return {QStringLiteral("-metadata:s:v:0"),
+            QStringLiteral("rotate=%1").arg(((t.rotation % 360) + 360) % 360)};
+}
+
 // The encoder of a sound track made anew: the track's own where ffmpeg has
 // one, at its bit rate; else the one its container takes.
 QStringList soundEncoder(const SoundTrack& track, const QString& target) {
@@ -488,9 +497,9 @@ QStringList soundEncoder(const SoundTrack& track, const QString& target) {
 
 } // namespace
 
-ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
-                                 const QString& graphFile, const QList<TNoCut>& ranges,
-                                 qint64 filmEnd, const ExactFacts& facts, int videoMode) {
+QStringList ReencodeJoinCommand(const QString& video, const QString& target,
+                                const QList<TNoCut>& ranges, qint64 filmEnd,
+                                const ExactFacts& facts, int videoMode) {
     const bool grid = HasFrameGrid(facts.traits);
     // A picture's bound half a frame early on the grid, half a millisecond
     // off it: its first frame lies at the bound, rounded to the millisecond.
@@ -518,20 +527,23 @@ ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
         });
         return std::pair{keep, shift};
     };
-    QByteArray graph;
+    // Each stream filtered on its own: so a stream keeps what its source
+    // tells beside its frames (the turn a player gives the picture).
     const auto [pictures, movedBack] = kept(early);
-    graph += QStringLiteral("[0:v:0]select='%1',setpts='PTS-(%2)/TB'[v]")
-                 .arg(pictures, movedBack)
-                 .toUtf8();
     QStringList a{QStringLiteral("-y"),
+                  QStringLiteral("-noautorotate"),
                   QStringLiteral("-i"),
                   video,
-                  QStringLiteral("-filter_complex_script"),
-                  graphFile,
                   QStringLiteral("-map"),
-                  QStringLiteral("[v]")};
+                  QStringLiteral("0:v:0"),
+                  QStringLiteral("-filter:v:0"),
+                  QStringLiteral("select='%1',setpts='PTS-(%2)/TB'").arg(pictures, movedBack)};
+    // Each frame keeps its time: off the grid in the source's own time base
+    // (the encoder's would round it to the nominal rate).
     a << ReencodeOptions(facts.traits, videoMode, target) << QStringLiteral("-fps_mode")
-      << QStringLiteral("passthrough") << QStringLiteral("-enc_time_base") << QStringLiteral("-1");
+      << QStringLiteral("passthrough");
+    if (!grid)
+        a << QStringLiteral("-enc_time_base") << QStringLiteral("-1");
     for (int k = 0; k < facts.traits.sounds.size(); ++k) {
         const SoundTrack& track = facts.traits.sounds.at(k);
         // The sound in millisecond steps, each kept where its range keeps
@@ -539,26 +551,22 @@ ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
         // stays where the picture is at every join.
         const int step = std::max(1, track.sampleRate / 1000);
         const auto [samples, soundBack] = kept(0);
-        graph += QStringLiteral(";[0:a:%1]asetnsamples=n=%2:p=0,aselect='%3',asetpts='PTS-(%4)/TB',"
-                                "aresample=async=1:min_hard_comp=0.001[a%1]")
-                     .arg(k)
-                     .arg(step)
-                     .arg(samples, soundBack)
-                     .toUtf8();
         const QStringList encoder = soundEncoder(track, target);
-        a << QStringLiteral("-map") << QStringLiteral("[a%1]").arg(k)
+        a << QStringLiteral("-map") << QStringLiteral("0:a:%1").arg(k)
+          << QStringLiteral("-filter:a:%1").arg(k)
+          << QStringLiteral("asetnsamples=n=%1:p=0,aselect='%2',asetpts='PTS-(%3)/TB',"
+                            "aresample=async=1:min_hard_comp=0.001")
+                 .arg(step)
+                 .arg(samples, soundBack)
           << QStringLiteral("-c:a:%1").arg(k) << encoder.first();
         if (encoder.size() > 1)
             a << QStringLiteral("-b:a:%1").arg(k) << encoder.at(1);
-        if (!track.language.isEmpty())
-            a << QStringLiteral("-metadata:s:a:%1").arg(k)
-              << QStringLiteral("language=") + track.language;
     }
     if (facts.traits.subtitles > 0 && TakesSubtitles(target))
         a << QStringLiteral("-map") << QStringLiteral("0:s") << QStringLiteral("-c:s")
           << QStringLiteral("copy") << QStringLiteral("-bsf:s") << SubtitlePackets(ranges, filmEnd);
     a << target;
-    return {a, graph};
+    return a;
 }
 
 namespace {
@@ -707,7 +715,9 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 if (!toEnd)
                     trim += QStringLiteral(":end=") + fileSeconds(facts, p.stop - frame / 2);
                 const qint64 enter = encodeEntry(facts, p.start);
-                a << QStringLiteral("-copyts");
+                // New frames stored as the copied ones are, unturned; the
+                // result keeps the turn the source tells its players.
+                a << QStringLiteral("-noautorotate") << QStringLiteral("-copyts");
                 if (enter > 0 && facts.traits.seeksExactly)
                     a << QStringLiteral("-noaccurate_seek");
                 if (enter > 0)
@@ -852,7 +862,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
         a << QStringLiteral("-map") << QStringLiteral("1:a");
     if (!subtitles.isEmpty())
         a << QStringLiteral("-map") << QStringLiteral("%1:s").arg(sound.isEmpty() ? 1 : 2);
-    a << QStringLiteral("-c") << QStringLiteral("copy");
+    a << QStringLiteral("-c") << QStringLiteral("copy") << turnedAsTheSource(facts.traits);
     a << join.workFile;
     const FfmpegCommand c = AssembleCommand({Opt(a)});
     join.arguments = WithProgress(a);

@@ -130,14 +130,10 @@ std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 fil
 // to the millisecond at the same times, so that no join moves the sound or
 // leaves a pause, whatever the frame rate. On the frame grid the ranges are
 // framed and their bounds asked half a frame early. Matroska's subtitles
-// go with their pictures.
-struct ReencodeJoin {
-    QStringList arguments; // writing to `target`, the graph read from `graphFile`
-    QByteArray graph;
-};
-ReencodeJoin ReencodeJoinCommand(const QString& video, const QString& target,
-                                 const QString& graphFile, const QList<TNoCut>& ranges,
-                                 qint64 filmEnd, const ExactFacts& facts, int videoMode);
+// go with their pictures, and the picture keeps the turn players give it.
+QStringList ReencodeJoinCommand(const QString& video, const QString& target,
+                                const QList<TNoCut>& ranges, qint64 filmEnd,
+                                const ExactFacts& facts, int videoMode);
 
 struct ExactStages {
     QList<JobStage> stages; // the pieces, the sound, the join

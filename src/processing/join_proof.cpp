@@ -83,7 +83,9 @@ Entries entriesOf(const JoinProof& p, const ProofCut& c, int attempt) {
 // An input entered at `enter` (media time from its start), decoding from
 // the keyframe where the seek lands: no frame is dropped before the window.
 void addInput(QStringList& a, const QString& file, qint64 enter) {
-    a << QStringLiteral("-noaccurate_seek");
+    // Frames as they are stored: a picture a player turns upright is
+    // compared unturned, in the result as in the source.
+    a << QStringLiteral("-noautorotate") << QStringLiteral("-noaccurate_seek");
     if (enter > 0)
         a << QStringLiteral("-ss") << secs(SecondsFromMediaTime(enter));
     a << QStringLiteral("-i") << file;

@@ -255,7 +255,9 @@ SceneJob SchnitteVerarbeiten(const SceneSource& source, const QString& base,
         }
         JobStage stage = cutStage(source, target, from, until, soundExtract, true,
                                   QStringLiteral("Schnitt ") + nr, copy ? &*copy : nullptr);
-        if (source.prove && !framed.isEmpty())
+        // A segment made anew turns a picture that players turn: stored
+        // otherwise than its source, it is not compared.
+        if (source.prove && !framed.isEmpty() && exact->traits.rotation % 360 == 0)
             stage.proof = NewFramesProof(source.video, source.duration, *exact, framed);
         stage.heading =
             soundExtract
@@ -412,16 +414,10 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     if (const std::optional<QList<TNoCut>> whole = onePassRanges(source, exact, asked)) {
         // Made anew in one pass: no segments, no join of them, and nothing
         // of one's sound runs into the next.
-        const QString graph =
-            FolderOf(listFile) + InputFileName(listFile) + QStringLiteral("-filter.txt");
-        ReencodeJoin made;
         JobStage pass = resultStageOf(job, source, heading, [&](const QString& written) {
-            made = ReencodeJoinCommand(source.video, written, graph, *whole, source.duration,
-                                       *exact, source.videoMode & 0xFF);
-            return AssembleCommand({Opt(made.arguments)});
+            return AssembleCommand({Opt(ReencodeJoinCommand(
+                source.video, written, *whole, source.duration, *exact, source.videoMode & 0xFF))});
         });
-        pass.inputFile = graph;
-        pass.inputContent = made.graph;
         QList<double> parts;
         for (const TNoCut& r : *whole)
             parts.append(SecondsFromMediaTime(r.stop - r.start));
@@ -433,7 +429,6 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         }
         markChapters(job, pass, source, parts);
         job.plan.append(pass);
-        job.plan.temporaryFiles.append(graph);
         return job;
     }
     // Far enough to know where each range begins and, a little past its

@@ -444,7 +444,10 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
          "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)",
          "Die Übergänge wurden nicht bildgenau geprüft (wechselnde Bildrate).",
          0,
-         {{0, 49}, {129, 289}}},
+         {{0, 49}, {129, 289}},
+         // Off the grid each picture keeps its own time, and the last one's
+         // length is not written: its end counts from its start.
+         1.0 / 25},
         // Every group open: no copy can begin anywhere.
         {"offen.ts",
          {QStringLiteral("-x264-params"), QStringLiteral("open-gop=1")},
@@ -595,6 +598,57 @@ TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
             ASSERT_EQ(single.made.size(), 1);
             expectFrames(single.made.first(), expected(video, {{23, 61}}));
             QFile::remove(single.made.first());
+        }
+    }
+}
+
+// How far players turn the picture of `file` (degrees, as ffprobe tells it).
+QString rotationOf(const QString& file) {
+    QByteArray out;
+    runTool(test::toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream_side_data=rotation"), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file},
+            &out);
+    return QString::fromLatin1(out).trimmed();
+}
+
+TEST_F(ExactJobs, APhonesUprightFilmStaysUprightInEveryModeThatCutsToTheFrame) {
+    // Stored lying, told to be turned: how phones film upright. Also with a
+    // changing frame rate, which is made anew in one pass.
+    for (const bool changing : {false, true}) {
+        const QString lying =
+            film(changing ? QStringLiteral("liegend-vfr.mp4") : QStringLiteral("liegend.mp4"), true,
+                 changing ? QStringList{QStringLiteral("-vf"),
+                                        QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:"
+                                                       "cr=128,select='not(between(n,"
+                                                       "90,95))'"),
+                                        QStringLiteral("-fps_mode"), QStringLiteral("vfr")}
+                          : QStringList{});
+        const QString video = folder + QStringLiteral("hoch-") + QFileInfo(lying).fileName();
+        runTool(test::toolPath(QStringLiteral("ffmpeg")),
+                {QStringLiteral("-y"), QStringLiteral("-i"), lying, QStringLiteral("-c"),
+                 QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+                 QStringLiteral("rotate=90"), video});
+        QFile::remove(lying);
+        ASSERT_EQ(rotationOf(video), QStringLiteral("90"));
+        for (const int m : {Exakt, Genau}) {
+            SCOPED_TRACE(std::string(changing ? "vfr " : "") + std::to_string(m));
+            mode = m;
+            SceneJob spec;
+            const JobOutcome done = removeTwoScenes(video, spec);
+            ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+            if (!changing)
+                EXPECT_EQ(done.provenJoins, 2) << done.unproven.join(u'\n').toStdString();
+            EXPECT_EQ(rotationOf(spec.result), QStringLiteral("90"));
+            EXPECT_EQ(test::streamKinds(spec.result), test::streamKinds(video));
+            if (!changing)
+                expectFrames(spec.result,
+                             expected(video, {{0, 23}, {61, 140}, {177, int(Seconds) * fps}}));
+            // Off the grid the last picture's length is not written.
+            expectInStep(spec.result, video, changing ? 1.0 / fps : 0);
+            QFile::remove(spec.result);
         }
     }
 }
