@@ -527,6 +527,13 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
         });
         return std::pair{keep, shift};
     };
+    // Reading ends after the last range: a new film of a scene early in a
+    // long film does not decode the rest.
+    const auto endAt = [&](const QString& filter, qint64 shiftBy) {
+        return toEnd(count - 1) ? QString()
+                                : QStringLiteral("%1=end=%2,")
+                                      .arg(filter, seconds(ranges.last().stop - shiftBy));
+    };
     // Each stream filtered on its own: so a stream keeps what its source
     // tells beside its frames (the turn a player gives the picture).
     const auto [pictures, movedBack] = kept(early);
@@ -537,7 +544,8 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
                   QStringLiteral("-map"),
                   QStringLiteral("0:v:0"),
                   QStringLiteral("-filter:v:0"),
-                  QStringLiteral("select='%1',setpts='PTS-(%2)/TB'").arg(pictures, movedBack)};
+                  endAt(QStringLiteral("trim"), early) +
+                      QStringLiteral("select='%1',setpts='PTS-(%2)/TB'").arg(pictures, movedBack)};
     // Each frame keeps its time: off the grid in the source's own time base
     // (the encoder's would round it to the nominal rate).
     a << ReencodeOptions(facts.traits, videoMode, target) << QStringLiteral("-fps_mode")
@@ -554,10 +562,11 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
         const QStringList encoder = soundEncoder(track, target);
         a << QStringLiteral("-map") << QStringLiteral("0:a:%1").arg(k)
           << QStringLiteral("-filter:a:%1").arg(k)
-          << QStringLiteral("asetnsamples=n=%1:p=0,aselect='%2',asetpts='PTS-(%3)/TB',"
-                            "aresample=async=1:min_hard_comp=0.001")
-                 .arg(step)
-                 .arg(samples, soundBack)
+          << endAt(QStringLiteral("atrim"), 0) +
+                 QStringLiteral("asetnsamples=n=%1:p=0,aselect='%2',asetpts='PTS-(%3)/TB',"
+                                "aresample=async=1:min_hard_comp=0.001")
+                     .arg(step)
+                     .arg(samples, soundBack)
           << QStringLiteral("-c:a:%1").arg(k) << encoder.first();
         if (encoder.size() > 1)
             a << QStringLiteral("-b:a:%1").arg(k) << encoder.at(1);

@@ -582,6 +582,14 @@ TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
             expectInStep(spec.result, video);
             QFile::remove(spec.result);
 
+            // A new film of the middle: read no further than it.
+            const JobOutcome middle = join(SceneCommand::NewFilm, video,
+                                           {{frameAt(video, 61), frameAt(video, 140)}}, spec);
+            ASSERT_EQ(middle.end, JobOutcome::End::Succeeded) << middle.reason.toStdString();
+            expectFrames(spec.result, expected(video, {{61, 140}}));
+            expectInStep(spec.result, video);
+            QFile::remove(spec.result);
+
             // A scene alone, from its first frame to its last: proven in both.
             const JobOutcome single = runJob(
                 video,
