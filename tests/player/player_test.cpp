@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 
 #include <mpv/client.h>
 
@@ -152,8 +154,12 @@ private Q_SLOTS:
         auto p = openPaused(file);
         // The frame an exact seek shows: the first at or after the target
         // (less 5 ms). Frames every 40 ms from the first, which in a
-        // transport stream need not be at 0.
-        const qint64 first = seekTo(*p, 0);
+        // transport stream need not be at 0: where, the file tells (a seek
+        // to the start may land before its first frame is shown).
+        const QList<double> pictures = test::packetTimes(file, QStringLiteral("v:0"));
+        QVERIFY(!pictures.isEmpty());
+        const qint64 first = std::llround(
+            (*std::min_element(pictures.begin(), pictures.end()) - test::mediaStart(file)) * 1000);
         QVERIFY(first >= 0 && first < 40);
         const auto frameAt = [first](qint64 ms) {
             return first + std::max<qint64>(0, (ms - 5 - first + 39) / 40) * 40;
