@@ -414,6 +414,21 @@ QString PacketsKept(const QList<PacketWindow>& windows) {
         comma);
 }
 
+namespace {
+
+// Where each of `ranges` begins in a result of them joined back to back.
+QList<qint64> landingsOf(const QList<TNoCut>& ranges) {
+    QList<qint64> at;
+    qint64 made = 0;
+    for (const TNoCut& r : ranges) {
+        at.append(made);
+        made += r.stop - r.start;
+    }
+    return at;
+}
+
+} // namespace
+
 QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
     if (ranges.isEmpty())
         return QStringLiteral("noise=drop=1");
@@ -434,12 +449,7 @@ QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
             term += QStringLiteral("*lt(pts*tb") + comma + seconds(r.stop) + u')';
         return term;
     });
-    qint64 made = 0;
-    QList<qint64> madeAt;
-    for (const TNoCut& r : ranges) {
-        madeAt.append(made);
-        made += r.stop - r.start;
-    }
+    const QList<qint64> madeAt = landingsOf(ranges);
     const auto shown = [&](qsizetype i) {
         return QStringLiteral("max(PTS*TB") + comma + seconds(ranges.at(i).start) + u')';
     };
@@ -505,12 +515,7 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
     // off it: its first frame lies at the bound, rounded to the millisecond.
     const qint64 early = grid ? FrameLength(facts.traits) / 2 : PerMs / 2;
     const qsizetype count = ranges.size();
-    QList<qint64> madeAt;
-    qint64 made = 0;
-    for (const TNoCut& r : ranges) {
-        madeAt.append(made);
-        made += r.stop - r.start;
-    }
+    const QList<qint64> madeAt = landingsOf(ranges);
     const auto toEnd = [&](qsizetype i) { return i == count - 1 && ranges.at(i).stop >= filmEnd; };
     // Where each range keeps (its bounds `early`), and how far what it
     // keeps moves back; `t` and `T` name the time in the two filters.

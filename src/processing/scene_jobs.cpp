@@ -458,12 +458,9 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     // longer than it told.
     if (!ranges.isEmpty() && source.duration > 0 && ranges.last().stop >= source.duration)
         ranges.last() = {ranges.last().start, ranges.last().start, ranges.last().decoded};
-    const auto resultStage = [&](const std::function<FfmpegCommand(const QString&)>& command) {
-        return resultStageOf(job, source, heading, command);
-    };
     if (job.needsKeyframes && CopiesInOnePass(ranges)) {
         // One pass over the film: no segments to write, read back and join.
-        JobStage pass = resultStage([&](const QString& written) {
+        JobStage pass = resultStageOf(job, source, heading, [&](const QString& written) {
             return BuildRangesCopyCommand(source.video, written, ranges);
         });
         pass.countedByWriter = true;
@@ -492,8 +489,9 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
         job.plan.append(stage);
         segments.append(segment);
     }
-    JobStage join =
-        resultStage([&](const QString& written) { return JoinCommand(listFile, written); });
+    JobStage join = resultStageOf(job, source, heading, [&](const QString& written) {
+        return JoinCommand(listFile, written);
+    });
     join.inputFile = listFile;
     join.inputContent = JoinListText(segments);
     join.durationSec = total;

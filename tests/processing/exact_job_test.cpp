@@ -647,8 +647,9 @@ TEST_F(ExactJobs, APhonesUprightFilmStaysUprightInEveryModeThatCutsToTheFrame) {
             SceneJob spec;
             const JobOutcome done = removeTwoScenes(video, spec);
             ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
-            if (!changing)
+            if (!changing) {
                 EXPECT_EQ(done.provenJoins, 2) << done.unproven.join(u'\n').toStdString();
+            }
             EXPECT_EQ(rotationOf(spec.result), QStringLiteral("90"));
             EXPECT_EQ(test::streamKinds(spec.result), test::streamKinds(video));
             if (!changing)
@@ -821,6 +822,8 @@ struct FlashFilm {
     const char* picture = ""; // the picture's encoder, when not H.264
     // Why "exakt" makes it anew as "genau" does, if it does.
     const char* exactFallback = nullptr;
+    // Frames left out of every second: no frame grid, and so no proof.
+    bool changingRate = false;
 };
 
 const FlashFilm FlashFilms[] = {
@@ -833,6 +836,12 @@ const FlashFilm FlashFilms[] = {
     {"blitz-hevc.ts", "mp2", true, "-c:v libx265 -x265-params log-level=error:open-gop=0"},
     // A sound whose packets change their length: made anew with the picture.
     {"blitz-vorbis.mkv", "libvorbis", false, "", "Tonformat vorbis ohne feste Paketlänge"},
+    // WebM: VP9 made anew in pieces, Opus copied.
+    {"blitz.webm", "libopus", false, "-c:v libvpx-vp9 -deadline realtime -cpu-used 8",
+     "das Bild ist weder H.264, HEVC noch MPEG-2"},
+    // A phone's changing rate: made anew in one pass.
+    {"blitz-wechselnd.mp4", "aac", false,
+     "-vf select='not(between(mod(n\\,25)\\,10\\,12))' -fps_mode vfr", "wechselnde Bildrate", true},
 };
 
 // Each mode that cuts to the frame on each film, on its own.
@@ -903,17 +912,26 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
             << spec.exactFallback.toStdString();
     else
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-    EXPECT_EQ(done.provenJoins, 10) << done.unproven.join(u'\n').toStdString();
+    EXPECT_EQ(done.provenJoins, f.changingRate ? 0 : 10) << done.unproven.join(u'\n').toStdString();
     const QList<double> after = beepsAfterFlashes(spec.result);
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i)
         EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
             << "second " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from its flash";
-    EXPECT_EQ(sampleAspect(video), QStringLiteral("4:3"));
+    // WebM tells the shown width in whole pixels: 4:3 pixels on 160 become 213.
+    EXPECT_EQ(sampleAspect(video), video.endsWith(QLatin1String(".webm"))
+                                       ? QStringLiteral("213:160")
+                                       : QStringLiteral("4:3"));
     EXPECT_EQ(sampleAspect(spec.result), sampleAspect(video));
     // The pictures follow each other without a pause at a join, and the
     // sound ends with them.
     const QList<double> shown = test::packetTimes(spec.result, QStringLiteral("v:0"));
+    if (f.changingRate) {
+        // Each picture keeps its place; the last one's length is not written.
+        ASSERT_EQ(shown.size(), test::packetTimes(video, QStringLiteral("v:0")).size() - 10 * 7);
+        expectInStep(spec.result, video, 1.0 / fps);
+        return;
+    }
     ASSERT_EQ(shown.size(), 14 * fps - 10 * 7);
     for (qsizetype i = 1; i < shown.size(); ++i)
         EXPECT_NEAR(shown.at(i) - shown.at(i - 1), 1.0 / fps, 0.25 / fps)
