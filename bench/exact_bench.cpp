@@ -276,7 +276,7 @@ int benchCorpus(const QString& folder) {
             const Run run = runJob(
                 film,
                 [&](const PlanFacts& f) {
-                    return JoinSwapFiles(SceneCommand::Removal, src, out,
+                    return JoinSwapFiles(SceneCommand::Removal, ReadSource(src, f), out,
                                          FillNoCutList(scenes, duration), src.joinList, f.keyframes,
                                          f.exact, f.copyEnds);
                 },
@@ -381,8 +381,9 @@ int benchManyScenes(const QString& folder) {
     const Run run = runJob(
         film,
         [&](const PlanFacts& f) {
-            return JoinSwapFiles(SceneCommand::Removal, src, out, FillNoCutList(scenes, duration),
-                                 src.joinList, f.keyframes, f.exact);
+            return JoinSwapFiles(SceneCommand::Removal, ReadSource(src, f), out,
+                                 FillNoCutList(scenes, duration), src.joinList, f.keyframes,
+                                 f.exact);
         },
         out + QStringLiteral("/log.txt"));
     QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
@@ -497,15 +498,17 @@ int main(int argc, char** argv) {
                 const SceneJobBuilder build = [&](const PlanFacts& f) {
                     switch (which) {
                     case 0:
-                        return JoinSwapFiles(SceneCommand::Removal, src, out,
+                        return JoinSwapFiles(SceneCommand::Removal, ReadSource(src, f), out,
                                              FillNoCutList(scenes, duration), src.joinList,
                                              f.keyframes, f.exact, f.copyEnds);
                     case 1:
-                        return SchnitteVerarbeiten(src, out + QStringLiteral("/film"), scenes,
-                                                   false, f.keyframes, f.exact);
+                        return SchnitteVerarbeiten(ReadSource(src, f),
+                                                   out + QStringLiteral("/film"), scenes, false,
+                                                   f.keyframes, f.exact);
                     default:
-                        return JoinSwapFiles(SceneCommand::NewFilm, src, out, sceneRanges,
-                                             src.joinList, f.keyframes, f.exact, f.copyEnds);
+                        return JoinSwapFiles(SceneCommand::NewFilm, ReadSource(src, f), out,
+                                             sceneRanges, src.joinList, f.keyframes, f.exact,
+                                             f.copyEnds);
                     }
                 };
                 Run run = runJob(film, build, out + QStringLiteral("/log.txt"), &player);

@@ -220,15 +220,15 @@ int main(int argc, char** argv) {
             return [=](const PlanFacts& f) -> SceneJob {
                 switch (which) {
                 case 0:
-                    return JoinSwapFiles(SceneCommand::Removal, src, dir,
+                    return JoinSwapFiles(SceneCommand::Removal, ReadSource(src, f), dir,
                                          FillNoCutList(scenes, duration), list, f.keyframes,
                                          f.exact, f.copyEnds);
                 case 1:
                     return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, false,
                                                f.keyframes, f.exact);
                 case 2:
-                    return JoinSwapFiles(SceneCommand::NewFilm, src, dir, sceneRanges, list,
-                                         f.keyframes, f.exact, f.copyEnds);
+                    return JoinSwapFiles(SceneCommand::NewFilm, ReadSource(src, f), dir,
+                                         sceneRanges, list, f.keyframes, f.exact, f.copyEnds);
                 case 3:
                     return SchnitteVerarbeiten(src, dir + QStringLiteral("/film"), scenes, true);
                 default:
@@ -289,8 +289,8 @@ int main(int argc, char** argv) {
             const SceneSource src{Ffmpeg, row.film, row.duration, 0, Ffprobe, list};
             const QList<TNoCut> kept = FillNoCutList(row.scenes, row.duration);
             const SceneJobBuilder build = [=](const PlanFacts& f) {
-                return JoinSwapFiles(SceneCommand::Removal, src, ours, kept, list, f.keyframes,
-                                     f.exact, f.copyEnds);
+                return JoinSwapFiles(SceneCommand::Removal, ReadSource(src, f), ours, kept, list,
+                                     f.keyframes, f.exact, f.copyEnds);
             };
             PlayerReads(player, row.film);
             runStreamCopy(row.film, bare); // into the page cache

@@ -172,8 +172,8 @@ ScenesJob* SceneCommands::exportScenes(bool soundExtract) {
         return nullptr;
     }
     return start([=](const PlanFacts& facts) {
-        SceneJob job = SchnitteVerarbeiten(source, base, usable.scenes, soundExtract,
-                                           facts.keyframes, facts.exact);
+        SceneJob job = SchnitteVerarbeiten(ReadSource(source, facts), base, usable.scenes,
+                                           soundExtract, facts.keyframes, facts.exact);
         job.skipped = usable.skipped;
         return job;
     });
@@ -250,8 +250,8 @@ ScenesJob* SceneCommands::removeScenes() {
     if (!chooseJoinFolder(FspeicherortDef_))
         return nullptr;
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
-        SceneJob job = JoinSwapFiles(SceneCommand::Removal, source, folder, kept, list,
-                                     facts.keyframes, facts.exact, facts.copyEnds);
+        SceneJob job = JoinSwapFiles(SceneCommand::Removal, ReadSource(source, facts), folder, kept,
+                                     list, facts.keyframes, facts.exact, facts.copyEnds);
         job.skipped = usable->skipped;
         return job;
     });
@@ -271,8 +271,8 @@ ScenesJob* SceneCommands::joinScenes() {
     for (const TCutItem& c : SortedByStart(usable->scenes))
         scenes.append({c.CutStart, c.CutStop});
     return start([=, folder = FspeicherortDef_, list = joinListFile()](const PlanFacts& facts) {
-        SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, source, folder, scenes, list,
-                                     facts.keyframes, facts.exact, facts.copyEnds);
+        SceneJob job = JoinSwapFiles(SceneCommand::NewFilm, ReadSource(source, facts), folder,
+                                     scenes, list, facts.keyframes, facts.exact, facts.copyEnds);
         job.skipped = usable->skipped;
         return job;
     });

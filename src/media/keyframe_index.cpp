@@ -22,6 +22,7 @@ void KeyframeIndex::clear() {
     readUpTo_ = -std::numeric_limits<double>::infinity();
     complete_ = false;
     startTime_ = 0;
+    subtitleKinds_.clear();
 }
 
 void KeyframeIndex::add(const VideoPacket& packet) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace snipel {
@@ -46,6 +47,10 @@ public:
     // The file's first timestamp: where its players and ffmpeg count 0.
     void setStartTime(double seconds) { startTime_ = seconds; }
     double startTime() const { return startTime_; }
+    // The kind of each subtitle track (ffmpeg's codec names, in the file's
+    // order): a cut keeps those its result's format takes.
+    void setSubtitleKinds(std::vector<std::string> kinds) { subtitleKinds_ = std::move(kinds); }
+    const std::vector<std::string>& subtitleKinds() const { return subtitleKinds_; }
 
     // The time of the last keyframe at or before `t` (the file's own
     // timestamps); none while the packets up to `t` have not all been read,
@@ -90,6 +95,7 @@ private:
     double readUpTo_ = -std::numeric_limits<double>::infinity();
     bool complete_ = false;
     double startTime_ = 0;
+    std::vector<std::string> subtitleKinds_;
 };
 
 } // namespace snipel

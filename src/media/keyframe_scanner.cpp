@@ -23,7 +23,8 @@ namespace {
 // Reads the first video stream's packets (reading a large file takes a
 // while: at a low priority, so as not to slow the picture down); `deliver` gets them in batches,
 // the last one saying whether the whole file was read, and answers whether
-// it wants more. `opened` learns the file's first timestamp first.
+// it wants more. `opened` learns first the file's first timestamp and the
+// kind of each subtitle track.
 template <typename Opened, typename Deliver>
 void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened opened,
                  Deliver deliver) {
@@ -44,7 +45,13 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
     int video = -1;
     if (avformat_find_stream_info(fmt, nullptr) >= 0)
         video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    opened(fmt->start_time == AV_NOPTS_VALUE ? 0.0 : fmt->start_time / double(AV_TIME_BASE));
+    std::vector<std::string> subtitles;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        if (const AVCodecParameters* par = fmt->streams[i]->codecpar;
+            par->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            subtitles.emplace_back(avcodec_get_name(par->codec_id));
+    opened(fmt->start_time == AV_NOPTS_VALUE ? 0.0 : fmt->start_time / double(AV_TIME_BASE),
+           std::move(subtitles));
     AVPacket* pkt = av_packet_alloc();
     bool complete = false;
     bool wanted = true;
@@ -189,12 +196,14 @@ void KeyframeScanner::start(const QString& file) {
         readPackets(
             path, stop_,
             // Where the file's clock starts: a recording's is at hours.
-            [this, reading](double start) {
+            [this, reading](double start, std::vector<std::string> subtitles) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, reading, start] {
-                        if (reading == reading_)
-                            index_.setStartTime(start);
+                    [this, reading, start, subtitles = std::move(subtitles)]() mutable {
+                        if (reading != reading_)
+                            return;
+                        index_.setStartTime(start);
+                        index_.setSubtitleKinds(std::move(subtitles));
                     },
                     Qt::QueuedConnection);
             },
@@ -226,7 +235,11 @@ KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& st
     if (copyEnds)
         index.keepCopyEnds();
     readPackets(
-        QFile::encodeName(file), stop, [&](double start) { index.setStartTime(start); },
+        QFile::encodeName(file), stop,
+        [&](double start, std::vector<std::string> subtitles) {
+            index.setStartTime(start);
+            index.setSubtitleKinds(std::move(subtitles));
+        },
         [&](std::vector<VideoPacket> packets, bool done) {
             for (const VideoPacket& p : packets)
                 index.add(p);

@@ -112,7 +112,10 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     ExactFacts facts;
     facts.traits = traits;
     facts.known = true;
+    for (const std::string& kind : index.subtitleKinds())
+        facts.subtitleKinds.append(QString::fromStdString(kind));
     const double start = index.startTime();
+    facts.clockStart = start;
     const std::vector<double>& all = index.keyframes();
     if (!all.empty())
         facts.anchor = MediaTimeFromSeconds(all.front() - start);
@@ -429,35 +432,43 @@ QList<qint64> landingsOf(const QList<TNoCut>& ranges) {
 
 } // namespace
 
-QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd) {
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin) {
     if (ranges.isEmpty())
         return QStringLiteral("noise=drop=1");
     const QString comma = QStringLiteral("\\,");
     const qsizetype count = ranges.size();
     // A packet belongs to the range it is shown in or, shown in what is left
-    // out before it, to the range it runs into. Searched, as the sound's
-    // windows are: ffmpeg refuses a sum of a hundred terms.
+    // out before it, to the range it runs into; one without a length (DVB
+    // subtitles, teletext) to the range of the frame it comes with, so that
+    // half a millisecond before a bound counts as on it. Searched, as the
+    // sound's windows are: ffmpeg refuses a sum of a hundred terms.
+    constexpr qint64 HalfMs = UnitsPerSecond / 2000;
+    const QString shift = origin == 0 ? QString() : u'-' + QString::number(origin, 'f', 6);
+    const QString at = QStringLiteral("(pts*tb") + shift + u')';
+    const QString At = QStringLiteral("(PTS*TB") + shift + u')';
     const auto from = [&](qsizetype i) { return seconds(ranges.at(i - 1).stop); };
     const auto open = [&](qsizetype i) { return i == count - 1 && ranges.at(i).stop >= filmEnd; };
     const auto search = [&](const QString& value, const std::function<QString(qsizetype)>& leaf) {
         return WindowSearch(count, value, from, leaf, comma);
     };
-    const QString keep = search(QStringLiteral("pts*tb"), [&](qsizetype i) {
+    const QString keep = search(at, [&](qsizetype i) {
         const TNoCut& r = ranges.at(i);
-        QString term = QStringLiteral("gt(pts*tb+duration*tb") + comma + seconds(r.start) + u')';
+        QString term = QStringLiteral("gt(gte(") + at + comma + seconds(r.start - HalfMs) +
+                       QStringLiteral(")+gt(") + at + QStringLiteral("+duration*tb") + comma +
+                       seconds(r.start) + QStringLiteral(")") + comma + QStringLiteral("0)");
         if (!open(i))
-            term += QStringLiteral("*lt(pts*tb") + comma + seconds(r.stop) + u')';
+            term += QStringLiteral("*lt(") + at + comma + seconds(r.stop - HalfMs) + u')';
         return term;
     });
     const QList<qint64> madeAt = landingsOf(ranges);
     const auto shown = [&](qsizetype i) {
-        return QStringLiteral("max(PTS*TB") + comma + seconds(ranges.at(i).start) + u')';
+        return QStringLiteral("max(") + At + comma + seconds(ranges.at(i).start) + u')';
     };
-    const QString pts = search(QStringLiteral("PTS*TB"), [&](qsizetype i) {
+    const QString pts = search(At, [&](qsizetype i) {
         return u'(' + shown(i) + u'-' + seconds(ranges.at(i).start - madeAt.at(i)) + u')';
     });
-    const QString duration = search(QStringLiteral("PTS*TB"), [&](qsizetype i) {
-        const QString end = QStringLiteral("PTS*TB+DURATION*TB");
+    const QString duration = search(At, [&](qsizetype i) {
+        const QString end = At + QStringLiteral("+DURATION*TB");
         const QString until =
             open(i) ? end
                     : QStringLiteral("min(") + end + comma + seconds(ranges.at(i).stop) + u')';
@@ -576,9 +587,12 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
         if (encoder.size() > 1)
             a << QStringLiteral("-b:a:%1").arg(k) << encoder.at(1);
     }
-    if (facts.traits.subtitles > 0 && TakesSubtitles(target))
-        a << QStringLiteral("-map") << QStringLiteral("0:s") << QStringLiteral("-c:s")
-          << QStringLiteral("copy") << QStringLiteral("-bsf:s") << SubtitlePackets(ranges, filmEnd);
+    if (const QList<int> kept = SubtitleTracksKept(target, facts.subtitleKinds); !kept.isEmpty()) {
+        for (const int track : kept)
+            a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
+        a << QStringLiteral("-c:s") << QStringLiteral("copy") << QStringLiteral("-bsf:s")
+          << SubtitlePackets(ranges, filmEnd);
+    }
     a << target;
     return a;
 }
@@ -835,15 +849,20 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     // The subtitles, where the result's container takes them: their packets
     // moved to where their ranges land.
     QString subtitles;
-    if (facts.traits.subtitles > 0 && TakesSubtitles(target)) {
-        subtitles =
-            FirstFreeName(workStem + QStringLiteral("-untertitel"), QStringLiteral(".mks"), taken);
+    if (const QList<int> kept = SubtitleTracksKept(target, facts.subtitleKinds); !kept.isEmpty()) {
+        // Matroska's own, or NUT for teletext, which Matroska has no place
+        // for; neither makes the join count their first packet as 0.
+        const bool own = TakesSubtitles(target);
+        subtitles = FirstFreeName(workStem + QStringLiteral("-untertitel"),
+                                  own ? QStringLiteral(".mks") : QStringLiteral(".nut"), taken);
         out.intermediates.append(subtitles);
-        const QStringList a{
-            QStringLiteral("-y"),   QStringLiteral("-i"),       in.video,
-            QStringLiteral("-map"), QStringLiteral("0:s"),      QStringLiteral("-c"),
-            QStringLiteral("copy"), QStringLiteral("-bsf:s"),   SubtitlePackets(ranges, in.filmEnd),
-            QStringLiteral("-f"),   QStringLiteral("matroska"), subtitles};
+        QStringList a{QStringLiteral("-y"), QStringLiteral("-copyts"), QStringLiteral("-i"),
+                      in.video};
+        for (const int track : kept)
+            a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
+        a << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-bsf:s")
+          << SubtitlePackets(ranges, in.filmEnd, facts.clockStart) << QStringLiteral("-f")
+          << (own ? QStringLiteral("matroska") : QStringLiteral("nut")) << subtitles;
         JobStage stage = pieceStage(in, subtitles, a, total);
         stage.mustHold = JobStage::MustHold::Anything;
         stage.label = QStringLiteral("Untertitel");

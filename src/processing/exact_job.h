@@ -44,6 +44,10 @@ struct ExactFacts {
     QList<qint64> changes;
     // Any keyframe: the frame grid's anchor.
     qint64 anchor = 0;
+    // The kind of each subtitle track, in the file's order.
+    QStringList subtitleKinds;
+    // The file's first timestamp (seconds): where its media time is 0.
+    double clockStart = 0;
     // Read: without it (the plan shown before the job is prepared) every
     // range is one new piece.
     bool known = false;
@@ -98,7 +102,10 @@ QString PacketsKept(const QList<PacketWindow>& windows);
 // a result of the ranges joined back to back: each line shown within a
 // range keeps its place there, one that began before it or runs past it is
 // cut to the range, and those shown only in what is left out are dropped.
-QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd);
+// `origin`: where the times of the packets the filters see count from
+// (seconds; a stage that maps the subtitles alone reads them with -copyts,
+// as ffmpeg would count from their own first packet).
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin = 0);
 
 struct ExactInput {
     QString ffmpeg;
@@ -129,8 +136,9 @@ std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 fil
 // its own time, moved by what is left out before it, and the sound is cut
 // to the millisecond at the same times, so that no join moves the sound or
 // leaves a pause, whatever the frame rate. On the frame grid the ranges are
-// framed and their bounds asked half a frame early. Matroska's subtitles
-// go with their pictures, and the picture keeps the turn players give it.
+// framed and their bounds asked half a frame early. The subtitles the
+// result's format takes go with their pictures, and the picture keeps the
+// turn players give it.
 QStringList ReencodeJoinCommand(const QString& video, const QString& target,
                                 const QList<TNoCut>& ranges, qint64 filmEnd,
                                 const ExactFacts& facts, int videoMode);

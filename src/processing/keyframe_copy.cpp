@@ -129,7 +129,8 @@ KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore
 }
 
 FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target,
-                                       const CopyRange& range) {
+                                       const CopyRange& range,
+                                       const std::optional<QStringList>& subtitleKinds) {
     // ffmpeg keeps a copied packet by when it is decoded: reading from one
     // whole millisecond before the keyframe's decoding makes it the first
     // packet kept, and reading on for the range's length ends where the
@@ -148,8 +149,8 @@ FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& tar
         parts << Opt(QStringList{QStringLiteral("-ss"), milliseconds(readOnMs)});
     if (range.stop > range.start && stopMs > beginMs)
         parts << Opt(QStringList{QStringLiteral("-t"), milliseconds(stopMs - beginMs)});
-    parts << VideoStreams(target) << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero"))
-          << Quoted(target);
+    parts << VideoStreams(target, subtitleKinds)
+          << Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero")) << Quoted(target);
     return AssembleCommand(parts);
 }
 
@@ -197,7 +198,8 @@ QList<double> CopiedSeconds(const QList<CopyRange>& ranges, qint64 filmEnd) {
 }
 
 FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& target,
-                                     const QList<CopyRange>& ranges) {
+                                     const QList<CopyRange>& ranges,
+                                     const std::optional<QStringList>& subtitleKinds) {
     // Every stream's packets pass two filters: the first keeps those decoded
     // within a range, each stream by its own clock and to the millisecond
     // where the copy of the range alone begins and ends; the second closes
@@ -255,7 +257,7 @@ FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& targe
     if (lastToMs >= 0)
         parts << Opt(
             QStringList{QStringLiteral("-t"), milliseconds(lastToMs - enterMs + EnterBeforeMs)});
-    parts << Opt(QStringLiteral("-i")) << Quoted(source) << VideoStreams(target)
+    parts << Opt(QStringLiteral("-i")) << Quoted(source) << VideoStreams(target, subtitleKinds)
           << Opt(QStringLiteral("-c copy -bsf")) << Quoted(filters)
           << Opt(QStringLiteral("-avoid_negative_ts make_zero")) << Quoted(target);
     return AssembleCommand(parts);

@@ -84,8 +84,9 @@ KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore
 // the keyframe is decoded, which is exact in every container, also where a
 // seek lands anywhere (MPEG-TS): the first frame written is the keyframe,
 // the sound begins with its decoding.
-FfmpegCommand BuildKeyframeCopyCommand(const QString& source, const QString& target,
-                                       const CopyRange& range);
+FfmpegCommand
+BuildKeyframeCopyCommand(const QString& source, const QString& target, const CopyRange& range,
+                         const std::optional<QStringList>& subtitleKinds = std::nullopt);
 
 // Whether `ranges` can be copied in one pass: in order and disjoint.
 bool CopiesInOnePass(const QList<CopyRange>& ranges);
@@ -94,8 +95,9 @@ bool CopiesInOnePass(const QList<CopyRange>& ranges);
 // the film: each stream keeps the packets the copy of each range on its own
 // would keep, and each range follows the one before where it ends, sound and
 // picture moved alike.
-FfmpegCommand BuildRangesCopyCommand(const QString& source, const QString& target,
-                                     const QList<CopyRange>& ranges);
+FfmpegCommand
+BuildRangesCopyCommand(const QString& source, const QString& target, const QList<CopyRange>& ranges,
+                       const std::optional<QStringList>& subtitleKinds = std::nullopt);
 
 // The media time the copied ranges take in the result, a range to the end
 // running to `filmEnd`.

@@ -44,9 +44,10 @@ JobStage cutStage(const SceneSource& s, const QString& target, qint64 start, qin
     stage.workFile = viaWorkFile ? WorkFileFor(target) : QString();
     const QString written = viaWorkFile ? stage.workFile : target;
     const bool copies = copy && copiesPicture(s, sound);
-    const FfmpegCommand c = copies ? BuildKeyframeCopyCommand(s.video, written, *copy)
-                                   : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
-                                                     Mp3Bitrate, s.videoMode);
+    const FfmpegCommand c = copies
+                                ? BuildKeyframeCopyCommand(s.video, written, *copy, s.subtitleKinds)
+                                : BuildCutCommand(s.video, written, start, stop, sound, Mp3Mode,
+                                                  Mp3Bitrate, s.videoMode, s.subtitleKinds);
     stage.countedByWriter = copies;
     stage.arguments = c.isEmpty() ? QStringList() : WithProgress(c.arguments);
     stage.display = c.display;
@@ -461,7 +462,7 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     if (job.needsKeyframes && CopiesInOnePass(ranges)) {
         // One pass over the film: no segments to write, read back and join.
         JobStage pass = resultStageOf(job, source, heading, [&](const QString& written) {
-            return BuildRangesCopyCommand(source.video, written, ranges);
+            return BuildRangesCopyCommand(source.video, written, ranges, source.subtitleKinds);
         });
         pass.countedByWriter = true;
         const QList<double> parts = CopiedSeconds(ranges, source.duration);
@@ -574,6 +575,22 @@ KeyframeIndex ScenesJob::keyframes(const StopFlag& stop) {
     return ReadKeyframeIndex(video_, stop, SecondsFromMediaTime(spec_.keyframesUntil), true);
 }
 
+namespace {
+
+// The report names the subtitle tracks the result's format does not take.
+void tellSubtitlesLeftOut(SceneJob& job, const QString& video, const QStringList& kinds) {
+    if (const QString left = SubtitlesLeftOut(video, kinds); !left.isEmpty())
+        job.notKept += (job.notKept.isEmpty() ? QString() : QStringLiteral("; ")) + left;
+}
+
+} // namespace
+
+SceneSource ReadSource(SceneSource source, const PlanFacts& facts) {
+    if (facts.subtitleKinds)
+        source.subtitleKinds = facts.subtitleKinds;
+    return source;
+}
+
 JobPlan ScenesJob::prepare(const StopFlag& stop) {
     if (spec_.needsExact) {
         ExactFacts facts;
@@ -586,24 +603,24 @@ JobPlan ScenesJob::prepare(const StopFlag& stop) {
             facts = ExactFactsOf(index, traits.get());
         }
         facts.known = true;
-        rebuilt_ = build_({KeyframesOf(index), &facts, {}});
+        // Unread without ffprobe: then Matroska keeps every track, others none.
+        std::optional<QStringList> subtitles;
         if (!spec_.prober.isEmpty())
+            subtitles = facts.subtitleKinds;
+        rebuilt_ = build_({KeyframesOf(index), &facts, {}, subtitles});
+        if (subtitles) {
             rebuilt_->cautions = SourceCautions(facts, readUpTo(index));
-        // Only Matroska takes every kind of subtitles: elsewhere no mode
-        // keeps them, and the user is told.
-        if (const int tracks = facts.traits.subtitles; tracks > 0 && !TakesSubtitles(video_))
-            rebuilt_->notKept +=
-                QString(rebuilt_->notKept.isEmpty() ? "" : "; ") +
-                (tracks == 1 ? QStringLiteral("die Untertitelspur")
-                             : QStringLiteral("%1 Untertitelspuren").arg(tracks)) +
-                QStringLiteral(" (das Format %1 nimmt keine auf)").arg(FileExtension(video_));
+            tellSubtitlesLeftOut(*rebuilt_, video_, *subtitles);
+        }
         return rebuilt_->plan;
     }
     if (!spec_.needsKeyframes)
         return spec_.plan;
     const KeyframeIndex index = keyframes(stop);
-    rebuilt_ = build_({KeyframesOf(index), nullptr, CopyEndsOf(index)});
-    rebuilt_->cautions = SourceCautions(ExactFactsOf(index, {}), readUpTo(index), true);
+    const ExactFacts read = ExactFactsOf(index, {});
+    rebuilt_ = build_({KeyframesOf(index), nullptr, CopyEndsOf(index), read.subtitleKinds});
+    rebuilt_->cautions = SourceCautions(read, readUpTo(index), true);
+    tellSubtitlesLeftOut(*rebuilt_, video_, read.subtitleKinds);
     return rebuilt_->plan;
 }
 

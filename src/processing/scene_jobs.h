@@ -38,6 +38,10 @@ struct SceneSource {
     // A removal's result gets a chapter mark at each join, where its
     // container keeps them; written here before the join.
     QString chapterMarks;
+    // The kind of each subtitle track, once the film is read (ffmpeg's codec
+    // names, in the file's order): the results keep those their format
+    // takes. Not read: Matroska keeps every track, other formats none.
+    std::optional<QStringList> subtitleKinds;
 };
 
 // A scene command's plan; each stage carries the notice's two lines.
@@ -80,8 +84,12 @@ struct SceneJob {
 struct PlanFacts {
     KeyframeBefore keyframes; // "schnell": copies begin at them
     const ExactFacts* exact = nullptr;
-    CopyEndBefore copyEnds; // "schnell": joined copies end cleanly there
+    CopyEndBefore copyEnds;                   // "schnell": joined copies end cleanly there
+    std::optional<QStringList> subtitleKinds; // as SceneSource's, once read
 };
+
+// `source` with what the reading of the film told.
+SceneSource ReadSource(SceneSource source, const PlanFacts& facts);
 
 // Makes a scene command's plan.
 using SceneJobBuilder = std::function<SceneJob(const PlanFacts& facts)>;

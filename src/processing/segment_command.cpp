@@ -45,18 +45,88 @@ bool TakesSubtitles(const QString& target) {
     return targetIs(target, ".mkv");
 }
 
-CommandPart VideoStreams(const QString& target) {
-    // Every sound track (each keeps its language); subtitles where the
-    // container takes any kind of them.
-    QString maps = QStringLiteral("-map 0:v:0 -map 0:a?");
+namespace {
+
+bool transportStream(const QString& target) {
+    return targetIs(target, ".ts") || targetIs(target, ".m2ts") || targetIs(target, ".mts");
+}
+
+} // namespace
+
+bool TakesSubtitle(const QString& target, const QString& kind) {
     if (TakesSubtitles(target))
-        maps += QStringLiteral(" -map 0:s?");
+        return kind != QLatin1String("dvb_teletext"); // Matroska has no teletext
+    if (transportStream(target))
+        return kind == QLatin1String("dvb_subtitle") || kind == QLatin1String("dvb_teletext");
+    return false;
+}
+
+QList<int> SubtitleTracksKept(const QString& target, const QStringList& kinds) {
+    QList<int> kept;
+    for (int i = 0; i < kinds.size(); ++i)
+        if (TakesSubtitle(target, kinds.at(i)))
+            kept.append(i);
+    return kept;
+}
+
+namespace {
+
+// A kind of subtitles as users know it.
+QString kindName(const QString& kind) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"dvb_teletext", "Videotext"},
+        {"dvb_subtitle", "DVB-Untertitel"},
+        {"hdmv_pgs_subtitle", "Blu-ray-Untertitel"},
+        {"dvd_subtitle", "DVD-Untertitel"},
+        {"subrip", "SRT"},
+        {"ass", "ASS"},
+        {"ssa", "SSA"},
+        {"mov_text", "MP4-Text"},
+        {"webvtt", "WebVTT"}};
+    for (const auto& [codec, name] : names)
+        if (kind == QLatin1String(codec))
+            return QString::fromUtf8(name);
+    return kind;
+}
+
+} // namespace
+
+QString SubtitlesLeftOut(const QString& target, const QStringList& kinds) {
+    QStringList left;
+    for (const QString& kind : kinds)
+        if (!TakesSubtitle(target, kind) && !left.contains(kindName(kind)))
+            left.append(kindName(kind));
+    const qsizetype tracks = kinds.size() - SubtitleTracksKept(target, kinds).size();
+    if (tracks == 0)
+        return {};
+    const QString ext = target.mid(target.lastIndexOf(u'.'));
+    const QString what = tracks == 1 ? QStringLiteral("die Untertitelspur")
+                                     : QStringLiteral("%1 Untertitelspuren").arg(tracks);
+    if (!TakesSubtitles(target) && !transportStream(target))
+        return what + QStringLiteral(" (das Format %1 nimmt keine auf)").arg(ext);
+    return what + (left.size() == 1
+                       ? QStringLiteral(" (%1: das Format %2 nimmt diese Art nicht auf)")
+                       : QStringLiteral(" (%1: das Format %2 nimmt diese Arten nicht auf)"))
+                      .arg(left.join(QStringLiteral(", ")), ext);
+}
+
+CommandPart VideoStreams(const QString& target, const std::optional<QStringList>& subtitleKinds) {
+    // Every sound track (each keeps its language); the subtitles the
+    // container takes.
+    QString maps = QStringLiteral("-map 0:v:0 -map 0:a?");
+    if (!subtitleKinds) {
+        if (TakesSubtitles(target))
+            maps += QStringLiteral(" -map 0:s?");
+    } else {
+        for (const int track : SubtitleTracksKept(target, *subtitleKinds))
+            maps += QStringLiteral(" -map 0:s:%1").arg(track);
+    }
     return Opt(maps);
 }
 
 FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint64 start,
                               qint64 stop, bool audioOnly, int audioMode, int bitrate,
-                              int videoMode) {
+                              int videoMode, const std::optional<QStringList>& subtitleKinds) {
     const QString ss = start > 0 ? FfmpegSeconds(start) : QString();
     const QString t = stop > start && start >= 0 ? FfmpegSeconds(stop - start) : QString();
     const QStringList ssArg = OptionArg(QStringLiteral("-ss"), ss);
@@ -67,7 +137,7 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
         switch (videoMode & 0xFF) {
         case Schnell:
             return AssembleCommand(
-                {y, Opt(ssArg), in, Quoted(source), Opt(tArg), VideoStreams(target),
+                {y, Opt(ssArg), in, Quoted(source), Opt(tArg), VideoStreams(target, subtitleKinds),
                  Opt(QStringLiteral("-c copy -avoid_negative_ts make_zero")), Quoted(target)});
         case Genau:
         case Hybrid: {
@@ -86,7 +156,7 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
             // otherwise be forced to one rate, with frames dropped and doubled.
             const QString timing = QStringLiteral("-fps_mode passthrough -enc_time_base -1");
             return AssembleCommand({y, in, Quoted(source), Opt(ssArg), Opt(tArg),
-                                    VideoStreams(target), Opt(picture), Opt(timing),
+                                    VideoStreams(target, subtitleKinds), Opt(picture), Opt(timing),
                                     Opt(QStringLiteral("-c:a copy -c:s copy")), Quoted(target)});
         }
         default:

@@ -5,7 +5,10 @@
 // shows and what a user would type.
 #include "processing/command_parts.h"
 
+#include <QList>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace snipel {
 
@@ -28,9 +31,25 @@ QString FfmpegSeconds(qint64 position);
 // takes every kind of them.
 bool TakesSubtitles(const QString& target);
 
+// Whether a result in `target` takes subtitles of `kind` (ffmpeg's codec
+// name): Matroska nearly every kind, a transport stream the broadcast's own
+// (DVB subtitles and teletext; others it would write as unknown data).
+bool TakesSubtitle(const QString& target, const QString& kind);
+
+// Which of a source's subtitle tracks, of `kinds` in the file's order, a
+// result in `target` keeps.
+QList<int> SubtitleTracksKept(const QString& target, const QStringList& kinds);
+
+// What of the subtitle tracks of `kinds` a result in `target` leaves out,
+// for the report ("die Untertitelspur (das Format .mp4 nimmt keine auf)");
+// empty when it keeps them all.
+QString SubtitlesLeftOut(const QString& target, const QStringList& kinds);
+
 // The streams a video command takes into `target`: the picture, every sound
-// track and, where it takes them, the subtitles.
-CommandPart VideoStreams(const QString& target);
+// track and the subtitle tracks it keeps. With `subtitleKinds` not known,
+// Matroska takes every track and other formats none.
+CommandPart VideoStreams(const QString& target,
+                         const std::optional<QStringList>& subtitleKinds = std::nullopt);
 
 // The range [start, stop] of `source` into `target`. `videoMode` is the stored
 // "VideoKonvertierungsmode" (only its low byte counts); `audioMode` 0 copies
@@ -38,7 +57,8 @@ CommandPart VideoStreams(const QString& target);
 // Empty for a mode without meaning.
 FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint64 start,
                               qint64 stop, bool audioOnly, int audioMode, int bitrate,
-                              int videoMode);
+                              int videoMode,
+                              const std::optional<QStringList>& subtitleKinds = std::nullopt);
 
 // Joins the files named in `listFile` (ffmpeg's concat list) by stream copy.
 FfmpegCommand JoinCommand(const QString& listFile, const QString& target);

@@ -3,7 +3,8 @@
 # sends (transport streams with their clock at ten hours or wrapping past
 # 2^33, MPEG-2 and HEVC, interlaced pictures, MP2 and AC3 5.1 sound) and
 # what home videos hold (open groups in MP4, a changing frame rate, Matroska
-# with two sound and two subtitle tracks, a file of sound alone).
+# with two sound and two subtitle tracks, a file of sound alone); DVB
+# subtitles and teletext beside the private channels' picture.
 #
 # Every film shows frame N as a flat grey of level mod(N*7,220)+16 (the two
 # fields of an interlaced frame half a step apart), so a frame tells its
@@ -42,6 +43,42 @@ make() { # name, then ffmpeg's arguments after its inputs
     "${ff[@]}" "$@" "$out/$name"
 }
 
+# DVB subtitles and teletext for a film of $seconds s, as STEM.sup and
+# STEM.ttx (ffmpeg makes DVB subtitles only from pictures, and reads
+# them from a Blu-ray's .sup): from each second's half to its 0.9 a bar
+# whose width tells the second; and every 0.4 s a teletext packet of its
+# own bytes (a PES payload of four subtitle data units).
+subtitles() {
+    python3 - "$1" "$seconds" <<'PY'
+import struct, sys
+stem, seconds = sys.argv[1], int(sys.argv[2])
+def segment(pts, kind, data):
+    return b'PG' + struct.pack('>IIBH', pts, 0, kind, len(data)) + data
+def display(pts, number, width):
+    d = segment(pts, 0x16, struct.pack('>HHBHBBBB', 192, 108, 0x10, number, 0x80, 0, 0,
+                                       1 if width else 0) +
+                (struct.pack('>HBBHH', 0, 0, 0, 8, 80) if width else b''))
+    d += segment(pts, 0x17, struct.pack('>BBHHHH', 1, 0, 8, 80, 176, 20))
+    if width:
+        d += segment(pts, 0x14, bytes([0, 0, 1, 235, 128, 128, 255]))
+        line = b'\x00' + bytes([0xC0 | (width >> 8), width & 0xFF, 1]) + b'\x00\x00'
+        rle = line * 20
+        d += segment(pts, 0x15, struct.pack('>HBB', 0, 0, 0xC0) +
+                     struct.pack('>I', len(rle) + 4)[1:] + struct.pack('>HH', width, 20) + rle)
+    return d + segment(pts, 0x80, b'')
+# An empty page at 0: ffmpeg counts a file's time from its first packet.
+sup = display(0, 0, 0)
+for k in range(seconds):
+    sup += display(int((k + 0.5) * 90000), 2 * k + 1, 40 + 16 * k)
+    sup += display(int((k + 0.9) * 90000), 2 * k + 2, 0)
+open(stem + '.sup', 'wb').write(sup)
+ttx = b''
+for n in range(int(seconds / 0.4)):
+    ttx += bytes([0x10]) + b''.join(bytes([0x03, 0x2C, 0xE4, n, u]) + bytes(41) for u in range(4))
+open(stem + '.ttx', 'wb').write(ttx)
+PY
+}
+
 wanted() {
     [ ${#names[@]} -eq 0 ] && return 0
     local n
@@ -50,10 +87,24 @@ wanted() {
 }
 names=("$@")
 
-# Private HD channels: H.264, MP2 and AC3 5.1, the clock at ten hours.
-wanted h264-zwei-ton.ts && make h264-zwei-ton.ts \
-    -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
-    -map 0 -map 1 -map 2 "${h264[@]}" -c:a:0 mp2 -c:a:1 ac3 -shortest "${ten_hours[@]}"
+# Private HD channels: H.264, MP2 and AC3 5.1, the clock at ten hours; with
+# DVB subtitles and teletext, as the broadcasters send them.
+if wanted h264-zwei-ton.ts; then
+    subtitles "$out/.dvb"
+    make .zwei-ton.ts \
+        -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
+        -fix_sub_duration -i "$out/.dvb.sup" -map 0 -map 1 -map 2 -map 3 "${h264[@]}" \
+        -c:a:0 mp2 -c:a:1 ac3 -c:s dvbsub -metadata:s:s:0 language=deu -shortest "${ten_hours[@]}"
+    # Teletext has no encoder: its packets go in as they are, one every 0.4 s
+    # from the first picture on.
+    first=$(ffprobe -v error -select_streams v:0 -show_entries stream=start_time -of csv=p=0 \
+        "$out/.zwei-ton.ts")
+    first=${first%%[$'\n',]*} # named twice: in its program and alone
+    make h264-zwei-ton.ts -copyts -i "$out/.zwei-ton.ts" \
+        -f dvbtxt -raw_packet_size 185 -i "$out/.dvb.ttx" -map 0 -map 1 -c copy \
+        -bsf:s:1 "setts=ts=($first+N*0.4)/TB" -metadata:s:s:1 language=deu -muxdelay 0 -muxpreload 0
+    rm -f "$out/.zwei-ton.ts" "$out/.dvb.sup" "$out/.dvb.ttx"
+fi
 # A recording begun between two keyframes: its sound runs 0.3 s ahead.
 wanted h264-vorlauf.ts && make h264-vorlauf.ts \
     -itsoffset 0.3 -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep stereo 0.3)" \

@@ -2,7 +2,8 @@
 // our users' recordings (see corpus/make_corpus.sh): every result holds
 // exactly the frames asked for, each in its place, decodes without an
 // error, keeps every track and the field order, plays each sound track in
-// step at every join, and its report carries the proof of its joins. And a
+// step at every join, keeps every subtitle packet with its frame, and its
+// report carries the proof of its joins. And a
 // "schnell" removal of each: each frame once and in order, from the
 // keyframes on, every sound track in step at every join.
 #include "processing/scene_jobs.h"
@@ -94,7 +95,9 @@ protected:
         const QString error = runTool(QStringLiteral("bash"), {QStringLiteral(CORPUS_SCRIPT),
                                                                folder, QString::fromUtf8(name)});
         EXPECT_EQ(error, QString());
-        return folder + QString::fromUtf8(name);
+        const QString made = folder + QString::fromUtf8(name);
+        EXPECT_TRUE(QFileInfo::exists(made)) << name << " was not made";
+        return made;
     }
     JobOutcome runJob(const QString& video, SceneJobBuilder build, SceneJob& spec) {
         std::optional<JobOutcome> outcome;
@@ -128,8 +131,9 @@ protected:
         return runJob(
             film.path,
             [&](const PlanFacts& f) {
+                const SceneSource read = ReadSource(from, f);
                 if (c.command == SceneCommand::Videos)
-                    return SchnitteVerarbeiten(from, folder + QStringLiteral("szene"), scenes,
+                    return SchnitteVerarbeiten(read, folder + QStringLiteral("szene"), scenes,
                                                false, f.keyframes, f.exact);
                 QList<TNoCut> ranges;
                 if (c.command == SceneCommand::Removal)
@@ -137,7 +141,7 @@ protected:
                 else
                     for (const TCutItem& s : scenes)
                         ranges.append({s.CutStart, s.CutStop});
-                return JoinSwapFiles(c.command, from, folder, ranges, from.joinList, f.keyframes,
+                return JoinSwapFiles(c.command, read, folder, ranges, from.joinList, f.keyframes,
                                      f.exact, f.copyEnds);
             },
             spec);
@@ -196,6 +200,11 @@ protected:
             expectLevels(got.fields, fields, "field");
         }
         EXPECT_EQ(got.streams, source.streams + added);
+        // Each subtitle track of its kind and language, its packets with
+        // their frames.
+        EXPECT_EQ(subtitleTracks(result), subtitleTracks(source.path));
+        const QStringList off = subtitlesOffTheirFrames(source, got, kept);
+        EXPECT_TRUE(off.isEmpty()) << off.join(u'\n').toStdString();
         // Each sound track at each start of a second: the beep as far from
         // its frame as in the source, within half a frame.
         const QList<double> shifts = beepShifts(source, got, kept);
@@ -392,6 +401,11 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     }
     EXPECT_EQ(got.fieldOrder, source.fieldOrder);
     EXPECT_EQ(got.streams, source.streams);
+    // Each subtitle track as in the source, each packet of a kept frame with
+    // it (a part begun at a keyframe may bring those decoded with it).
+    EXPECT_EQ(subtitleTracks(spec.result), subtitleTracks(path));
+    const QStringList off = subtitlesOffTheirFrames(source, got, kept, false);
+    EXPECT_TRUE(off.isEmpty()) << off.join(u'\n').toStdString();
     // Each sound track moved as its pictures: at each beep within half a frame.
     const QList<double> shifts = beepShifts(source, got, kept);
     EXPECT_EQ(shifts.size(), source.beeps.size());

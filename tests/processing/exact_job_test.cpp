@@ -664,7 +664,7 @@ TEST_F(ExactJobs, APhonesUprightFilmStaysUprightInEveryModeThatCutsToTheFrame) {
 
 TEST_F(ExactJobs, SubtitlesTheFormatCannotTakeAreNamedInTheReport) {
     const QString video = withSubtitles(film(QStringLiteral("mit-text.mp4")), 1);
-    for (const int m : {Exakt, Genau}) {
+    for (const int m : {Exakt, Genau, Schnell}) {
         SCOPED_TRACE(m);
         mode = m;
         SceneJob spec;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 
 using namespace snipel;
 
@@ -70,6 +71,40 @@ TEST(BuildCutCommand, ReadsAsTheTemplatesWithEmptyOptionsLeavingTwoBlanks) {
             BuildCutCommand(Src, Dst, c.start, c.stop, c.audio, c.audioMode, 192, c.videoMode);
         EXPECT_EQ(cmd.display, QString::fromUtf8(c.display)) << c.what;
         EXPECT_EQ(cmd.isEmpty(), !*c.display) << c.what;
+    }
+}
+
+TEST(SubtitleTracks, EachFormatKeepsTheKindsItTakesAndTheReportNamesTheRest) {
+    struct Case {
+        const char* target;
+        std::optional<QStringList> kinds;
+        const char* maps;
+        const char* leftOut;
+    };
+    const QStringList broadcast{QStringLiteral("dvb_subtitle"), QStringLiteral("dvb_teletext")};
+    const Case cases[] = {
+        {"/o/f.ts", broadcast, "-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:1", ""},
+        {"/o/f.M2TS",
+         QStringList{QStringLiteral("hdmv_pgs_subtitle"), QStringLiteral("dvb_subtitle")},
+         "-map 0:v:0 -map 0:a? -map 0:s:1",
+         "die Untertitelspur (Blu-ray-Untertitel: das Format .M2TS nimmt diese Art nicht auf)"},
+        {"/o/f.mkv", broadcast + QStringList{QStringLiteral("subrip")},
+         "-map 0:v:0 -map 0:a? -map 0:s:0 -map 0:s:2",
+         "die Untertitelspur (Videotext: das Format .mkv nimmt diese Art nicht auf)"},
+        {"/o/f.mp4", QStringList{QStringLiteral("mov_text"), QStringLiteral("mov_text")},
+         "-map 0:v:0 -map 0:a?", "2 Untertitelspuren (das Format .mp4 nimmt keine auf)"},
+        {"/o/f.mp4", QStringList{}, "-map 0:v:0 -map 0:a?", ""},
+        // Not read: Matroska takes every track, others none.
+        {"/o/f.mkv", std::nullopt, "-map 0:v:0 -map 0:a? -map 0:s?", ""},
+        {"/o/f.ts", std::nullopt, "-map 0:v:0 -map 0:a?", ""},
+    };
+    for (const Case& c : cases) {
+        const QString target = QString::fromUtf8(c.target);
+        EXPECT_EQ(AssembleCommand({VideoStreams(target, c.kinds)}).display,
+                  QString::fromUtf8(c.maps))
+            << c.target;
+        if (c.kinds)
+            EXPECT_EQ(SubtitlesLeftOut(target, *c.kinds), QString::fromUtf8(c.leftOut)) << c.target;
     }
 }
 

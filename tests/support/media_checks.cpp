@@ -2,11 +2,13 @@
 
 #include "test_videos.h"
 
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace snipel::test {
 
@@ -172,6 +174,161 @@ QString fieldOrder(const QString& file) {
     return order == QLatin1String("unknown") ? QStringLiteral("progressive") : order;
 }
 
+namespace {
+
+// The time each PES packet of stream `pid` of a transport stream states
+// (seconds, the clock's wraps at 2^33 undone), in the order of the file.
+QList<double> statedTimes(const QString& file, int pid) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(d.at(i)); };
+    QList<double> times;
+    qint64 last = -1, wraps = 0;
+    for (qsizetype i = 0; i + 188 <= d.size(); i += 188) {
+        if (byte(i) != 0x47 || !(byte(i + 1) & 0x40) ||
+            (((byte(i + 1) & 0x1F) << 8) | byte(i + 2)) != pid)
+            continue;
+        const int control = (byte(i + 3) >> 4) & 3;
+        qsizetype at = i + 4 + ((control & 2) ? 1 + byte(i + 4) : 0);
+        if (!(control & 1) || at + 14 > i + 188 || byte(at) != 0 || byte(at + 1) != 0 ||
+            byte(at + 2) != 1 || !(byte(at + 7) & 0x80))
+            continue;
+        at += 9;
+        qint64 pts = (qint64((byte(at) >> 1) & 7) << 30) | (qint64(byte(at + 1)) << 22) |
+                     (qint64(byte(at + 2) >> 1) << 15) | (qint64(byte(at + 3)) << 7) |
+                     (byte(at + 4) >> 1);
+        if (last >= 0 && pts + (qint64(1) << 32) < last)
+            ++wraps;
+        last = pts;
+        pts += wraps << 33;
+        times.append(pts / 90000.0);
+    }
+    return times;
+}
+
+} // namespace
+
+namespace {
+
+// The first picture packet's time in framemd5's lines, on their clock.
+std::optional<double> firstPictureIn(const QByteArray& lines) {
+    double tick = 0;
+    for (const QByteArray& bytes : lines.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.startsWith(QLatin1String("#tb 0:"))) {
+            const QString rate = line.section(u':', 1).trimmed();
+            tick = rate.section(u'/', 0, 0).toDouble() / rate.section(u'/', 1, 1).toDouble();
+        } else if (line.startsWith(QLatin1String("0,"))) {
+            return line.section(u',', 2, 2).trimmed().toDouble() * tick;
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray packetLines(const QString& file, const QStringList& maps) {
+    QByteArray out;
+    runTool(ffmpeg(),
+            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file} +
+                OnOneClock + maps +
+                QStringList{QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"),
+                            QStringLiteral("framemd5"), QStringLiteral("-")},
+            &out);
+    return out;
+}
+
+} // namespace
+
+QList<SubtitlePacket> subtitlePackets(const QString& file) {
+    const QByteArray out = packetLines(file, {QStringLiteral("-map"), QStringLiteral("0:s?")});
+    // Read with the subtitles ffmpeg counts from their first packet too: the
+    // times moved onto the clock of the frames' by the first picture.
+    const std::optional<double> own = firstPictureIn(out);
+    const std::optional<double> frames = firstPictureIn(packetLines(file, {}));
+    const double moved = own && frames ? *frames - *own : 0;
+    // "#tb 3: 1/90000", "#media_type 3: subtitle", "#codec_id 3: dvb_teletext",
+    // then "3, dts, pts, duration, size, hash" per packet.
+    QHash<int, double> tick;
+    QHash<int, int> trackOf;
+    QList<int> teletext;
+    QHash<int, QList<qsizetype>> packetsOf;
+    QList<SubtitlePacket> packets;
+    for (const QByteArray& bytes : out.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        const auto stream = [&](const char* key) {
+            return line.mid(qstrlen(key)).section(u':', 0, 0).trimmed().toInt();
+        };
+        if (line.startsWith(QLatin1String("#tb "))) {
+            const QString rate = line.section(u':', 1).trimmed();
+            tick.insert(stream("#tb "),
+                        rate.section(u'/', 0, 0).toDouble() / rate.section(u'/', 1, 1).toDouble());
+        } else if (line.startsWith(QLatin1String("#media_type ")) &&
+                   line.endsWith(QLatin1String("subtitle"))) {
+            trackOf.insert(stream("#media_type "), int(trackOf.size()));
+        } else if (line.startsWith(QLatin1String("#codec_id ")) &&
+                   line.endsWith(QLatin1String("dvb_teletext"))) {
+            teletext.append(stream("#codec_id "));
+        } else if (!line.startsWith(u'#')) {
+            const QStringList f = line.split(u',');
+            const int index = f.value(0).trimmed().toInt();
+            if (f.size() < 6 || !trackOf.contains(index))
+                continue;
+            packetsOf[index].append(packets.size());
+            packets.append(
+                {trackOf.value(index), f.at(2).trimmed().toDouble() * tick.value(index) + moved,
+                 f.at(3).trimmed().toDouble() * tick.value(index), f.at(5).trimmed().toLatin1()});
+        }
+    }
+    // ffmpeg reads a transport stream's teletext by when it arrives, not by
+    // the time it states, which players show it at: the stated time, on the
+    // clock of the first picture's.
+    if (teletext.isEmpty() || !frames || !file.endsWith(QLatin1String(".ts")))
+        return packets;
+    QByteArray ids;
+    runTool(toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=index,id"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+             file},
+            &ids);
+    QHash<int, int> pidOf;
+    for (const QByteArray& line : ids.split('\n'))
+        if (const QList<QByteArray> f = line.trimmed().split(','); f.size() == 2)
+            pidOf.insert(f.at(0).toInt(), f.at(1).toInt(nullptr, 0));
+    const QList<double> pictures = statedTimes(file, pidOf.value(0));
+    if (pictures.isEmpty())
+        return packets;
+    const double clock = *frames - pictures.first();
+    for (const int index : teletext) {
+        const QList<double> stated = statedTimes(file, pidOf.value(index));
+        const QList<qsizetype> of = packetsOf.value(index);
+        for (qsizetype k = 0; k < of.size() && k < stated.size(); ++k)
+            packets[of.at(k)].time = stated.at(k) + clock;
+    }
+    return packets;
+}
+
+QStringList subtitleTracks(const QString& file) {
+    QByteArray out;
+    runTool(toolPath(QStringLiteral("ffprobe")),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+             QStringLiteral("s"), QStringLiteral("-show_entries"),
+             QStringLiteral("stream=index,codec_name:stream_tags=language"), QStringLiteral("-of"),
+             QStringLiteral("csv=p=0"), file},
+            &out);
+    // A transport stream names its streams twice: in its program and alone.
+    QStringList tracks;
+    QList<int> seen;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() < 2 || seen.contains(f.at(0).toInt()))
+            continue;
+        seen.append(f.at(0).toInt());
+        tracks.append(QString::fromUtf8(f.at(1) + ' ' + f.value(2)).trimmed());
+    }
+    return tracks;
+}
+
 FilmReading readFilm(const QString& path) {
     FilmReading f{path, shownFrames(path)};
     f.fieldOrder = fieldOrder(path);
@@ -197,6 +354,50 @@ QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
         worst.append(shift);
     }
     return worst;
+}
+
+QStringList subtitlesOffTheirFrames(const FilmReading& source, const FilmReading& result,
+                                    const QList<int>& kept, bool strays) {
+    // The frame a packet comes with: the last one shown at or before it.
+    const auto frameAt = [](const QList<ShownFrame>& frames, double t) {
+        qsizetype at = -1;
+        while (at + 1 < frames.size() && frames.at(at + 1).time <= t + 0.0005)
+            ++at;
+        return at;
+    };
+    QHash<int, qsizetype> placeOf;
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        placeOf.insert(kept.at(i), i);
+    const QList<SubtitlePacket> from = subtitlePackets(source.path);
+    QList<SubtitlePacket> left = subtitlePackets(result.path);
+    QStringList off;
+    for (const SubtitlePacket& p : from) {
+        const qsizetype frame = frameAt(source.frames, p.time);
+        if (frame < 0 || !placeOf.contains(int(frame)))
+            continue;
+        const qsizetype place = placeOf.value(int(frame));
+        if (place >= result.frames.size())
+            continue;
+        const double want = result.frames.at(place).time + p.time - source.frames.at(frame).time;
+        const auto found = std::find_if(left.begin(), left.end(), [&](const SubtitlePacket& q) {
+            return q.track == p.track && q.hash == p.hash && std::abs(q.time - want) <= 0.001;
+        });
+        if (found == left.end())
+            off.append(QStringLiteral("track %1: the packet at %2 s (frame %3) is not at %4 s")
+                           .arg(p.track)
+                           .arg(p.time)
+                           .arg(frame)
+                           .arg(want));
+        else
+            left.erase(found);
+    }
+    if (strays)
+        for (const SubtitlePacket& q : left)
+            if (q.duration <= 0)
+                off.append(QStringLiteral("track %1: a packet at %2 s that no kept frame brought")
+                               .arg(q.track)
+                               .arg(q.time));
+    return off;
 }
 
 } // namespace snipel::test

@@ -43,6 +43,20 @@ QList<double> beepOnsets(const QString& file, int track = 0);
 QString sampleAspect(const QString& file);
 QString fieldOrder(const QString& file);
 
+// Every packet of the subtitle tracks: its track (counted among them), when
+// it is shown (on the clock of the frames' times), how long (0: until the
+// next) and its bytes' hash.
+struct SubtitlePacket {
+    int track = 0;
+    double time = 0;
+    double duration = 0;
+    QByteArray hash;
+};
+QList<SubtitlePacket> subtitlePackets(const QString& file);
+
+// Each subtitle track's kind and language ("dvb_teletext deu").
+QStringList subtitleTracks(const QString& file);
+
 // What a film shows and plays, read once.
 struct FilmReading {
     QString path;
@@ -61,5 +75,13 @@ FilmReading readFilm(const QString& path);
 // -1 for a track without a beep at a frame of the source to compare.
 QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
                          const QList<int>& kept);
+
+// Where `result`'s subtitle packets are not those of `source` with the
+// frames they come with, one line each: a packet of a kept frame missing or
+// moved off it by more than a millisecond, or (`strays`) a packet in the
+// result that no kept frame brought (but for a text line: one running into
+// a kept part begins with it). `kept` as for beepShifts.
+QStringList subtitlesOffTheirFrames(const FilmReading& source, const FilmReading& result,
+                                    const QList<int>& kept, bool strays = true);
 
 } // namespace snipel::test
