@@ -23,6 +23,7 @@ void KeyframeIndex::clear() {
     complete_ = false;
     startTime_ = 0;
     subtitleKinds_.clear();
+    pictures_.clear();
 }
 
 void KeyframeIndex::add(const VideoPacket& packet) {
@@ -38,8 +39,11 @@ void KeyframeIndex::add(const VideoPacket& packet) {
     }
     const double pts = *packet.pts;
     readUpTo_ = std::max(readUpTo_, pts);
-    if (keepEnds_)
+    if (keepEnds_) {
         learnCopyEnd(packet);
+        // Pictures come a few out of order at most: placed from the end.
+        pictures_.insert(std::upper_bound(pictures_.begin(), pictures_.end(), pts), pts);
+    }
     if (!packet.key) {
         // Packets come in decoding order: one shown before the keyframe
         // decoded last belongs to an open group.

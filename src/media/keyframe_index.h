@@ -78,6 +78,10 @@ public:
     // Every copy end read so far, ascending, each one confirmed by every
     // packet read after it.
     const std::vector<CopyEnd>& copyEnds() const { return ends_; }
+    // When each picture read so far is shown, ascending (learnt with the
+    // copy ends): where frames keep times of their own, a cut finds its
+    // frames here.
+    const std::vector<double>& pictures() const { return pictures_; }
 
 private:
     void learnCopyEnd(const VideoPacket& packet);
@@ -88,6 +92,7 @@ private:
     std::vector<bool> restarts_;                 // each keyframe restarts decoding
     std::optional<double> lastKey_;              // the keyframe decoded last
     std::vector<CopyEnd> ends_;                  // ascending
+    std::vector<double> pictures_;               // ascending
     std::optional<std::uint64_t> parameters_;    // carried last
     std::vector<double> changes_;
     std::optional<double> shownLast_; // the latest picture of the group decoded so far

@@ -116,6 +116,9 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
         facts.subtitleKinds.append(QString::fromStdString(kind));
     const double start = index.startTime();
     facts.clockStart = start;
+    facts.pictures.reserve(qsizetype(index.pictures().size()));
+    for (const double t : index.pictures())
+        facts.pictures.append(MediaTimeFromSeconds(t - start));
     const std::vector<double>& all = index.keyframes();
     if (!all.empty())
         facts.anchor = MediaTimeFromSeconds(all.front() - start);
@@ -617,6 +620,77 @@ qint64 proofEntry(const ExactFacts& facts, qint64 t) {
 }
 
 // The proof of a result made of `pieces` (each range's, in join order).
+// The usual length of a frame among `pictures` (ascending): where frames
+// keep times of their own, how far apart they mostly are.
+qint64 usualFrame(const QList<qint64>& pictures) {
+    std::vector<qint64> apart;
+    for (qsizetype i = 1; i < pictures.size() && apart.size() < 2000; ++i)
+        if (pictures.at(i) > pictures.at(i - 1))
+            apart.push_back(pictures.at(i) - pictures.at(i - 1));
+    if (apart.empty())
+        return UnitsPerSecond / 25;
+    std::nth_element(apart.begin(), apart.begin() + std::ptrdiff_t(apart.size() / 2), apart.end());
+    return apart.at(apart.size() / 2);
+}
+
+// The cuts of a result whose frames keep their own times, found among the
+// `pictures` read (ascending): as the one pass keeps them, each range holds
+// the pictures shown from half a millisecond before its start to half a
+// millisecond before its stop, moved back by what is left out before it.
+// None where the reading did not reach a cut's frames.
+template <typename EnterSource, typename EnterResult>
+QList<ProofCut> ownTimeCuts(const QList<qint64>& pictures, const QList<TNoCut>& ranges,
+                            qint64 filmEnd, qint64 frame, EnterSource enterSource,
+                            EnterResult enterResult) {
+    const qint64 early = PerMs / 2;
+    if (pictures.isEmpty() || ranges.isEmpty())
+        return {};
+    const QList<qint64> madeAt = landingsOf(ranges);
+    const auto shift = [&](qsizetype i) { return ranges.at(i).start - madeAt.at(i); };
+    QList<ProofCut> cuts;
+    for (qsizetype i = 0; i <= ranges.size(); ++i) {
+        ProofCut c;
+        // A result that ends where its source does has no frame to compare there.
+        if (i == ranges.size() && ranges.last().stop >= filmEnd) {
+            cuts.append(c);
+            break;
+        }
+        if (i > 0) {
+            const qint64 stop = ranges.at(i - 1).stop - early;
+            const auto at = std::lower_bound(pictures.begin(), pictures.end(), stop);
+            if (at == pictures.begin() || at == pictures.end())
+                return {}; // not read that far
+            c.before = *(at - 1);
+            c.resultBefore = *c.before - shift(i - 1);
+            c.enterBefore = enterSource(*c.before - 2 * frame);
+        }
+        if (i < ranges.size()) {
+            const TNoCut& r = ranges.at(i);
+            const auto at = std::lower_bound(pictures.begin(), pictures.end(), r.start - early);
+            if (at == pictures.end() || *at >= r.stop - early)
+                return {};
+            c.after = *at;
+            c.result = *c.after - shift(i);
+            c.enterAfter = enterSource(*c.after - 2 * frame);
+        } else {
+            c.result = *c.resultBefore + frame;
+        }
+        cuts.append(c);
+    }
+    // Counted from the result's first frame.
+    const qint64 first = cuts.first().result;
+    for (ProofCut& c : cuts) {
+        if (!c.before && !c.after)
+            continue;
+        c.result -= first;
+        if (c.resultBefore)
+            *c.resultBefore -= first;
+        if (c.before)
+            c.enterResult = enterResult(std::max<qint64>(0, *c.resultBefore - frame));
+    }
+    return cuts;
+}
+
 std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
                                          const QList<TNoCut>& ranges,
                                          const QList<QList<ExactPiece>>& pieces,
@@ -661,9 +735,18 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
     QList<std::pair<qint64, qint64>> spans;
     for (const TNoCut& r : ranges)
         spans.append({r.start, r.stop});
-    proof->cuts = ProofCutsOf(
-        spans, frame, [&facts](qint64 t) { return proofEntry(facts, std::max<qint64>(0, t)); },
-        enterResult);
+    const auto enterSource = [&facts](qint64 t) {
+        return proofEntry(facts, std::max<qint64>(0, t));
+    };
+    if (HasFrameGrid(facts.traits)) {
+        proof->cuts = ProofCutsOf(spans, frame, enterSource, enterResult);
+    } else {
+        proof->frame = usualFrame(facts.pictures);
+        proof->cuts =
+            ownTimeCuts(facts.pictures, ranges, in.filmEnd, proof->frame, enterSource, enterResult);
+        if (proof->cuts.isEmpty())
+            return nullptr;
+    }
     for (int i = 0; i < proof->cuts.size(); ++i) {
         proof->cuts[i].madeBefore = madeBefore.value(i);
         proof->cuts[i].madeAfter = madeAfter.value(i);

@@ -48,6 +48,8 @@ struct ExactFacts {
     QStringList subtitleKinds;
     // The file's first timestamp (seconds): where its media time is 0.
     double clockStart = 0;
+    // When each picture read is shown (media time), ascending.
+    QList<qint64> pictures;
     // Read: without it (the plan shown before the job is prepared) every
     // range is one new piece.
     bool known = false;
@@ -124,8 +126,10 @@ struct ExactInput {
     bool prove = false;
 };
 
-// The proof of a result whose `ranges` (framed, in join order) were each
-// made anew as a whole, from `video` (`filmEnd` long).
+// The proof of a result whose `ranges` (in join order; framed on the
+// film's frame grid, else as the one pass keeps a film whose frames keep
+// their own times) were each made anew as a whole, from `video` (`filmEnd`
+// long). None where the film's reading did not reach the frames of a cut.
 std::shared_ptr<const JoinProof> NewFramesProof(const QString& video, qint64 filmEnd,
                                                 const ExactFacts& facts,
                                                 const QList<TNoCut>& ranges);

@@ -52,11 +52,15 @@ struct Span {
     qint64 to = 0; // the last frame's time
 };
 
+qint64 frameBefore(const JoinProof& p, const ProofCut& c) {
+    return c.resultBefore.value_or(c.result - p.frame);
+}
+
 Span resultSpan(const JoinProof& p, const ProofCut& c) {
     if (!c.before)
         return {c.result, c.result};
-    const qint64 last = c.after ? c.result : c.result - p.frame;
-    return {std::max<qint64>(0, c.result - 2 * p.frame), last};
+    const qint64 last = c.after ? c.result : frameBefore(p, c);
+    return {std::max<qint64>(0, frameBefore(p, c) - p.frame), last};
 }
 
 Span sourceSpan(qint64 frame, qint64 t) {
@@ -100,11 +104,15 @@ QString windowFilter(qint64 frame, double base, Span span, const QString& name) 
              QString::number(ProofThumbHeight), name);
 }
 
+// The frame shown nearest `t`, within `half` of it (where frames keep times
+// of their own, two may lie that near).
 std::optional<qsizetype> frameAt(const ProofFrames& w, double t, double half) {
+    std::optional<qsizetype> nearest;
     for (qsizetype i = 0; i < w.times.size(); ++i)
-        if (std::abs(w.times.at(i) - t) < half)
-            return i;
-    return std::nullopt;
+        if (const double off = std::abs(w.times.at(i) - t);
+            off < half && (!nearest || off < std::abs(w.times.at(*nearest) - t)))
+            nearest = i;
+    return nearest;
 }
 
 // The mean difference of two frames' grey levels.
@@ -295,7 +303,7 @@ ProofVerdict JudgeCut(const JoinProof& p, ProofTry tried, const ProofWindows& wi
                 QStringLiteral(": %1 ist nicht das Bild der Quelle bei %2.").arg(which, clock(t))};
     };
     if (c.before)
-        if (auto v = check(c.result - p.frame, before, *c.before,
+        if (auto v = check(frameBefore(p, c), before, *c.before,
                            c.after ? QStringLiteral("das Bild davor")
                                    : QStringLiteral("das letzte Bild")))
             return *v;

@@ -27,6 +27,9 @@ struct ProofCut {
     // The result's media time, from its first frame: of the first frame
     // after the cut; for the cut at the result's end, of its end.
     qint64 result = 0;
+    // The result's media time of the last frame before the cut, where
+    // frames keep times of their own; none: one frame before `result`.
+    std::optional<qint64> resultBefore;
     // The source's media time of the last frame before the cut (none at
     // the result's start) and of the first after it (none at its end).
     std::optional<qint64> before;

@@ -424,10 +424,11 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
             parts.append(SecondsFromMediaTime(r.stop - r.start));
         for (double p : parts)
             pass.durationSec += p;
-        if (source.prove && HasFrameGrid(exact->traits)) {
-            pass.proof = NewFramesProof(source.video, source.duration, *exact, *whole);
-            job.unprovable.clear();
-        }
+        if (source.prove)
+            if (auto proof = NewFramesProof(source.video, source.duration, *exact, *whole)) {
+                pass.proof = std::move(proof);
+                job.unprovable.clear();
+            }
         markChapters(job, pass, source, parts);
         job.plan.append(pass);
         return job;

@@ -442,7 +442,7 @@ TEST_F(ExactJobs, SourcesThatCannotBeCopiedBetweenNewFramesAreCutAsGenauAndSaySo
           QStringLiteral("-fps_mode"), QStringLiteral("vfr")},
          50,
          "\"exakt\" war bei diesem Video nicht möglich (wechselnde Bildrate)",
-         "Die Übergänge wurden nicht bildgenau geprüft (wechselnde Bildrate).",
+         "Der Übergang ist bildgenau geprüft.",
          0,
          {{0, 49}, {129, 289}},
          // Off the grid each picture keeps its own time, and the last one's
@@ -748,6 +748,65 @@ TEST_F(ExactJobs, AResultWhoseJoinIsAFrameOffFailsItsProofAndIsNotKept) {
     }
 }
 
+TEST_F(ExactJobs, AFilmWhoseFramesKeepTheirOwnTimesIsProvenAndAFrameOffFailsItsProof) {
+    // A phone's changing rate: three frames of every second left out, so
+    // no grid; the film is made anew in one pass, its frames found among
+    // the pictures read.
+    const QString video = film(QStringLiteral("handy.mp4"), true,
+                               {QStringLiteral("-fps_mode"), QStringLiteral("vfr")}, 50,
+                               QStringLiteral("geq=lum='mod(N*7,220)+16':cb=128:cr=128,"
+                                              "select='not(between(mod(n,25),10,12))'"));
+    const SceneSource from = source(video);
+    const QList<TNoCut> ranges = FillNoCutList({{1, frameAt(video, 23), frameAt(video, 61)},
+                                                {2, frameAt(video, 100), frameAt(video, 140)}},
+                                               from.duration);
+    const qint64 frame = UnitsPerSecond / fps;
+    struct Case {
+        const char* what;
+        qint64 by; // before the join when negative, else after; 0: as made
+        const char* says;
+    };
+    const Case cases[] = {
+        {"as made", 0, ""},
+        {"a frame too many before the join", -frame, "das Bild davor"},
+        {"a frame lost after the join", frame, "das Bild danach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneJob spec;
+        const qint64 by = c.by;
+        const JobOutcome done = runJob(
+            video,
+            [&](const PlanFacts& f) {
+                SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges,
+                                             from.joinList, f.keyframes, f.exact);
+                if (by != 0)
+                    alterProof(job.plan.root, [by](JoinProof& p) {
+                        if (by < 0)
+                            *p.cuts[1].before += by;
+                        else
+                            *p.cuts[1].after += by;
+                    });
+                return job;
+            },
+            &spec);
+        if (by == 0) {
+            ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+            EXPECT_EQ(done.provenJoins, 2) << done.unproven.join(u'\n').toStdString();
+            EXPECT_TRUE(SceneJobReport(spec, done, 1000)
+                            .text.contains(QStringLiteral("Alle 2 Übergänge bildgenau geprüft.")));
+            QFile::remove(spec.result);
+            continue;
+        }
+        EXPECT_EQ(done.end, JobOutcome::End::Failed);
+        EXPECT_TRUE(done.reason.startsWith(QStringLiteral("Übergang 1 ")))
+            << done.reason.toStdString();
+        EXPECT_TRUE(done.reason.contains(QString::fromUtf8(c.says))) << done.reason.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("handy.mp4")});
+    }
+}
+
 TEST_F(ExactJobs, AnAbortLeavesNothingBehind) {
     const QString video = film(QStringLiteral("abbruch.mp4"));
     SceneJob spec;
@@ -822,7 +881,8 @@ struct FlashFilm {
     const char* picture = ""; // the picture's encoder, when not H.264
     // Why "exakt" makes it anew as "genau" does, if it does.
     const char* exactFallback = nullptr;
-    // Frames left out of every second: no frame grid, and so no proof.
+    // Frames left out of every second: no frame grid; the proof finds its
+    // frames among the pictures read.
     bool changingRate = false;
 };
 
@@ -912,7 +972,7 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
             << spec.exactFallback.toStdString();
     else
         EXPECT_TRUE(spec.exactFallback.isEmpty()) << spec.exactFallback.toStdString();
-    EXPECT_EQ(done.provenJoins, f.changingRate ? 0 : 10) << done.unproven.join(u'\n').toStdString();
+    EXPECT_EQ(done.provenJoins, 10) << done.unproven.join(u'\n').toStdString();
     const QList<double> after = beepsAfterFlashes(spec.result);
     ASSERT_EQ(after.size(), before.size());
     for (qsizetype i = 0; i < after.size(); ++i)
