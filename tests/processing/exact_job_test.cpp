@@ -693,6 +693,28 @@ void alterProof(StageGroup& group, const std::function<void(JoinProof&)>& change
     }
 }
 
+// A removal of `ranges` whose proof expects, at the first join, the frame
+// `by` before it (negative) or after it in place of the one that belongs
+// there; 0: as made. `look` sees each proof first.
+SceneJobBuilder removalWithProofOff(const SceneSource& from, const QString& folder,
+                                    const QList<TNoCut>& ranges, qint64 by,
+                                    std::function<void(const JoinProof&)> look = {}) {
+    return [=](const PlanFacts& f) {
+        SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges, from.joinList,
+                                     f.keyframes, f.exact);
+        if (by != 0 || look)
+            alterProof(job.plan.root, [&](JoinProof& p) {
+                if (look)
+                    look(p);
+                if (by < 0)
+                    *p.cuts[1].before += by;
+                else if (by > 0)
+                    *p.cuts[1].after += by;
+            });
+        return job;
+    };
+}
+
 TEST_F(ExactJobs, AResultWhoseJoinIsAFrameOffFailsItsProofAndIsNotKept) {
     // Frames as a faulty cut would leave them: at each side of the first
     // join, one frame off the one that belongs there.
@@ -715,24 +737,16 @@ TEST_F(ExactJobs, AResultWhoseJoinIsAFrameOffFailsItsProofAndIsNotKept) {
                                                     {2, frameAt(video, 140), frameAt(video, 177)}},
                                                    from.duration);
         SceneJob spec;
-        const qint64 by = c.by;
-        const JobOutcome done = runJob(
-            video,
-            [&](const PlanFacts& f) {
-                SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges,
-                                             from.joinList, f.keyframes, f.exact);
-                alterProof(job.plan.root, [by](JoinProof& p) {
-                    // The source's frames there come from the stages that
-                    // make the new frames: the proof compares with them.
-                    EXPECT_TRUE(p.cuts[1].madeBefore.isSet() && p.cuts[1].madeAfter.isSet());
-                    if (by < 0)
-                        *p.cuts[1].before += by;
-                    else
-                        *p.cuts[1].after += by;
-                });
-                return job;
-            },
-            &spec);
+        const JobOutcome done =
+            runJob(video,
+                   removalWithProofOff(from, folder, ranges, c.by,
+                                       [](const JoinProof& p) {
+                                           // The source's frames there come from the stages that
+                                           // make the new frames: the proof compares with them.
+                                           EXPECT_TRUE(p.cuts[1].madeBefore.isSet() &&
+                                                       p.cuts[1].madeAfter.isSet());
+                                       }),
+                   &spec);
         EXPECT_EQ(done.end, JobOutcome::End::Failed);
         EXPECT_TRUE(
             done.reason.startsWith(QStringLiteral("Übergang 1 (bei 0:00,92 im Ergebnis): ")))
@@ -774,23 +788,9 @@ TEST_F(ExactJobs, AFilmWhoseFramesKeepTheirOwnTimesIsProvenAndAFrameOffFailsItsP
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SceneJob spec;
-        const qint64 by = c.by;
-        const JobOutcome done = runJob(
-            video,
-            [&](const PlanFacts& f) {
-                SceneJob job = JoinSwapFiles(SceneCommand::Removal, from, folder, ranges,
-                                             from.joinList, f.keyframes, f.exact);
-                if (by != 0)
-                    alterProof(job.plan.root, [by](JoinProof& p) {
-                        if (by < 0)
-                            *p.cuts[1].before += by;
-                        else
-                            *p.cuts[1].after += by;
-                    });
-                return job;
-            },
-            &spec);
-        if (by == 0) {
+        const JobOutcome done =
+            runJob(video, removalWithProofOff(from, folder, ranges, c.by), &spec);
+        if (c.by == 0) {
             ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
             EXPECT_EQ(done.provenJoins, 2) << done.unproven.join(u'\n').toStdString();
             EXPECT_TRUE(SceneJobReport(spec, done, 1000)
