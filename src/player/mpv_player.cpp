@@ -41,6 +41,12 @@ MpvClient::Options playerOptions(MpvPlayer::Output output) {
         {"config", "no"}, // the user's mpv settings do not apply here
         {"pause", "yes"},
         {"volume-max", "100"},
+        // Three decoding threads play a broadcast's picture in real time and
+        // decode through a group of pictures quickly to the frame a seek
+        // wants; each thread more (mpv takes one per core, and one) holds
+        // frames of its own, some 5 MB at 720p, and holds every step back
+        // by a frame.
+        {"vd-lavc-threads", "3"},
     };
     // None of mpv's built-in scripts has a use here (no on-screen controls,
     // no web addresses, no console); each would cost a thread and memory.
