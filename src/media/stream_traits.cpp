@@ -66,8 +66,6 @@ StreamTraits ParseStreamTraits(const QByteArray& streamsJson, const QByteArray& 
                 if (const QJsonValue r = d.toObject().value(QLatin1String("rotation"));
                     r.isDouble())
                     t.rotation = r.toInt();
-        } else if (type == QLatin1String("subtitle")) {
-            ++t.subtitles;
         } else if (type == QLatin1String("audio")) {
             soundByStream[s.value(QLatin1String("index")).toInt()] = t.sounds.size();
             SoundTrack sound;

@@ -45,7 +45,6 @@ struct StreamTraits {
     // program stream, which is searched by its clock).
     bool seeksExactly = false;
     QList<SoundTrack> sounds;
-    int subtitles = 0; // subtitle tracks
     bool operator==(const StreamTraits&) const = default;
 };
 

@@ -115,7 +115,6 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     for (const std::string& kind : index.subtitleKinds())
         facts.subtitleKinds.append(QString::fromStdString(kind));
     const double start = index.startTime();
-    facts.clockStart = start;
     facts.pictures.reserve(qsizetype(index.pictures().size()));
     for (const double t : index.pictures())
         facts.pictures.append(MediaTimeFromSeconds(t - start));
@@ -321,16 +320,7 @@ QStringList MatchingEncoderOptions(const StreamTraits& t) {
 QStringList ReencodeOptions(const StreamTraits& t, int videoMode, const QString& target) {
     // WebM takes no H.264: its picture becomes VP9.
     if (target.endsWith(QLatin1String(".webm"), Qt::CaseInsensitive))
-        return QStringList{QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"),
-                           QStringLiteral("-crf"),     QStringLiteral("32"),
-                           QStringLiteral("-b:v"),     QStringLiteral("0"),
-                           QStringLiteral("-row-mt"),  QStringLiteral("1"),
-                           QStringLiteral("-deadline")}
-               << (videoMode == Hybrid
-                       ? QStringList{QStringLiteral("realtime"), QStringLiteral("-cpu-used"),
-                                     QStringLiteral("8")}
-                       : QStringList{QStringLiteral("good"), QStringLiteral("-cpu-used"),
-                                     QStringLiteral("4")});
+        return Vp9Options(videoMode);
     QStringList o{QStringLiteral("-c:v"), QStringLiteral("libx264")};
     if (videoMode == Hybrid)
         o << QStringLiteral("-preset") << QStringLiteral("fast");
@@ -514,7 +504,9 @@ QStringList soundEncoder(const SoundTrack& track, const QString& target) {
     QStringList o{encoder};
     // A lossless track keeps no bit rate; the others keep theirs, at least
     // one that does not lose more than the copy would have.
-    if (track.bitRate > 0 && encoder != QLatin1String("flac") && !encoder.startsWith(u'p'))
+    const bool lossless =
+        encoder == QLatin1String("flac") || encoder.startsWith(QLatin1String("pcm_"));
+    if (track.bitRate > 0 && !lossless)
         o << QString::number(std::max(track.bitRate, 96000));
     return o;
 }
@@ -619,7 +611,6 @@ qint64 proofEntry(const ExactFacts& facts, qint64 t) {
     return std::max<qint64>(0, k - NearSeekMs * PerMs);
 }
 
-// The proof of a result made of `pieces` (each range's, in join order).
 // The usual length of a frame among `pictures` (ascending): where frames
 // keep times of their own, how far apart they mostly are.
 qint64 usualFrame(const QList<qint64>& pictures) {
@@ -691,6 +682,7 @@ QList<ProofCut> ownTimeCuts(const QList<qint64>& pictures, const QList<TNoCut>& 
     return cuts;
 }
 
+// The proof of a result made of `pieces` (each range's, in join order).
 std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts& facts,
                                          const QList<TNoCut>& ranges,
                                          const QList<QList<ExactPiece>>& pieces,
@@ -944,7 +936,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
         for (const int track : kept)
             a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
         a << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-bsf:s")
-          << SubtitlePackets(ranges, in.filmEnd, facts.clockStart) << QStringLiteral("-f")
+          << SubtitlePackets(ranges, in.filmEnd, facts.traits.start) << QStringLiteral("-f")
           << (own ? QStringLiteral("matroska") : QStringLiteral("nut")) << subtitles;
         JobStage stage = pieceStage(in, subtitles, a, total);
         stage.mustHold = JobStage::MustHold::Anything;

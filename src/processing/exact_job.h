@@ -46,8 +46,6 @@ struct ExactFacts {
     qint64 anchor = 0;
     // The kind of each subtitle track, in the file's order.
     QStringList subtitleKinds;
-    // The file's first timestamp (seconds): where its media time is 0.
-    double clockStart = 0;
     // When each picture read is shown (media time), ascending.
     QList<qint64> pictures;
     // Read: without it (the plan shown before the job is prepared) every

@@ -96,12 +96,17 @@ QString exactUnfit(const SceneSource& s, const ExactFacts* facts) {
     return facts && facts->known ? ExactUnfitReason(facts->traits) : QString();
 }
 
+// Whether a mode that makes the whole picture anew ("genau", "hybrid")
+// cuts a film that has been read.
+bool remadeAndRead(const SceneSource& s, const ExactFacts* facts) {
+    const int mode = s.videoMode & 0xFF;
+    return (mode == Genau || mode == Hybrid) && facts && facts->known && !s.ffprobe.isEmpty();
+}
+
 // Whether the segments a mode makes anew as a whole lie on the film's frame
 // grid: the film is read and keeps one rate.
 bool segmentsFramed(const SceneSource& s, const ExactFacts* facts) {
-    const int mode = s.videoMode & 0xFF;
-    return (mode == Genau || mode == Hybrid) && facts && facts->known && !s.ffprobe.isEmpty() &&
-           HasFrameGrid(facts->traits);
+    return remadeAndRead(s, facts) && HasFrameGrid(facts->traits);
 }
 
 // Why the results of a mode that cuts to the frame cannot be proven, where
@@ -317,9 +322,7 @@ JobStage resultStageOf(const SceneJob& job, const SceneSource& source, const QSt
 // go back.
 std::optional<QList<TNoCut>> onePassRanges(const SceneSource& s, const ExactFacts* facts,
                                            const QList<TNoCut>& asked) {
-    const int mode = s.videoMode & 0xFF;
-    if ((mode != Genau && mode != Hybrid) || !facts || !facts->known || s.ffprobe.isEmpty() ||
-        facts->traits.codec.isEmpty())
+    if (!remadeAndRead(s, facts) || facts->traits.codec.isEmpty())
         return std::nullopt; // not read, or no picture to cut
     QList<TNoCut> ranges;
     for (const TNoCut& r : asked) {

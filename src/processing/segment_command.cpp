@@ -1,6 +1,7 @@
 #include "processing/segment_command.h"
 
 #include "base/media_time.h"
+#include "base/title_names.h"
 
 namespace snipel {
 
@@ -91,6 +92,16 @@ QString kindName(const QString& kind) {
 
 } // namespace
 
+QStringList Vp9Options(int videoMode) {
+    const bool fast = (videoMode & 0xFF) == Hybrid;
+    return {QStringLiteral("-c:v"),      QStringLiteral("libvpx-vp9"),
+            QStringLiteral("-crf"),      QStringLiteral("32"),
+            QStringLiteral("-b:v"),      QStringLiteral("0"),
+            QStringLiteral("-row-mt"),   QStringLiteral("1"),
+            QStringLiteral("-deadline"), fast ? QStringLiteral("realtime") : QStringLiteral("good"),
+            QStringLiteral("-cpu-used"), fast ? QStringLiteral("8") : QStringLiteral("4")};
+}
+
 QString SubtitlesLeftOut(const QString& target, const QStringList& kinds) {
     QStringList left;
     for (const QString& kind : kinds)
@@ -99,7 +110,7 @@ QString SubtitlesLeftOut(const QString& target, const QStringList& kinds) {
     const qsizetype tracks = kinds.size() - SubtitleTracksKept(target, kinds).size();
     if (tracks == 0)
         return {};
-    const QString ext = target.mid(target.lastIndexOf(u'.'));
+    const QString ext = FileExtension(target);
     const QString what = tracks == 1 ? QStringLiteral("die Untertitelspur")
                                      : QStringLiteral("%1 Untertitelspuren").arg(tracks);
     if (!TakesSubtitles(target) && !transportStream(target))
@@ -146,10 +157,7 @@ FfmpegCommand BuildCutCommand(const QString& source, const QString& target, qint
             const bool genau = (videoMode & 0xFF) == Genau;
             const QString picture =
                 targetIs(target, ".webm")
-                    ? (genau ? QStringLiteral("-c:v libvpx-vp9 -crf 32 -b:v 0 -row-mt 1 "
-                                              "-deadline good -cpu-used 4")
-                             : QStringLiteral("-c:v libvpx-vp9 -crf 32 -b:v 0 -row-mt 1 "
-                                              "-deadline realtime -cpu-used 8"))
+                    ? Vp9Options(videoMode).join(u' ')
                     : (genau ? QStringLiteral("-c:v libx264 -crf 23")
                              : QStringLiteral("-c:v libx264 -preset fast -crf 23"));
             // Each frame keeps its time: a film whose rate changes would

@@ -45,6 +45,10 @@ QList<int> SubtitleTracksKept(const QString& target, const QStringList& kinds);
 // empty when it keeps them all.
 QString SubtitlesLeftOut(const QString& target, const QStringList& kinds);
 
+// The picture options where a result in WebM, which takes no H.264, is
+// made anew: VP9, faster in "hybrid".
+QStringList Vp9Options(int videoMode);
+
 // The streams a video command takes into `target`: the picture, every sound
 // track and the subtitle tracks it keeps. With `subtitleKinds` not known,
 // Matroska takes every track and other formats none.
