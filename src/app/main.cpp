@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "core/single_instance.h"
 #include "process/file_handles.h"
+#include "process/heap_arenas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 using namespace snipel;
 
 int main(int argc, char** argv) {
+    LimitHeapArenas();
     RaiseFileHandleLimit();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
