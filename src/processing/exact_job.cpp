@@ -367,15 +367,23 @@ QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts,
     return framed;
 }
 
-QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track) {
-    QList<PacketWindow> windows;
+SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track) {
+    SoundPackets out;
+    QList<PacketWindow>& windows = out.windows;
     const double packet = track.packetSeconds() * UnitsPerSecond;
-    if (packet <= 0)
-        return windows;
+    if (packet <= 0 || ranges.isEmpty())
+        return out;
     const double first = track.firstPacket * UnitsPerSecond;
+    // Before the first packet at or after the first picture, silence: the
+    // result then begins in step, as a beginning has no sound before it to
+    // meet. A sound that starts later in the source starts as late.
+    const double begin = double(ranges.first().start);
+    const qint64 firstTaken =
+        std::max<qint64>(0, qint64(std::ceil((begin - first) / packet - 1e-6)));
+    out.lead = std::llround(first + double(firstTaken) * packet - begin);
     double picture = 0; // written so far, media time
-    double sound = 0;
-    qint64 next = 0; // the first packet not yet taken
+    double sound = double(out.lead);
+    qint64 next = firstTaken; // the first packet not yet taken
     for (const TNoCut& r : ranges) {
         const double length = double(r.stop - r.start);
         // Where this range's sound should begin in the source, so that it
@@ -390,7 +398,7 @@ QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrac
         sound += double(count) * packet;
         next = from + count;
     }
-    return windows;
+    return out;
 }
 
 QString PacketsKept(const QList<PacketWindow>& windows) {
@@ -900,6 +908,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     }
     // The sound: whole packets copied, each track with its own windows.
     QString sound;
+    qint64 soundLead = 0; // where the earliest track begins in the result
     if (!facts.traits.sounds.isEmpty()) {
         sound = FirstFreeName(workStem + QStringLiteral("-ton"), QStringLiteral(".nut"), taken);
         out.intermediates.append(sound);
@@ -909,11 +918,14 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                       QStringLiteral("copy")};
         for (int t = 0; t < facts.traits.sounds.size(); ++t) {
             const SoundTrack& track = facts.traits.sounds.at(t);
+            const SoundPackets packets = SoundPacketsFor(ranges, track);
             const QString samples = QString::number(track.packetSamples);
+            const qint64 lead = packets.lead * track.sampleRate / UnitsPerSecond;
+            soundLead = t == 0 ? packets.lead : std::min(soundLead, packets.lead);
             a << QStringLiteral("-bsf:a:%1").arg(t)
-              << QStringLiteral("noise=drop='not(%1)',setts=ts=N*%2:duration=%2:time_base=1/%3")
-                     .arg(PacketsKept(SoundPacketsFor(ranges, track)), samples,
-                          QString::number(track.sampleRate));
+              << QStringLiteral("noise=drop='not(%1)',setts=ts=%4+N*%2:duration=%2:time_base=1/%3")
+                     .arg(PacketsKept(packets.windows), samples, QString::number(track.sampleRate),
+                          QString::number(lead));
         }
         a << QStringLiteral("-f") << QStringLiteral("nut") << sound;
         JobStage stage = pieceStage(in, sound, a, total);
@@ -961,8 +973,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                   QStringLiteral("0"),
                   QStringLiteral("-i"),
                   in.listFile};
+    // ffmpeg counts each input from its first packet: the sound's begins
+    // where its first track begins.
     if (!sound.isEmpty())
-        a << QStringLiteral("-i") << sound;
+        a << QStringLiteral("-itsoffset") << seconds(soundLead) << QStringLiteral("-i") << sound;
     if (!subtitles.isEmpty())
         a << QStringLiteral("-i") << subtitles;
     a << QStringLiteral("-map") << QStringLiteral("0:v");

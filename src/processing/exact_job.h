@@ -83,15 +83,22 @@ qint64 FrameLength(const StreamTraits& traits);
 QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd);
 
 // The packets of a sound track (by their index, first and last inclusive)
-// that go with `ranges` joined back to back: each range's sound begins at
-// the packet boundary nearest to where its picture lands, and the sound
-// written never runs more than half a packet ahead of or behind the picture.
+// that go with `ranges` joined back to back. The first range's sound begins
+// with the first whole packet at or after its picture, `lead` into the
+// result, so that it plays exactly in step (a result of one range is never
+// off); each later range's at the packet boundary nearest to where its
+// picture lands, and the sound written never runs more than half a packet
+// ahead of or behind the picture.
 struct PacketWindow {
     qint64 first = 0;
     qint64 last = -1;
     bool operator==(const PacketWindow&) const = default;
 };
-QList<PacketWindow> SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track);
+struct SoundPackets {
+    QList<PacketWindow> windows;
+    qint64 lead = 0; // media time: where the first packet lands in the result
+};
+SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track);
 
 // ffmpeg's expression, escaped for a filter's options, that is true for
 // the packet numbers `n` inside `windows` (ascending, apart); "0" for none.

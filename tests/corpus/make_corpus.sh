@@ -1,7 +1,8 @@
 #!/bin/bash
 # Films made like our users' recordings, a few seconds each: what television
 # sends (transport streams with their clock at ten hours or wrapping past
-# 2^33, MPEG-2 and HEVC, interlaced pictures, MP2 and AC3 5.1 sound) and
+# 2^33, MPEG-2 and HEVC, interlaced pictures, 720p at 50 frames a second,
+# MP2 and AC3 5.1 sound, sound begun before or after the picture) and
 # what home videos hold (open groups in MP4, a changing frame rate, Matroska
 # with two sound and two subtitle tracks, a file of sound alone); DVB
 # subtitles and teletext beside the private channels' picture.
@@ -22,8 +23,8 @@ ff=(ffmpeg -v error -y -nostdin)
 
 progressive="mod(N*7\,220)+16"
 fields="mod(N*14+7*mod(Y\,2)\,220)+16"
-picture() { # level expression, size
-    echo "color=black:s=${2:-192x108}:r=25:d=$seconds,format=yuv420p,geq=lum='$1':cb=128:cr=128"
+picture() { # level expression, size, frames per second
+    echo "color=black:s=${2:-192x108}:r=${3:-25}:d=$seconds,format=yuv420p,geq=lum='$1':cb=128:cr=128"
 }
 beep() { # channel layout, how long the sound runs ahead of the picture
     local ahead=${2:-0}
@@ -109,6 +110,10 @@ fi
 wanted h264-vorlauf.ts && make h264-vorlauf.ts \
     -itsoffset 0.3 -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep stereo 0.3)" \
     "${h264[@]}" -c:a mp2 -shortest "${ten_hours[@]}"
+# And one whose sound begins 0.3 s after its picture.
+wanted h264-ton-spaeter.ts && make h264-ton-spaeter.ts \
+    -f lavfi -i "$(picture "$progressive")" -itsoffset 0.3 -f lavfi -i "$(beep stereo -0.3)" \
+    "${h264[@]}" -c:a mp2 -shortest "${ten_hours[@]}"
 wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
     -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
     "${h264[@]}" -c:a mp2 -shortest "${wrapping[@]}"
@@ -126,6 +131,12 @@ if wanted h264-bildwechsel.ts; then
     cat "$out/.teil0.ts" "$out/.teil1.ts" >"$out/h264-bildwechsel.ts"
     rm -f "$out/.teil0.ts" "$out/.teil1.ts"
 fi
+# The public HD channels: 720p at 50 frames a second, H.264 with MP2 and
+# AC3 (each sound packet longer than a frame), a keyframe every second.
+wanted 720p50.ts && make 720p50.ts \
+    -f lavfi -i "$(picture "$progressive" 192x108 50)" -f lavfi -i "$(beep)" -f lavfi -i "$(beep 5.1)" \
+    -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -g 50 -keyint_min 50 -sc_threshold 0 -bf 3 \
+    -c:a:0 mp2 -c:a:1 ac3 -shortest "${ten_hours[@]}"
 # 1080i: interlaced H.264 (MBAFF), either field first.
 wanted 1080i-oben.ts && make 1080i-oben.ts \
     -f lavfi -i "$(picture "$fields")" -f lavfi -i "$(beep)" \

@@ -45,15 +45,19 @@ struct CorpusFilm {
     const char* refused = nullptr;
     // What the report says of the source before all else (part of it).
     const char* caution = nullptr;
+    int framesPerSecond = 25;
 };
 
 const CorpusFilm Corpus[] = {
     {"h264-zwei-ton.ts"},
     {"h264-vorlauf.ts"},
+    {"h264-ton-spaeter.ts"},
     // Its second half another size: no frame-exact result may pass for one.
     {"h264-bildwechsel.ts", nullptr, "ändert sich die Art des Bildes",
      "ändert sich die Art des Bildes"},
     {"h264-uhrsprung.ts"},
+    // Each sound packet longer than a frame.
+    {"720p50.ts", nullptr, nullptr, nullptr, 50},
     {"1080i-oben.ts"},
     {"1080i-unten.ts"},
     {"576i-mpeg2.ts"},
@@ -80,6 +84,15 @@ const Command Commands[] = {
     {"neuer Film", SceneCommand::NewFilm, {{37, 61}, {120, 180}}},
     {"einzelne Videos", SceneCommand::Videos, {{37, 118}, {151, 180}}},
 };
+
+// The command's scenes at the same times in a film of `framesPerSecond`.
+Command AtRate(Command c, int framesPerSecond) {
+    for (auto& [from, to] : c.scenes) {
+        from = from * framesPerSecond / 25;
+        to = to * framesPerSecond / 25;
+    }
+    return c;
+}
 
 using Film = FilmReading;
 
@@ -211,8 +224,9 @@ protected:
         EXPECT_EQ(shifts.size(), source.beeps.size());
         for (qsizetype track = 0; track < shifts.size(); ++track) {
             EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
-            EXPECT_LE(shifts.at(track), 0.5 / 25) << "track " << track << ": a beep "
-                                                  << shifts.at(track) * 1000 << " ms off its frame";
+            EXPECT_LE(shifts.at(track), halfFrame)
+                << "track " << track << ": a beep " << shifts.at(track) * 1000
+                << " ms off its frame";
         }
     }
 
@@ -244,10 +258,11 @@ protected:
             }
         ASSERT_EQ(starts.size(), parts.size()) << out.toStdString();
         for (qsizetype i = 0; i < parts.size(); ++i)
-            EXPECT_NEAR(starts.at(i).toDouble(), parts.at(i), 1.0 / 25) << c.name << " " << i;
+            EXPECT_NEAR(starts.at(i).toDouble(), parts.at(i), 2 * halfFrame) << c.name << " " << i;
     }
 
     QString folder;
+    double halfFrame = 0.5 / 25; // the film's, in seconds
     JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
 
@@ -270,7 +285,9 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
     const QString path = make(c.name);
     const QByteArray before = fileChecksum(path);
     const Film source = readFilm(path);
-    for (const Command& command : Commands) {
+    halfFrame = 0.5 / c.framesPerSecond;
+    for (const Command& at25 : Commands) {
+        const Command command = AtRate(at25, c.framesPerSecond);
         SCOPED_TRACE(command.name);
         SceneJob spec;
         const JobOutcome done = cut(command, source, mode, spec);
@@ -347,7 +364,8 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     const CorpusFilm& c = Corpus[std::get<0>(GetParam())];
     const QString path = make(c.name);
     const Film source = readFilm(path);
-    const Command& removal = Commands[0];
+    halfFrame = 0.5 / c.framesPerSecond;
+    const Command removal = AtRate(Commands[0], c.framesPerSecond);
     SceneJob spec;
     const JobOutcome done = cut(removal, source, Schnell, spec);
     const QString report = SceneJobReport(spec, done, 1000).text;
@@ -411,7 +429,7 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     EXPECT_EQ(shifts.size(), source.beeps.size());
     for (qsizetype track = 0; track < shifts.size(); ++track) {
         EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
-        EXPECT_LE(shifts.at(track), 0.5 / 25)
+        EXPECT_LE(shifts.at(track), halfFrame)
             << "track " << track << ": a beep " << shifts.at(track) * 1000 << " ms off its frame";
     }
     QStringList left{QFileInfo(path).fileName(), QFileInfo(spec.result).fileName()};

@@ -162,17 +162,18 @@ TEST(ExactSound, EachRangeTakesTheWholePacketsThatMeetItsPictureAndNeverDrifts) 
     QList<TNoCut> ranges;
     for (int i = 0; i < 200; ++i)
         ranges.append({i * 3 * S + 7 * Frame, i * 3 * S + 7 * Frame + S + Frame * (i % 5)});
-    const QList<PacketWindow> windows = SoundPacketsFor(ranges, aac());
+    const SoundPackets packets = SoundPacketsFor(ranges, aac());
+    const QList<PacketWindow>& windows = packets.windows;
     ASSERT_EQ(windows.size(), ranges.size());
     double picture = 0;
-    double sound = 0;
+    double sound = double(packets.lead);
     qint64 last = -1;
     for (int i = 0; i < ranges.size(); ++i) {
         const PacketWindow& w = windows.at(i);
         EXPECT_GT(w.first, last) << "no packet twice";
         // Where this range's sound begins, against where its picture lands.
         const double apart = (w.first * packet - ranges.at(i).start) - (sound - picture);
-        EXPECT_LE(std::abs(apart), packet / 2 + 1) << i;
+        EXPECT_LE(std::abs(apart), i == 0 ? 1 : packet / 2 + 1) << i;
         picture += double(ranges.at(i).stop - ranges.at(i).start);
         sound += double(w.last - w.first + 1) * packet;
         EXPECT_LE(std::abs(sound - picture), packet / 2 + 1) << i;
@@ -180,7 +181,7 @@ TEST(ExactSound, EachRangeTakesTheWholePacketsThatMeetItsPictureAndNeverDrifts) 
     }
 }
 
-TEST(ExactSound, PacketsAreCountedFromTheTracksFirstEvenBeforeTheFilmStarts) {
+TEST(ExactSound, PacketsAreCountedFromTheTracksFirstAndTheFirstRangeBeginsInStep) {
     // The first packet only primes the decoder, a packet before the start.
     const double packet = 1024.0 / 48000;
     const struct {
@@ -188,15 +189,21 @@ TEST(ExactSound, PacketsAreCountedFromTheTracksFirstEvenBeforeTheFilmStarts) {
         double first;
         TNoCut range;
         PacketWindow window;
+        qint64 lead; // where the sound begins in the result
     } cases[] = {
-        {"from the start, after the priming packet", -packet, {0, 2 * S}, {1, 94}},
-        {"from the start", 0, {0, 2 * S}, {0, 93}},
-        {"one second in", 0, {S, 2 * S}, {47, 93}},
+        {"from the start, after the priming packet", -packet, {0, 2 * S}, {1, 94}, 0},
+        {"from the start", 0, {0, 2 * S}, {0, 93}, 0},
+        // Packet 47 begins an eighth of a packet after the second.
+        {"one second in", 0, {S, 2 * S}, {47, 93}, std::llround(0.125 * packet * S)},
+        {"the sound beginning after the picture", 0.1, {0, S}, {0, 41}, S / 10},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SoundPacketsFor({c.range}, aac(c.first)), QList<PacketWindow>{c.window})
-            << c.what;
-    EXPECT_EQ(SoundPacketsFor({{0, S}}, SoundTrack{}), QList<PacketWindow>{}) << "no fixed size";
+    for (const auto& c : cases) {
+        const SoundPackets got = SoundPacketsFor({c.range}, aac(c.first));
+        EXPECT_EQ(got.windows, QList<PacketWindow>{c.window}) << c.what;
+        EXPECT_NEAR(got.lead, c.lead, 1) << c.what;
+    }
+    EXPECT_EQ(SoundPacketsFor({{0, S}}, SoundTrack{}).windows, QList<PacketWindow>{})
+        << "no fixed size";
 }
 
 TEST(ExactFraming, BoundsLandOnTheFrameGridAndOverlapsBecomeOne) {

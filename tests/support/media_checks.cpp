@@ -347,10 +347,23 @@ QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
         QHash<qsizetype, double> own;
         for (const auto& [frame, after] : beepFrames(source.frames, source.beeps.at(track)))
             own.insert(frame, after);
+        // Each beep of a kept frame where the result shows that frame, and
+        // the result's beep nearest to it: one moved onto another frame
+        // counts as far as it moved.
+        const QList<double>& heard = result.beeps.at(track);
         double shift = -1;
-        for (const auto& [frame, after] : beepFrames(result.frames, result.beeps.at(track)))
-            if (const qsizetype from = kept.value(frame, -1); own.contains(from))
-                shift = std::max(shift, std::abs(after - own.value(from)));
+        for (qsizetype i = 0; i < kept.size() && i < result.frames.size(); ++i) {
+            if (!own.contains(kept.at(i)))
+                continue;
+            const double want = result.frames.at(i).time + own.value(kept.at(i));
+            // One the result begins with follows no silence: it is no onset.
+            if (want < result.frames.first().time + 0.1)
+                continue;
+            double nearest = 1.0; // no beep at all: a second off
+            for (const double t : heard)
+                nearest = std::min(nearest, std::abs(t - want));
+            shift = std::max(shift, nearest);
+        }
         worst.append(shift);
     }
     return worst;

@@ -69,10 +69,11 @@ struct FilmReading {
 FilmReading readFilm(const QString& path);
 
 // How far, at worst, each sound track of `result` has moved against its
-// pictures from where `source` plays it: at each beep, the distance to the
-// frame shown nearest it, beside that distance at the same frame of the
-// source (seconds). `kept` names the source frame of each result frame;
-// -1 for a track without a beep at a frame of the source to compare.
+// pictures from where `source` plays it (seconds): for each beep of the
+// source at a frame the result shows, how far the result's nearest beep is
+// from the same distance to that frame there (a second where the result has
+// none). `kept` names the source frame of each result frame; -1 for a track
+// without a beep at a kept frame to compare.
 QList<double> beepShifts(const FilmReading& source, const FilmReading& result,
                          const QList<int>& kept);
 
