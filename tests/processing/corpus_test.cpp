@@ -219,12 +219,14 @@ protected:
         const QStringList off = subtitlesOffTheirFrames(source, got, kept);
         EXPECT_TRUE(off.isEmpty()) << off.join(u'\n').toStdString();
         // Each sound track at each start of a second: the beep as far from
-        // its frame as in the source, within half a frame.
+        // its frame as in the source, within half a frame (or packet); in a
+        // result without a join, where it is.
+        const bool oneRange = !kept.isEmpty() && kept.last() - kept.first() == kept.size() - 1;
         const QList<double> shifts = beepShifts(source, got, kept);
         EXPECT_EQ(shifts.size(), source.beeps.size());
         for (qsizetype track = 0; track < shifts.size(); ++track) {
             EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
-            EXPECT_LE(shifts.at(track), halfFrame)
+            EXPECT_LE(shifts.at(track), oneRange ? 0.0015 : inStep.value(track))
                 << "track " << track << ": a beep " << shifts.at(track) * 1000
                 << " ms off its frame";
         }
@@ -263,6 +265,20 @@ protected:
 
     QString folder;
     double halfFrame = 0.5 / 25; // the film's, in seconds
+    // How far each sound track may be off at a beep: half a frame, or half
+    // a packet where the track's packets are longer (only whole packets are
+    // copied, and the packets of two ranges lie on grids that do not meet).
+    QList<double> inStep;
+    void learnRate(const CorpusFilm& c, const Film& source) {
+        halfFrame = 0.5 / c.framesPerSecond;
+        inStep.clear();
+        for (int track = 0; track < source.beeps.size(); ++track) {
+            const QList<double> packets =
+                packetTimes(source.path, QStringLiteral("a:%1").arg(track));
+            const double packet = packets.size() > 1 ? packets.at(1) - packets.at(0) : 0;
+            inStep.append(std::max(halfFrame, packet / 2 + 0.0005));
+        }
+    }
     JobCentre centre{home.root() + QStringLiteral("/ffmpeg_progress.log")};
 };
 
@@ -285,7 +301,7 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
     const QString path = make(c.name);
     const QByteArray before = fileChecksum(path);
     const Film source = readFilm(path);
-    halfFrame = 0.5 / c.framesPerSecond;
+    learnRate(c, source);
     for (const Command& at25 : Commands) {
         const Command command = AtRate(at25, c.framesPerSecond);
         SCOPED_TRACE(command.name);
@@ -364,7 +380,7 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     const CorpusFilm& c = Corpus[std::get<0>(GetParam())];
     const QString path = make(c.name);
     const Film source = readFilm(path);
-    halfFrame = 0.5 / c.framesPerSecond;
+    learnRate(c, source);
     const Command removal = AtRate(Commands[0], c.framesPerSecond);
     SceneJob spec;
     const JobOutcome done = cut(removal, source, Schnell, spec);
@@ -424,12 +440,13 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     EXPECT_EQ(subtitleTracks(spec.result), subtitleTracks(path));
     const QStringList off = subtitlesOffTheirFrames(source, got, kept, false);
     EXPECT_TRUE(off.isEmpty()) << off.join(u'\n').toStdString();
-    // Each sound track moved as its pictures: at each beep within half a frame.
+    // Each sound track moved as its pictures: at each beep within half a
+    // frame (or packet).
     const QList<double> shifts = beepShifts(source, got, kept);
     EXPECT_EQ(shifts.size(), source.beeps.size());
     for (qsizetype track = 0; track < shifts.size(); ++track) {
         EXPECT_GE(shifts.at(track), 0) << "track " << track << ": no beep to compare";
-        EXPECT_LE(shifts.at(track), halfFrame)
+        EXPECT_LE(shifts.at(track), inStep.value(track))
             << "track " << track << ": a beep " << shifts.at(track) * 1000 << " ms off its frame";
     }
     QStringList left{QFileInfo(path).fileName(), QFileInfo(spec.result).fileName()};
