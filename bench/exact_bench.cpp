@@ -175,13 +175,16 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
 // The floor of an "exakt" job: its pieces of new frames (each decoded from
 // the keyframe before its bound and encoded), run by bare ffmpeg one after
 // the other with the same arguments, without the copies, the sound, the
-// join, the reading of the film and the proof.
+// join, the reading of the film and the proof; a piece's surer way, which
+// makes the same file only when its first try failed, not.
 double floorOf(const SceneJob& spec) {
     QElapsedTimer t;
     t.start();
+    QStringList made;
     for (const JobStage* stage : spec.plan.stages()) {
-        if (stage->effort <= 0) // only pieces of new frames weigh
+        if (stage->effort <= 0 || made.contains(stage->outputFile)) // only new frames weigh
             continue;
+        made.append(stage->outputFile);
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.start(stage->program, stage->arguments);

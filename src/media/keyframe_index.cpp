@@ -1,12 +1,16 @@
 #include "media/keyframe_index.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace snipel {
 namespace {
 // Packets arrive in decoding order; with reordered frames a timestamp can
 // still come after a later one. Two seconds covers any usual reordering.
 constexpr double ReorderSlack = 2.0;
+// A packet this far from where the one before ends leaves the step
+// (containers round their times to a millisecond).
+constexpr double SoundStepSlack = 0.002;
 } // namespace
 
 void KeyframeIndex::clear() {
@@ -24,6 +28,27 @@ void KeyframeIndex::clear() {
     startTime_ = 0;
     subtitleKinds_.clear();
     pictures_.clear();
+    soundClocks_.clear();
+    soundBreaks_.clear();
+}
+
+void KeyframeIndex::addSound(const SoundPacket& packet) {
+    if (packet.track < 0)
+        return;
+    const auto track = std::size_t(packet.track);
+    if (soundClocks_.size() <= track) {
+        soundClocks_.resize(track + 1);
+        soundBreaks_.resize(track + 1);
+    }
+    SoundClock& clock = soundClocks_[track];
+    if (packet.pts) {
+        if (!clock.next || std::abs(*packet.pts - *clock.next) > SoundStepSlack)
+            soundBreaks_[track].push_back({clock.packets, *packet.pts});
+        clock.next = *packet.pts + packet.duration;
+    } else if (clock.next) {
+        *clock.next += packet.duration;
+    }
+    ++clock.packets;
 }
 
 void KeyframeIndex::add(const VideoPacket& packet) {

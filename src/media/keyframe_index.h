@@ -23,6 +23,26 @@ struct VideoPacket {
     std::optional<std::uint64_t> parameters;
 };
 
+// One packet of a sound track (by its place among the file's sound
+// tracks): when it is played (none when it carries no timestamp), and for
+// how long (seconds).
+struct SoundPacket {
+    int track = 0;
+    std::optional<double> pts;
+    double duration = 0;
+};
+
+// Where a sound track's packets leave the even step of their lengths: from
+// its packet number `packet` on (counted from the track's first) they play
+// from `time` (the file's own timestamps). The first packet is one; others
+// are parts recorded apart (a programme change) and packets a damaged
+// recording lost.
+struct SoundBreak {
+    std::int64_t packet = 0;
+    double time = 0;
+    bool operator==(const SoundBreak&) const = default;
+};
+
 class KeyframeIndex {
 public:
     // Where a copy that began at a keyframe can end inside a group of
@@ -41,6 +61,7 @@ public:
     void keepCopyEnds() { keepEnds_ = true; }
     void clear();
     void add(const VideoPacket& packet);
+    void addSound(const SoundPacket& packet);
     // The whole file has been read.
     void finish() { complete_ = true; }
     bool complete() const { return complete_; }
@@ -82,6 +103,9 @@ public:
     // copy ends): where frames keep times of their own, a cut finds its
     // frames here.
     const std::vector<double>& pictures() const { return pictures_; }
+    // Each sound track's breaks read so far (see SoundBreak), in the file's
+    // order of its sound tracks.
+    const std::vector<std::vector<SoundBreak>>& soundBreaks() const { return soundBreaks_; }
 
 private:
     void learnCopyEnd(const VideoPacket& packet);
@@ -101,6 +125,12 @@ private:
     bool complete_ = false;
     double startTime_ = 0;
     std::vector<std::string> subtitleKinds_;
+    struct SoundClock {
+        std::int64_t packets = 0;   // read so far
+        std::optional<double> next; // when the next packet should play
+    };
+    std::vector<SoundClock> soundClocks_;
+    std::vector<std::vector<SoundBreak>> soundBreaks_;
 };
 
 } // namespace snipel

@@ -20,7 +20,8 @@ extern "C" {
 namespace snipel {
 namespace {
 
-// Reads the first video stream's packets (reading a large file takes a
+// Reads the first video stream's packets and when each sound packet plays
+// (reading a large file takes a
 // while: at a low priority, so as not to slow the picture down); `deliver` gets them in batches,
 // the last one saying whether the whole file was read, and answers whether
 // it wants more. `opened` learns first the file's first timestamp and the
@@ -46,10 +47,15 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
     if (avformat_find_stream_info(fmt, nullptr) >= 0)
         video = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     std::vector<std::string> subtitles;
-    for (unsigned i = 0; i < fmt->nb_streams; ++i)
-        if (const AVCodecParameters* par = fmt->streams[i]->codecpar;
-            par->codec_type == AVMEDIA_TYPE_SUBTITLE)
+    std::vector<int> soundTrack(fmt->nb_streams, -1); // by stream, in the file's order
+    int sounds = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_SUBTITLE)
             subtitles.emplace_back(avcodec_get_name(par->codec_id));
+        else if (par->codec_type == AVMEDIA_TYPE_AUDIO)
+            soundTrack[i] = sounds++;
+    }
     opened(fmt->start_time == AV_NOPTS_VALUE ? 0.0 : fmt->start_time / double(AV_TIME_BASE),
            std::move(subtitles));
     AVPacket* pkt = av_packet_alloc();
@@ -64,11 +70,21 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
                                                                            : EntryCodec::Other;
         const int lengthSize = NalLengthSize(codec, par->extradata,
                                              par->extradata ? std::size_t(par->extradata_size) : 0);
-        std::vector<VideoPacket> batch;
+        PacketBatch batch;
         auto sent = std::chrono::steady_clock::now();
         int status = 0;
         while (wanted && !stop && (status = av_read_frame(fmt, pkt)) >= 0) {
-            if (pkt->stream_index == video) {
+            // A stream found only while reading has no place among the tracks.
+            if (const auto at = std::size_t(pkt->stream_index);
+                at < soundTrack.size() && soundTrack[at] >= 0) {
+                const AVRational stb = fmt->streams[at]->time_base;
+                SoundPacket p;
+                p.track = soundTrack[at];
+                if (pkt->pts != AV_NOPTS_VALUE)
+                    p.pts = pkt->pts * av_q2d(stb);
+                p.duration = pkt->duration * av_q2d(stb);
+                batch.sound.push_back(p);
+            } else if (pkt->stream_index == video) {
                 VideoPacket p;
                 if (pkt->pts != AV_NOPTS_VALUE)
                     p.pts = pkt->pts * av_q2d(tb);
@@ -80,7 +96,7 @@ void readPackets(const QByteArray& path, const std::atomic<bool>& stop, Opened o
                 }
                 if (pkt->dts != AV_NOPTS_VALUE)
                     p.dts = pkt->dts * av_q2d(tb);
-                batch.push_back(p);
+                batch.video.push_back(p);
             }
             av_packet_unref(pkt);
             const auto now = std::chrono::steady_clock::now();
@@ -207,7 +223,7 @@ void KeyframeScanner::start(const QString& file) {
                     },
                     Qt::QueuedConnection);
             },
-            [this, reading](std::vector<VideoPacket> packets, bool done) {
+            [this, reading](PacketBatch packets, bool done) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, reading, packets = std::move(packets), done] {
@@ -240,9 +256,11 @@ KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& st
             index.setStartTime(start);
             index.setSubtitleKinds(std::move(subtitles));
         },
-        [&](std::vector<VideoPacket> packets, bool done) {
-            for (const VideoPacket& p : packets)
+        [&](PacketBatch packets, bool done) {
+            for (const VideoPacket& p : packets.video)
                 index.add(p);
+            for (const SoundPacket& p : packets.sound)
+                index.addSound(p);
             if (done)
                 index.finish();
             return !until || !index.keyframeAtOrBefore(index.startTime() + *until);
@@ -250,12 +268,13 @@ KeyframeIndex ReadKeyframeIndex(const QString& file, const std::atomic<bool>& st
     return index;
 }
 
-void KeyframeScanner::take(quint64 reading, const std::vector<VideoPacket>& packets,
-                           bool complete) {
+void KeyframeScanner::take(quint64 reading, const PacketBatch& packets, bool complete) {
     if (reading != reading_)
         return; // from a reading that has been ended
-    for (const VideoPacket& p : packets)
+    for (const VideoPacket& p : packets.video)
         index_.add(p);
+    for (const SoundPacket& p : packets.sound)
+        index_.addSound(p);
     if (complete)
         index_.finish();
     if (!waiting_.empty())

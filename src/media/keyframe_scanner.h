@@ -41,6 +41,13 @@ private:
     bool ended_ = false;
 };
 
+// Packets as the reading hands them on, a batch at a time.
+struct PacketBatch {
+    std::vector<VideoPacket> video;
+    std::vector<SoundPacket> sound;
+    std::size_t size() const { return video.size() + sound.size(); }
+};
+
 class KeyframeScanner : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +74,7 @@ Q_SIGNALS:
     void completed();
 
 private:
-    void take(quint64 reading, const std::vector<VideoPacket>& packets, bool complete);
+    void take(quint64 reading, const PacketBatch& packets, bool complete);
     // Hands the index to each job waiting that it has got far enough for.
     void handOver();
     // The reading ended unfinished: the jobs waiting for it read for themselves.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace snipel {
@@ -27,6 +28,10 @@ constexpr qint64 PerMs = UnitsPerSecond / 1000;
 // ffmpeg takes off a seek where the container seeks by decoding time
 // (3/23 s).
 constexpr qint64 SeekPastMs = 200;
+// How far before a keyframe a transport stream is entered to decode from
+// it: its seek lands a little before the time asked, or after it (then a
+// try again from further before).
+constexpr qint64 NearSeekMs = 500;
 
 QString seconds(qint64 t) {
     return QString::asprintf("%.6f", SecondsFromMediaTime(t));
@@ -97,6 +102,20 @@ qint64 encodeEntry(const ExactFacts& facts, qint64 start) {
     return std::max<qint64>(0, k + std::min(SeekPastMs * PerMs, room));
 }
 
+// Where a transport stream is entered first to make new frames from
+// `start` on: just before the keyframe, not five seconds before, which with
+// short groups of pictures decodes a dozen of them for nothing. None where
+// that gains nothing.
+std::optional<qint64> nearEntry(const ExactFacts& facts, qint64 start) {
+    const std::optional<qint64> before = entryBefore(facts, start);
+    if (facts.traits.seeksExactly || !before)
+        return std::nullopt;
+    const qint64 near = *before - NearSeekMs * PerMs;
+    if (near <= encodeEntry(facts, start))
+        return std::nullopt;
+    return near;
+}
+
 // Whether new frames made from `start` on are decoded from at or before
 // `from`, where the source is entered for them.
 bool decodesFrom(const ExactFacts& facts, qint64 start, qint64 from) {
@@ -149,6 +168,11 @@ ExactFacts ExactFactsOf(const KeyframeIndex& index, const StreamTraits& traits) 
     }
     for (const double k : index.parameterChanges())
         facts.changes.append(MediaTimeFromSeconds(k - start));
+    for (const std::vector<SoundBreak>& track : index.soundBreaks()) {
+        QList<SoundGridBreak>& breaks = facts.soundBreaks.emplace_back();
+        for (const SoundBreak& b : track)
+            breaks.append({b.packet, MediaTimeFromSeconds(b.time - start)});
+    }
     const qint64 frame = FrameLength(traits);
     for (const KeyframeIndex::CopyEnd& e : index.copyEnds()) {
         facts.ends.append(MediaTimeFromSeconds(e.lastShown - start) + frame);
@@ -367,38 +391,138 @@ QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts,
     return framed;
 }
 
-SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track) {
+namespace {
+
+// A sound track's packets on their clock.
+class PacketClock {
+public:
+    PacketClock(QList<SoundGridBreak> breaks, double packet)
+        : breaks_(std::move(breaks)), packet_(packet) {}
+    // When packet `n` begins.
+    double timeOf(qint64 n) const {
+        auto b = std::upper_bound(breaks_.begin(), breaks_.end(), n,
+                                  [](qint64 v, const SoundGridBreak& x) { return v < x.packet; });
+        if (b != breaks_.begin())
+            --b;
+        return double(b->time) + double(n - b->packet) * packet_;
+    }
+    // The boundary between packets at `t`, as the number of the packet
+    // after it (with its fraction); in a gap, the packet after the gap.
+    double placeOf(double t) const {
+        auto b = std::upper_bound(breaks_.begin(), breaks_.end(), t,
+                                  [](double v, const SoundGridBreak& x) { return v < x.time; });
+        if (b != breaks_.begin())
+            --b;
+        const double place = double(b->packet) + (t - double(b->time)) / packet_;
+        const auto next = b + 1;
+        return next != breaks_.end() ? std::min(place, double(next->packet)) : place;
+    }
+    // The breaks inside (from, to): where a range's sound is met again.
+    QList<qint64> breaksIn(qint64 from, qint64 to) const {
+        QList<qint64> inside;
+        for (const SoundGridBreak& b : breaks_)
+            if (b.time > from && b.time < to)
+                inside.append(b.time);
+        return inside;
+    }
+
+private:
+    QList<SoundGridBreak> breaks_; // in the packets' order, the first among them
+    double packet_;
+};
+
+} // namespace
+
+SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track,
+                             const QList<SoundGridBreak>& breaks) {
     SoundPackets out;
     QList<PacketWindow>& windows = out.windows;
     const double packet = track.packetSeconds() * UnitsPerSecond;
     if (packet <= 0 || ranges.isEmpty())
         return out;
-    const double first = track.firstPacket * UnitsPerSecond;
+    const PacketClock clock(
+        breaks.isEmpty() ? QList<SoundGridBreak>{{0, MediaTimeFromSeconds(track.firstPacket)}}
+                         : breaks,
+        packet);
     // Before the first packet at or after the first picture, silence: the
     // result then begins in step, as a beginning has no sound before it to
     // meet. A sound that starts later in the source starts as late.
     const double begin = double(ranges.first().start);
-    const qint64 firstTaken =
-        std::max<qint64>(0, qint64(std::ceil((begin - first) / packet - 1e-6)));
-    out.lead = std::llround(first + double(firstTaken) * packet - begin);
+    const qint64 firstTaken = std::max<qint64>(0, qint64(std::ceil(clock.placeOf(begin) - 1e-6)));
+    out.lead = std::llround(clock.timeOf(firstTaken) - begin);
     double picture = 0; // written so far, media time
     double sound = double(out.lead);
     qint64 next = firstTaken; // the first packet not yet taken
     for (const TNoCut& r : ranges) {
-        const double length = double(r.stop - r.start);
-        // Where this range's sound should begin in the source, so that it
-        // meets its picture when both are joined back to back.
-        const double want = double(r.start) + (sound - picture);
-        const qint64 from = std::max(next, std::llround((want - first) / packet));
-        const qint64 count = std::llround((picture + length - sound) / packet);
-        picture += length;
-        if (count < 1)
-            continue;
-        windows.append({from, from + count - 1});
-        sound += double(count) * packet;
-        next = from + count;
+        // Where the packets leave their step, the range goes on as if
+        // joined there.
+        QList<qint64> bounds = clock.breaksIn(r.start, r.stop);
+        bounds.prepend(r.start);
+        bounds.append(r.stop);
+        for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
+            const double length = double(bounds.at(k + 1) - bounds.at(k));
+            double at = sound; // where this part's sound lands
+            // Where this part's sound should begin in the source, so that
+            // it meets its picture when both are joined back to back.
+            qint64 from =
+                std::max(next, std::llround(clock.placeOf(double(bounds.at(k)) + sound - picture)));
+            if (k > 0) {
+                // After a gap the packets play where the source plays them.
+                const qint64 after =
+                    std::max(next, qint64(std::ceil(clock.placeOf(double(bounds.at(k))) - 1e-6)));
+                const double exact = picture + clock.timeOf(after) - double(bounds.at(k));
+                if (exact > sound) {
+                    from = after;
+                    at = exact;
+                }
+            }
+            qint64 count = std::llround((picture + length - at) / packet);
+            // Not past the break that ends this part: the packets after it
+            // are the next part's.
+            if (k + 2 < bounds.size())
+                count =
+                    std::min(count, std::llround(clock.placeOf(double(bounds.at(k + 1)))) - from);
+            picture += length;
+            if (count < 1)
+                continue;
+            if (!windows.isEmpty() && windows.last().last + 1 == from && at == sound) {
+                windows.last().last = from + count - 1;
+            } else {
+                windows.append({from, from + count - 1});
+                out.starts.append(std::llround(at));
+            }
+            sound = at + double(count) * packet;
+            next = from + count;
+        }
     }
     return out;
+}
+
+QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
+    const qint64 rate = track.sampleRate;
+    const qint64 each = track.packetSamples;
+    // Each window's first packet in samples, less the packets before it.
+    QList<qint64> offsets;
+    QList<qint64> before; // packets written before each window
+    qint64 written = 0;
+    for (qsizetype w = 0; w < packets.windows.size(); ++w) {
+        const qint64 at = packets.starts.value(w, packets.lead) * rate / UnitsPerSecond;
+        offsets.append(at - written * each);
+        before.append(written);
+        written += packets.windows.at(w).last - packets.windows.at(w).first + 1;
+    }
+    const QString step = QStringLiteral("+N*") + QString::number(each);
+    // Back to back after the first (within a sample's rounding), but for a
+    // gap the source has.
+    if (std::all_of(offsets.begin(), offsets.end(),
+                    [&](qint64 o) { return std::abs(o - offsets.value(0)) <= 1; }))
+        return QString::number(offsets.value(0, packets.lead * rate / UnitsPerSecond)) + step;
+    const QString comma = QStringLiteral("\\,");
+    return WindowSearch(
+               offsets.size(), QStringLiteral("N"),
+               [&](qsizetype i) { return QString::number(before.at(i)); },
+               [&](qsizetype i) { return QString::number(offsets.at(i)); }, comma) +
+           step;
 }
 
 QString PacketsKept(const QList<PacketWindow>& windows) {
@@ -602,10 +726,6 @@ QStringList ReencodeJoinCommand(const QString& video, const QString& target,
 
 namespace {
 
-// How far before a keyframe a transport stream is entered to decode from
-// it: its seek lands a little before the time asked, or after it (the
-// proof then tries again from further before).
-constexpr qint64 NearSeekMs = 500;
 // The longest group of pictures the encoders of new frames make (x264's
 // and x265's keyint).
 constexpr int LongestNewGroup = 250;
@@ -815,6 +935,7 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
             out.intermediates.append(file);
             const bool toEnd = p.stop >= in.filmEnd;
             QStringList a{QStringLiteral("-y")};
+            qsizetype enteredAt = -1; // where new frames' entry stands in `a`
             if (p.kind == ExactPiece::Kind::Encode) {
                 // The frames shown from half a frame before the first to
                 // half a frame before the next piece's first, by the file's
@@ -831,8 +952,11 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 a << QStringLiteral("-noautorotate") << QStringLiteral("-copyts");
                 if (enter > 0 && facts.traits.seeksExactly)
                     a << QStringLiteral("-noaccurate_seek");
-                if (enter > 0)
-                    a << QStringLiteral("-ss") << seconds(enter);
+                if (enter > 0) {
+                    a << QStringLiteral("-ss");
+                    enteredAt = a.size();
+                    a << seconds(enter);
+                }
                 a << QStringLiteral("-i") << in.video << QStringLiteral("-vf")
                   << trim + QStringLiteral(",setpts=PTS-STARTPTS");
                 a << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-an")
@@ -901,6 +1025,20 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                 stage.effort = stage.durationSec;
             stage.label = p.kind == ExactPiece::Kind::Encode ? QStringLiteral("neue Bilder")
                                                              : QStringLiteral("Kopie");
+            // Entered near the keyframe first: a seek that lands after it
+            // writes too few frames, and the piece is made from well before.
+            if (const std::optional<qint64> near = nearEntry(facts, p.start);
+                near && enteredAt >= 0 && !toEnd && facts.known) {
+                QStringList quick = a;
+                quick[enteredAt] = seconds(*near);
+                JobStage first = pieceStage(in, file, quick, p.stop - p.start);
+                first.windowsMade = stage.windowsMade;
+                first.effort = stage.effort;
+                first.label = stage.label;
+                first.picturesWanted = std::llround(double(p.stop - p.start) / double(frame));
+                first.orElse = std::make_shared<const JobStage>(stage);
+                stage = first;
+            }
             out.stages.append(stage);
             const bool last = i == ranges.size() - 1 && j == pieces.size() - 1;
             durations.append(last && toEnd ? 0.0 : SecondsFromMediaTime(p.stop - p.start));
@@ -918,14 +1056,13 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                       QStringLiteral("copy")};
         for (int t = 0; t < facts.traits.sounds.size(); ++t) {
             const SoundTrack& track = facts.traits.sounds.at(t);
-            const SoundPackets packets = SoundPacketsFor(ranges, track);
+            const SoundPackets packets = SoundPacketsFor(ranges, track, facts.soundBreaks.value(t));
             const QString samples = QString::number(track.packetSamples);
-            const qint64 lead = packets.lead * track.sampleRate / UnitsPerSecond;
             soundLead = t == 0 ? packets.lead : std::min(soundLead, packets.lead);
             a << QStringLiteral("-bsf:a:%1").arg(t)
-              << QStringLiteral("noise=drop='not(%1)',setts=ts=%4+N*%2:duration=%2:time_base=1/%3")
+              << QStringLiteral("noise=drop='not(%1)',setts=ts='%4':duration=%2:time_base=1/%3")
                      .arg(PacketsKept(packets.windows), samples, QString::number(track.sampleRate),
-                          QString::number(lead));
+                          PacketsPlaced(packets, track));
         }
         a << QStringLiteral("-f") << QStringLiteral("nut") << sound;
         JobStage stage = pieceStage(in, sound, a, total);
@@ -1006,6 +1143,23 @@ QList<JobStage> ExactWorkOrder(QList<JobStage> stages) {
     return stages;
 }
 
+namespace {
+
+// A stage, or the group of it and its surer way.
+PlanNode tried(JobStage stage) {
+    if (!stage.orElse)
+        return stage;
+    StageGroup either;
+    either.policy = GroupPolicy::StopOnSuccess;
+    const JobStage surer = *stage.orElse;
+    stage.orElse.reset();
+    either.nodes.push_back(std::move(stage));
+    either.nodes.push_back(surer);
+    return either;
+}
+
+} // namespace
+
 StageGroup ExactGroupOf(const QList<JobStage>& stages, bool copiesBeside) {
     StageGroup pieces;
     pieces.sideBySide = 2;
@@ -1014,9 +1168,9 @@ StageGroup ExactGroupOf(const QList<JobStage>& stages, bool copiesBeside) {
     StageGroup copied;
     for (qsizetype i = 0; i + 1 < stages.size(); ++i) {
         if (!copiesBeside)
-            pieces.nodes.push_back(stages.at(i));
+            pieces.nodes.push_back(tried(stages.at(i)));
         else
-            (stages.at(i).effort > 0 ? encoded : copied).nodes.push_back(stages.at(i));
+            (stages.at(i).effort > 0 ? encoded : copied).nodes.push_back(tried(stages.at(i)));
     }
     // Side by side counts the stages running within: two of new frames
     // and a copy.

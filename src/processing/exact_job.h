@@ -17,6 +17,15 @@ namespace snipel {
 
 // What the job reads of the film before it plans: its streams and where a
 // copy may begin and end.
+// Where a sound track's packets leave the even step of their lengths (the
+// first packet is one): from its packet `packet` on they play from `time`
+// (media time).
+struct SoundGridBreak {
+    qint64 packet = 0;
+    qint64 time = 0;
+    bool operator==(const SoundGridBreak&) const = default;
+};
+
 struct ExactFacts {
     StreamTraits traits;
     // Keyframes that begin a closed group of pictures and restart the
@@ -48,6 +57,8 @@ struct ExactFacts {
     QStringList subtitleKinds;
     // When each picture read is shown (media time), ascending.
     QList<qint64> pictures;
+    // Each sound track's breaks, in the order of the tracks.
+    QList<QList<SoundGridBreak>> soundBreaks;
     // Read: without it (the plan shown before the job is prepared) every
     // range is one new piece.
     bool known = false;
@@ -83,12 +94,15 @@ qint64 FrameLength(const StreamTraits& traits);
 QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd);
 
 // The packets of a sound track (by their index, first and last inclusive)
-// that go with `ranges` joined back to back. The first range's sound begins
+// that go with `ranges` joined back to back, the track's packets played as
+// `breaks` says (when empty: in even steps from its first packet, as the
+// track tells). The first range's sound begins
 // with the first whole packet at or after its picture, `lead` into the
 // result, so that it plays exactly in step (a result of one range is never
 // off); each later range's at the packet boundary nearest to where its
 // picture lands, and the sound written never runs more than half a packet
-// ahead of or behind the picture.
+// ahead of or behind the picture; where the packets leave their step inside
+// a range, the sound after it is met again as at a join.
 struct PacketWindow {
     qint64 first = 0;
     qint64 last = -1;
@@ -97,8 +111,16 @@ struct PacketWindow {
 struct SoundPackets {
     QList<PacketWindow> windows;
     qint64 lead = 0; // media time: where the first packet lands in the result
+    // Where each window's first packet lands (media time): back to back
+    // after the one before, but for a gap the source has inside a range.
+    QList<qint64> starts;
 };
-SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track);
+SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track,
+                             const QList<SoundGridBreak>& breaks = {});
+
+// ffmpeg's expression for the time of the written packet `N` of `packets`
+// (samples of `track`), escaped for a filter's quoted option.
+QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track);
 
 // ffmpeg's expression, escaped for a filter's options, that is true for
 // the packet numbers `n` inside `windows` (ascending, apart); "0" for none.

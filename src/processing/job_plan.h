@@ -89,6 +89,12 @@ struct JobStage {
     // Source frames the stage writes on its way for the proof of a later
     // stage (named in its output, each to its file).
     QList<MadeWindow> windowsMade;
+    // When set, ffmpeg's own count of the pictures it wrote must be this: a
+    // quick try that would leave frames out has failed.
+    qint64 picturesWanted = 0;
+    // The surer way to the same file, run when this stage fails (a group of
+    // the two, the first that succeeds counting).
+    std::shared_ptr<const JobStage> orElse;
 };
 
 // What follows the end of one of a group's members.

@@ -339,6 +339,13 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
         return;
     }
     const std::optional<qint64> counted = run.parser.picturesWritten();
+    if (stage.picturesWanted > 0 && counted && *counted != stage.picturesWanted) {
+        conclude(run, result, false, true,
+                 QStringLiteral("Es entstanden %1 statt %2 Bilder.")
+                     .arg(*counted)
+                     .arg(stage.picturesWanted));
+        return;
+    }
     if (stage.mustHold == JobStage::MustHold::Picture && stage.countedByWriter && counted) {
         if (*counted > 0)
             conclude(run, result, true, false, {});

@@ -2,7 +2,8 @@
 # Films made like our users' recordings, a few seconds each: what television
 # sends (transport streams with their clock at ten hours or wrapping past
 # 2^33, MPEG-2 and HEVC, interlaced pictures, 720p at 50 frames a second,
-# MP2 and AC3 5.1 sound, sound begun before or after the picture) and
+# MP2 and AC3 5.1 sound, sound begun before or after the picture, a sound
+# packet lost) and
 # what home videos hold (open groups in MP4, a changing frame rate, Matroska
 # with two sound and two subtitle tracks, a file of sound alone); DVB
 # subtitles and teletext beside the private channels' picture.
@@ -114,6 +115,31 @@ wanted h264-vorlauf.ts && make h264-vorlauf.ts \
 wanted h264-ton-spaeter.ts && make h264-ton-spaeter.ts \
     -f lavfi -i "$(picture "$progressive")" -itsoffset 0.3 -f lavfi -i "$(beep stereo -0.3)" \
     "${h264[@]}" -c:a mp2 -shortest "${ten_hours[@]}"
+# A damaged recording: a sound packet lost 3.35 s in (its PES, about a
+# tenth of a second; no beep in it), the packets after it on their time.
+if wanted h264-beschaedigt.ts; then
+    make .beschaedigt.ts -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
+        "${h264[@]}" -c:a mp2 -shortest "${ten_hours[@]}"
+    python3 - "$out/.beschaedigt.ts" "$out/h264-beschaedigt.ts" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+packets = [data[i:i + 188] for i in range(0, len(data) - 187, 188)]
+pid = lambda p: ((p[1] & 0x1F) << 8) | p[2]
+def pes_pts(p):  # the PTS of a PES beginning in this TS packet, or None
+    at = 4 + (1 + p[4] if p[3] & 0x20 else 0)
+    if not p[1] & 0x40 or p[at:at + 3] != b'\0\0\1' or not p[at + 7] & 0x80:
+        return None
+    b = p[at + 9:at + 14]
+    return ((b[0] >> 1) & 7) << 30 | b[1] << 22 | (b[2] >> 1) << 15 | b[3] << 7 | b[4] >> 1
+starts = [(i, pes_pts(p)) for i, p in enumerate(packets) if pid(p) == 0x101 and pes_pts(p) is not None]
+first = starts[0][1]
+lost = min(range(len(starts) - 1), key=lambda k: abs(starts[k][1] - first - 3.35 * 90000))
+begin, end = starts[lost][0], starts[lost + 1][0]
+kept = [p for i, p in enumerate(packets) if not (begin <= i < end and pid(p) == 0x101)]
+open(sys.argv[2], 'wb').write(b''.join(kept))
+PY
+    rm -f "$out/.beschaedigt.ts"
+fi
 wanted h264-uhrsprung.ts && make h264-uhrsprung.ts \
     -f lavfi -i "$(picture "$progressive")" -f lavfi -i "$(beep)" \
     "${h264[@]}" -c:a mp2 -shortest "${wrapping[@]}"

@@ -52,6 +52,7 @@ const CorpusFilm Corpus[] = {
     {"h264-zwei-ton.ts"},
     {"h264-vorlauf.ts"},
     {"h264-ton-spaeter.ts"},
+    {"h264-beschaedigt.ts"},
     // Its second half another size: no frame-exact result may pass for one.
     {"h264-bildwechsel.ts", nullptr, "ändert sich die Art des Bildes",
      "ändert sich die Art des Bildes"},
@@ -311,6 +312,18 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         if (c.refused) {
             EXPECT_EQ(done.end, JobOutcome::End::Failed);
             EXPECT_TRUE(report.contains(QString::fromUtf8(c.refused))) << report.toStdString();
+            // A single video of frames all on one side of the change is
+            // made all the same, and exactly.
+            const QList<QList<int>> want = wanted(command, source.frames.size());
+            for (const QString& made : done.made) {
+                const qsizetype scene =
+                    QFileInfo(made).completeBaseName().section(u't', -1).toInt();
+                ASSERT_TRUE(command.command == SceneCommand::Videos && scene >= 1 &&
+                            scene <= want.size())
+                    << made.toStdString();
+                expectExact(made, source, want.at(scene - 1));
+                QFile::remove(made);
+            }
             continue;
         }
         ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << report.toStdString();
