@@ -504,9 +504,12 @@ QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
     // Each window's first packet in samples, less the packets before it.
     QList<qint64> offsets;
     QList<qint64> before; // packets written before each window
+    const auto samples = [&](qint64 t) {
+        return std::llround(double(t) * double(rate) / UnitsPerSecond);
+    };
     qint64 written = 0;
     for (qsizetype w = 0; w < packets.windows.size(); ++w) {
-        const qint64 at = packets.starts.value(w, packets.lead) * rate / UnitsPerSecond;
+        const qint64 at = samples(packets.starts.value(w, packets.lead));
         offsets.append(at - written * each);
         before.append(written);
         written += packets.windows.at(w).last - packets.windows.at(w).first + 1;
@@ -516,7 +519,7 @@ QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
     // gap the source has.
     if (std::all_of(offsets.begin(), offsets.end(),
                     [&](qint64 o) { return std::abs(o - offsets.value(0)) <= 1; }))
-        return QString::number(offsets.value(0, packets.lead * rate / UnitsPerSecond)) + step;
+        return QString::number(offsets.value(0, samples(packets.lead))) + step;
     const QString comma = QStringLiteral("\\,");
     return WindowSearch(
                offsets.size(), QStringLiteral("N"),

@@ -120,6 +120,33 @@ TEST(KeyframeIndex, AGroupIsOpenWhenAPictureDecodedAfterItsKeyframeIsShownBefore
     EXPECT_FALSE(index.isOpen(3.0)) << "no keyframe there";
 }
 
+TEST(KeyframeIndex, ASoundTracksStepBreaksWhereAPacketIsLostOrAPartPlaysApart) {
+    const double p = 0.024; // MP2's packet at 48 kHz
+    const struct {
+        const char* what;
+        std::vector<std::optional<double>> times;
+        std::vector<SoundBreak> breaks;
+        double length = 0.024;
+    } cases[] = {
+        {"in step", {0, p, 2 * p, 3 * p}, {{0, 0}}},
+        {"a packet lost", {0, p, 3 * p, 4 * p}, {{0, 0}, {2, 3 * p}}},
+        {"a part recorded apart",
+         {0, p, 2 * p + 0.008, 3 * p + 0.008},
+         {{0, 0}, {2, 2 * p + 0.008}}},
+        {"one without a time", {0, std::nullopt, 2 * p}, {{0, 0}}},
+        // Matroska's times, rounded to the millisecond.
+        {"rounded", {0, 0.021, 0.043, 0.064}, {{0, 0}}, 1024.0 / 48000},
+    };
+    for (const auto& c : cases) {
+        KeyframeIndex index;
+        for (const std::optional<double>& t : c.times)
+            index.addSound({1, t, c.length});
+        ASSERT_EQ(index.soundBreaks().size(), 2u) << c.what;
+        EXPECT_TRUE(index.soundBreaks().at(0).empty()) << c.what << ": a track of its own";
+        EXPECT_EQ(index.soundBreaks().at(1), c.breaks) << c.what;
+    }
+}
+
 TEST(EntryPoints, OnlyAPictureThatEmptiesTheDecoderRestartsIt) {
     using B = std::vector<std::uint8_t>;
     struct Case {

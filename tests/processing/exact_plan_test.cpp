@@ -206,6 +206,41 @@ TEST(ExactSound, PacketsAreCountedFromTheTracksFirstAndTheFirstRangeBeginsInStep
         << "no fixed size";
 }
 
+TEST(ExactSound, WherePacketsLeaveTheirStepTheSoundKeepsToTheSourcesClock) {
+    const double packet = 1024.0 / 48000 * S;
+    const auto at = [&](qint64 n, double later) { return std::llround(n * packet + later); };
+    const SoundTrack track = aac();
+    {
+        SCOPED_TRACE("packets lost 2.1 s in: the gap stays where it is");
+        const QList<SoundGridBreak> breaks{{0, 0}, {100, at(100, 0.05 * S)}};
+        const SoundPackets got = SoundPacketsFor({{0, 4 * S}}, track, breaks);
+        ASSERT_EQ(got.windows.size(), 2);
+        EXPECT_EQ(got.windows.at(0), (PacketWindow{0, 99}));
+        EXPECT_EQ(got.windows.at(1).first, 100);
+        EXPECT_EQ(got.starts, (QList<qint64>{0, at(100, 0.05 * S)}));
+        // Back to back up to the gap, then from where the source plays on.
+        EXPECT_EQ(PacketsPlaced(got, track), QStringLiteral("if(lt(N\\,100)\\,0\\,2400)+N*1024"));
+    }
+    {
+        SCOPED_TRACE("a part that begins 10 ms early: met again as at a join");
+        const QList<SoundGridBreak> breaks{{0, 0}, {100, at(100, -0.01 * S)}};
+        const SoundPackets got = SoundPacketsFor({{0, 4 * S}}, track, breaks);
+        ASSERT_EQ(got.windows.size(), 1);
+        EXPECT_EQ(got.windows.at(0).first, 0);
+        EXPECT_EQ(PacketsPlaced(got, track), QStringLiteral("0+N*1024"));
+    }
+    {
+        SCOPED_TRACE("a range in a part 8 ms later: its first packet by that part's clock");
+        const QList<SoundGridBreak> breaks{{0, 0}, {100, at(100, 0.008 * S)}};
+        const SoundPackets got = SoundPacketsFor({{3 * S, 4 * S}}, track, breaks);
+        ASSERT_EQ(got.windows.size(), 1);
+        const qint64 first = got.windows.at(0).first;
+        EXPECT_NEAR(got.lead, at(first, 0.008 * S) - 3 * S, 1);
+        EXPECT_GE(got.lead, 0);
+        EXPECT_LT(got.lead, packet);
+    }
+}
+
 TEST(ExactFraming, BoundsLandOnTheFrameGridAndOverlapsBecomeOne) {
     ExactFacts facts;
     facts.known = true;

@@ -1,6 +1,7 @@
 // Plans of real stages run by the job runner: what each stage must leave,
 // progress from ffmpeg's progress lines, the end of a failed stage, the
 // chain rules, and an abort that never holds the caller's thread.
+#include "processing/exact_job.h"
 #include "processing/job_runner.h"
 
 #include "isolated_test.h"
@@ -152,10 +153,15 @@ TEST_F(Jobs, AStepOnTheWayIsJudgedByTheCountOfPicturesItsWriterGives) {
         const char* body;
         JobOutcome::End end;
         const char* reason;
+        qint64 wanted = 0; // pictures the stage must write, when set
     };
     const Case cases[] = {
         {"pictures written", "echo teil > \"$1\"; printf 'frame=12\\nprogress=end\\n'",
          JobOutcome::End::Succeeded, ""},
+        {"as many as wanted", "echo teil > \"$1\"; printf 'frame=12\\nprogress=end\\n'",
+         JobOutcome::End::Succeeded, "", 12},
+        {"fewer than wanted", "echo teil > \"$1\"; printf 'frame=12\\nprogress=end\\n'",
+         JobOutcome::End::Failed, "Es entstanden 12 statt 25 Bilder.", 25},
         {"none written", "echo kopf > \"$1\"; printf 'frame=3\\nframe=0\\nprogress=end\\n'",
          JobOutcome::End::Failed, "Die Datei enthält kein Bild."},
         {"no count: the probe decides", "echo teil > \"$1\"", JobOutcome::End::Failed,
@@ -169,6 +175,7 @@ TEST_F(Jobs, AStepOnTheWayIsJudgedByTheCountOfPicturesItsWriterGives) {
         stage.mustHold = JobStage::MustHold::Picture;
         stage.probe = falseProbe;
         stage.countedByWriter = true;
+        stage.picturesWanted = c.wanted;
         JobPlan plan;
         plan.append(stage);
         ASSERT_TRUE(runner.run(plan));
@@ -177,6 +184,32 @@ TEST_F(Jobs, AStepOnTheWayIsJudgedByTheCountOfPicturesItsWriterGives) {
         EXPECT_EQ(outcome->reason, QString::fromUtf8(c.reason)) << c.what;
         EXPECT_EQ(QFile::exists(file), c.end == JobOutcome::End::Succeeded) << c.what;
     }
+}
+
+TEST_F(Jobs, APieceWhoseQuickTryComesOutShortIsMadeTheSurerWay) {
+    const QString file = folder + QStringLiteral("teil.ts");
+    JobStage surer =
+        script(QStringLiteral("neue Bilder"),
+               QStringLiteral("echo ganz > \"$1\"; printf 'frame=25\\nprogress=end\\n'"), file);
+    surer.mustHold = JobStage::MustHold::Picture;
+    surer.countedByWriter = true;
+    surer.effort = 1;
+    // The same file by a quicker way, whose seek landed too late.
+    JobStage quick = surer;
+    quick.arguments[1] = QStringLiteral("echo kurz > \"$1\"; printf 'frame=20\\nprogress=end\\n'");
+    quick.picturesWanted = 25;
+    quick.orElse = std::make_shared<const JobStage>(surer);
+    JobStage join =
+        script(QStringLiteral("Zusammenfügen"), QStringLiteral("cat \"$1\" > \"$1.fertig\""), file);
+    JobPlan plan;
+    plan.append(ExactGroupOf({quick, join}, true));
+    ASSERT_TRUE(runner.run(plan));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded) << outcome->reason.toStdString();
+    EXPECT_EQ(started.size(), 3);
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll().trimmed(), "ganz");
 }
 
 TEST_F(Jobs, AWriteErrorFailsTheStageAlsoWhenFfmpegEndsWell) {
