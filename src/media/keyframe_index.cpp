@@ -41,12 +41,20 @@ void KeyframeIndex::addSound(const SoundPacket& packet) {
         soundBreaks_.resize(track + 1);
     }
     SoundClock& clock = soundClocks_[track];
+    std::vector<SoundBreak>& breaks = soundBreaks_[track];
     if (packet.pts) {
-        if (!clock.next || std::abs(*packet.pts - *clock.next) > SoundStepSlack)
-            soundBreaks_[track].push_back({clock.packets, *packet.pts});
-        clock.next = *packet.pts + packet.duration;
-    } else if (clock.next) {
+        const double pts = *packet.pts;
+        if (breaks.empty() || (clock.next && std::abs(pts - *clock.next) > SoundStepSlack))
+            breaks.push_back({clock.packets, pts});
+        // A packet that tells no length is as long as the one before.
+        const double length =
+            packet.duration > 0 ? packet.duration : (clock.last ? pts - *clock.last : 0);
+        clock.next = length > 0 ? std::optional(pts + length) : std::nullopt;
+        clock.last = pts;
+    } else if (clock.next && packet.duration > 0) {
         *clock.next += packet.duration;
+    } else {
+        clock.next.reset(); // not known where the next one should play
     }
     ++clock.packets;
 }

@@ -128,6 +128,7 @@ private:
     struct SoundClock {
         std::int64_t packets = 0;   // read so far
         std::optional<double> next; // when the next packet should play
+        std::optional<double> last; // when the last one with a time played
     };
     std::vector<SoundClock> soundClocks_;
     std::vector<std::vector<SoundBreak>> soundBreaks_;

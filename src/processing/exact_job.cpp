@@ -1031,9 +1031,15 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
             // Entered near the keyframe first: a seek that lands after it
             // writes too few frames, and the piece is made from well before.
             if (const std::optional<qint64> near = nearEntry(facts, p.start);
-                near && enteredAt >= 0 && !toEnd && facts.known) {
+                near && p.kind == ExactPiece::Kind::Encode && !toEnd && facts.known) {
                 QStringList quick = a;
-                quick[enteredAt] = seconds(*near);
+                if (enteredAt >= 0) {
+                    quick[enteredAt] = seconds(*near);
+                } else { // entered at the file's start
+                    const qsizetype input = quick.indexOf(QStringLiteral("-i"));
+                    quick.insert(input, seconds(*near));
+                    quick.insert(input, QStringLiteral("-ss"));
+                }
                 JobStage first = pieceStage(in, file, quick, p.stop - p.start);
                 first.windowsMade = stage.windowsMade;
                 first.effort = stage.effort;

@@ -134,6 +134,7 @@ TEST(KeyframeIndex, ASoundTracksStepBreaksWhereAPacketIsLostOrAPartPlaysApart) {
          {0, p, 2 * p + 0.008, 3 * p + 0.008},
          {{0, 0}, {2, 2 * p + 0.008}}},
         {"one without a time", {0, std::nullopt, 2 * p}, {{0, 0}}},
+        {"without lengths", {0, p, 2 * p, 4 * p}, {{0, 0}, {3, 4 * p}}, 0},
         // Matroska's times, rounded to the millisecond.
         {"rounded", {0, 0.021, 0.043, 0.064}, {{0, 0}}, 1024.0 / 48000},
     };

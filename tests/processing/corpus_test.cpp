@@ -46,6 +46,9 @@ struct CorpusFilm {
     // What the report says of the source before all else (part of it).
     const char* caution = nullptr;
     int framesPerSecond = 25;
+    // The first frame of another kind of picture: a result holding frames
+    // from both sides of it in one range cannot pass for frame-exact.
+    int changeAt = -1;
 };
 
 const CorpusFilm Corpus[] = {
@@ -53,9 +56,8 @@ const CorpusFilm Corpus[] = {
     {"h264-vorlauf.ts"},
     {"h264-ton-spaeter.ts"},
     {"h264-beschaedigt.ts"},
-    // Its second half another size: no frame-exact result may pass for one.
-    {"h264-bildwechsel.ts", nullptr, "ändert sich die Art des Bildes",
-     "ändert sich die Art des Bildes"},
+    // Its second half another size.
+    {"h264-bildwechsel.ts", nullptr, nullptr, "ändert sich die Art des Bildes", 25, 100},
     {"h264-uhrsprung.ts"},
     // Each sound packet longer than a frame.
     {"720p50.ts", nullptr, nullptr, nullptr, 50},
@@ -222,7 +224,8 @@ protected:
         // Each sound track at each start of a second: the beep as far from
         // its frame as in the source, within half a frame (or packet); in a
         // result without a join, where it is.
-        const bool oneRange = !kept.isEmpty() && kept.last() - kept.first() == kept.size() - 1;
+        const bool oneRange = !kept.isEmpty() && kept.last() - kept.first() == kept.size() - 1 &&
+                              !(kept.contains(changeAt - 1) && kept.contains(changeAt));
         const QList<double> shifts = beepShifts(source, got, kept);
         EXPECT_EQ(shifts.size(), source.beeps.size());
         for (qsizetype track = 0; track < shifts.size(); ++track) {
@@ -266,12 +269,14 @@ protected:
 
     QString folder;
     double halfFrame = 0.5 / 25; // the film's, in seconds
+    int changeAt = -1;           // its first frame of another kind, if any
     // How far each sound track may be off at a beep: half a frame, or half
     // a packet where the track's packets are longer (only whole packets are
     // copied, and the packets of two ranges lie on grids that do not meet).
     QList<double> inStep;
     void learnRate(const CorpusFilm& c, const Film& source) {
         halfFrame = 0.5 / c.framesPerSecond;
+        changeAt = c.changeAt;
         inStep.clear();
         for (int track = 0; track < source.beeps.size(); ++track) {
             const QList<double> packets =
@@ -309,12 +314,22 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         SceneJob spec;
         const JobOutcome done = cut(command, source, mode, spec);
         const QString report = SceneJobReport(spec, done, 1000).text;
-        if (c.refused) {
+        const QList<QList<int>> want = wanted(command, source.frames.size());
+        const auto across = [&](const QList<int>& frames) {
+            return c.changeAt > 0 && frames.contains(c.changeAt - 1) && frames.contains(c.changeAt);
+        };
+        // Across a change of the picture's kind a frame-exact result may
+        // fail; then its proof says why. One that passes is as exact as any.
+        if (c.refused || (done.end == JobOutcome::End::Failed &&
+                          std::any_of(want.begin(), want.end(), across))) {
             EXPECT_EQ(done.end, JobOutcome::End::Failed);
-            EXPECT_TRUE(report.contains(QString::fromUtf8(c.refused))) << report.toStdString();
+            const bool proofSaysWhere = report.contains(QStringLiteral("Grund: Übergang ")) ||
+                                        report.contains(QStringLiteral("Grund: Anfang ")) ||
+                                        report.contains(QStringLiteral("Grund: Ende "));
+            EXPECT_TRUE(c.refused ? report.contains(QString::fromUtf8(c.refused)) : proofSaysWhere)
+                << report.toStdString();
             // A single video of frames all on one side of the change is
             // made all the same, and exactly.
-            const QList<QList<int>> want = wanted(command, source.frames.size());
             for (const QString& made : done.made) {
                 const qsizetype scene =
                     QFileInfo(made).completeBaseName().section(u't', -1).toInt();
@@ -347,7 +362,6 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         EXPECT_TRUE(report.contains(QStringLiteral(" bildgenau geprüft.")) ||
                     (!spec.unprovable.isEmpty() && report.contains(spec.unprovable)))
             << report.toStdString();
-        const QList<QList<int>> want = wanted(command, source.frames.size());
         const QStringList results =
             command.command == SceneCommand::Videos ? done.made : QStringList{spec.result};
         ASSERT_EQ(results.size(), want.size());
@@ -362,9 +376,12 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
         for (qsizetype i = 0; i < results.size(); ++i) {
             expectExact(results.at(i), source, want.at(i), added);
             // Frames made anew are of the film's kind: cut again, the
-            // result warns of no change in it.
+            // result warns of no change in it but the source's own.
             const std::atomic<bool> go{false};
-            EXPECT_TRUE(ReadKeyframeIndex(results.at(i), go).parameterChanges().empty())
+            const bool bothKinds = c.changeAt > 0 && want.at(i).first() < c.changeAt &&
+                                   want.at(i).last() >= c.changeAt;
+            EXPECT_EQ(ReadKeyframeIndex(results.at(i), go).parameterChanges().size(),
+                      bothKinds ? 1u : 0u)
                 << results.at(i).toStdString();
             QFile::remove(results.at(i));
         }
