@@ -733,13 +733,27 @@ namespace {
 // and x265's keyint).
 constexpr int LongestNewGroup = 250;
 
+// Where a transport stream is entered to decode from its keyframe `k` on,
+// its keyframes being `keys` (ascending). Its seek lands a little before
+// the time asked, inside the group before; an HEVC decoder makes pictures
+// there without their references and gives them the times of later ones,
+// so for HEVC it is entered before that group's keyframe.
+qint64 enteredFor(const QList<qint64>& keys, qint64 k, const StreamTraits& traits) {
+    qint64 from = k - NearSeekMs * PerMs;
+    if (traits.codec == QLatin1String("hevc")) {
+        const auto after = std::upper_bound(keys.begin(), keys.end(), from);
+        from = after == keys.begin() ? 0 : *(after - 1) - NearSeekMs * PerMs;
+    }
+    return std::max<qint64>(0, from);
+}
+
 // Where the source is entered to decode its frames from `t` on, for a proof.
 qint64 proofEntry(const ExactFacts& facts, qint64 t) {
     if (facts.traits.seeksExactly)
         return encodeEntry(facts, t);
     const auto after = std::upper_bound(facts.seekable.begin(), facts.seekable.end(), t);
     const qint64 k = after == facts.seekable.begin() ? t : *(after - 1);
-    return std::max<qint64>(0, k - NearSeekMs * PerMs);
+    return enteredFor(facts.seekable, k, facts.traits);
 }
 
 // The usual length of a frame among `pictures` (ascending): where frames
@@ -853,7 +867,7 @@ std::shared_ptr<const JoinProof> proofOf(const ExactInput& in, const ExactFacts&
         for (const TNoCut& e : encoded)
             if (t >= e.start && t < e.stop)
                 k = std::max(k, std::max(e.start, t - LongestNewGroup * frame));
-        return std::max<qint64>(0, k - NearSeekMs * PerMs);
+        return enteredFor(keys, k, facts.traits);
     };
     QList<std::pair<qint64, qint64>> spans;
     for (const TNoCut& r : ranges)

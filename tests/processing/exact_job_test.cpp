@@ -342,6 +342,33 @@ TEST_F(ExactJobs, HevcRecordingsAreCutToTheFrame) {
         expectExactRemoval(c);
 }
 
+TEST_F(ExactJobs, AnHevcSceneInOpenGroupsIsCutAndProven) {
+    // As x265 makes it by default: open groups, here of 4 s; the scene's
+    // last frames are made anew after a copy of most of a group.
+    const QString video =
+        film(QStringLiteral("t2-offen.ts"), true,
+             {QStringLiteral("-c:v"), QStringLiteral("libx265"), QStringLiteral("-x265-params"),
+              QStringLiteral("log-level=error"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+              QStringLiteral("-output_ts_offset"), QStringLiteral("36000")},
+             100);
+    const SceneSource from = source(video);
+    const QList<TCutItem> scenes{{1, frameAt(video, 37), frameAt(video, 190)}};
+    SceneJob spec;
+    const JobOutcome done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return SchnitteVerarbeiten(from, folder + QStringLiteral("szene"), scenes, false,
+                                       f.keyframes, f.exact);
+        },
+        &spec);
+    const QString report = SceneJobReport(spec, done, 1000).text;
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Anfang und Ende des Videos bildgenau geprüft.")))
+        << report.toStdString();
+    expectFrames(done.made.value(0), expected(video, {{37, 190}}));
+    expectInStep(done.made.value(0), video);
+}
+
 TEST_F(ExactJobs, Mpeg2RecordingsAreCutToTheFrame) {
     const QStringList mpeg2{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"),
                             QStringLiteral("-c:a"), QStringLiteral("mp2")};
