@@ -454,7 +454,8 @@ SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& trac
     double sound = double(out.lead);
     qint64 next = firstTaken; // the first packet not yet taken
     for (const TNoCut& r : ranges) {
-        // Where the packets leave their step, the range goes on as if
+        // Where the packets leave their step inside a range, a gap stays as
+        // it is in the source; where they overlap, the range goes on as if
         // joined there.
         QList<qint64> bounds = clock.breaksIn(r.start, r.stop);
         bounds.prepend(r.start);
