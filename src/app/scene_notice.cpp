@@ -59,7 +59,7 @@ void SceneNotice::follow(ScenesJob* job) {
     // nothing of its own, so the notice shows one count.
     const bool partsNamed =
         spec.command == SceneCommand::Removal || spec.command == SceneCommand::NewFilm;
-    frmMyMessageBox->setPart(1, partsNamed ? 1 : static_cast<int>(stages.size()));
+    frmMyMessageBox->setPart(1, partsNamed ? 1 : CountedStages(stages));
     frmMyMessageBox->setProgress(0);
     frmMyMessageBox->show();
     // Stages made side by side may start out of their order: the count says

@@ -1175,7 +1175,12 @@ PlanNode tried(JobStage stage) {
         return stage;
     StageGroup either;
     either.policy = GroupPolicy::StopOnSuccess;
-    const JobStage surer = *stage.orElse;
+    // Shown as the first try is.
+    JobStage surer = *stage.orElse;
+    surer.surerWay = true;
+    surer.label = stage.label;
+    surer.heading = stage.heading;
+    surer.target = stage.target;
     stage.orElse.reset();
     either.nodes.push_back(std::move(stage));
     either.nodes.push_back(surer);

@@ -1,5 +1,7 @@
 #include "processing/job_plan.h"
 
+#include <algorithm>
+
 namespace snipel {
 
 QStringList JobStage::writtenInputs() const {
@@ -27,6 +29,11 @@ QList<const JobStage*> JobPlan::stages() const {
     QList<const JobStage*> out;
     collect(root, out);
     return out;
+}
+
+int CountedStages(const QList<const JobStage*>& stages) {
+    return static_cast<int>(std::count_if(stages.begin(), stages.end(),
+                                          [](const JobStage* s) { return !s->surerWay; }));
 }
 
 } // namespace snipel

@@ -95,7 +95,12 @@ struct JobStage {
     // The surer way to the same file, run when this stage fails (a group of
     // the two, the first that succeeds counting).
     std::shared_ptr<const JobStage> orElse;
+    // This is such a surer way: a display counts it with the first try.
+    bool surerWay = false;
 };
+
+// How many of `stages` a display counts as parts of the job.
+int CountedStages(const QList<const JobStage*>& stages);
 
 // What follows the end of one of a group's members.
 enum class GroupPolicy {

@@ -240,7 +240,7 @@ void JobRunner::startStage(const JobStage& stage, Active& group) {
                 stageFinished(*r, result);
         },
         Qt::QueuedConnection);
-    Q_EMIT stageStarted(run.index, static_cast<int>(stages_.size()), stage);
+    Q_EMIT stageStarted(run.index, CountedStages(stages_), stage);
     Q_EMIT progress(run.index, 0);
     if (const QString unwritten = writeInput(stage); !unwritten.isEmpty()) {
         ProcessResult notStarted;

@@ -198,6 +198,7 @@ TEST_F(Jobs, APieceWhoseQuickTryComesOutShortIsMadeTheSurerWay) {
     JobStage quick = surer;
     quick.arguments[1] = QStringLiteral("echo kurz > \"$1\"; printf 'frame=20\\nprogress=end\\n'");
     quick.picturesWanted = 25;
+    quick.label = QStringLiteral("Teil 1 / 1 (neue Bilder)");
     quick.orElse = std::make_shared<const JobStage>(surer);
     JobStage join =
         script(QStringLiteral("Zusammenfügen"), QStringLiteral("cat \"$1\" > \"$1.fertig\""), file);
@@ -206,7 +207,10 @@ TEST_F(Jobs, APieceWhoseQuickTryComesOutShortIsMadeTheSurerWay) {
     ASSERT_TRUE(runner.run(plan));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(outcome->end, JobOutcome::End::Succeeded) << outcome->reason.toStdString();
-    EXPECT_EQ(started.size(), 3);
+    // The surer way shows as the first try, and counts with it.
+    EXPECT_EQ(started, (QStringList{QStringLiteral("1/2 Teil 1 / 1 (neue Bilder)"),
+                                    QStringLiteral("2/2 Teil 1 / 1 (neue Bilder)"),
+                                    QStringLiteral("3/2 Zusammenfügen")}));
     QFile made(file);
     ASSERT_TRUE(made.open(QIODevice::ReadOnly));
     EXPECT_EQ(made.readAll().trimmed(), "ganz");
