@@ -417,6 +417,9 @@ public:
         const auto next = b + 1;
         return next != breaks_.end() ? std::min(place, double(next->packet)) : place;
     }
+    // The first packet that begins at or after `t` (a rounding's breadth
+    // before it counting as at it).
+    qint64 firstFrom(double t) const { return qint64(std::ceil(placeOf(t) - 1e-6)); }
     // The breaks inside (from, to): where a range's sound is met again.
     QList<qint64> breaksIn(qint64 from, qint64 to) const {
         QList<qint64> inside;
@@ -448,7 +451,7 @@ SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& trac
     // result then begins in step, as a beginning has no sound before it to
     // meet. A sound that starts later in the source starts as late.
     const double begin = double(ranges.first().start);
-    const qint64 firstTaken = std::max<qint64>(0, qint64(std::ceil(clock.placeOf(begin) - 1e-6)));
+    const qint64 firstTaken = std::max<qint64>(0, clock.firstFrom(begin));
     out.lead = std::llround(clock.timeOf(firstTaken) - begin);
     double picture = 0; // written so far, media time
     double sound = double(out.lead);
@@ -469,8 +472,7 @@ SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& trac
                 std::max(next, std::llround(clock.placeOf(double(bounds.at(k)) + sound - picture)));
             if (k > 0) {
                 // After a gap the packets play where the source plays them.
-                const qint64 after =
-                    std::max(next, qint64(std::ceil(clock.placeOf(double(bounds.at(k))) - 1e-6)));
+                const qint64 after = std::max(next, clock.firstFrom(double(bounds.at(k))));
                 const double exact = picture + clock.timeOf(after) - double(bounds.at(k));
                 if (exact > sound) {
                     from = after;
@@ -510,7 +512,7 @@ QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
     };
     qint64 written = 0;
     for (qsizetype w = 0; w < packets.windows.size(); ++w) {
-        const qint64 at = samples(packets.starts.value(w, packets.lead));
+        const qint64 at = samples(packets.starts.at(w));
         offsets.append(at - written * each);
         before.append(written);
         written += packets.windows.at(w).last - packets.windows.at(w).first + 1;

@@ -274,7 +274,7 @@ protected:
     // a packet where the track's packets are longer (only whole packets are
     // copied, and the packets of two ranges lie on grids that do not meet).
     QList<double> inStep;
-    void learnRate(const CorpusFilm& c, const Film& source) {
+    void learnFilm(const CorpusFilm& c, const Film& source) {
         halfFrame = 0.5 / c.framesPerSecond;
         changeAt = c.changeAt;
         inStep.clear();
@@ -307,7 +307,7 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
     const QString path = make(c.name);
     const QByteArray before = fileChecksum(path);
     const Film source = readFilm(path);
-    learnRate(c, source);
+    learnFilm(c, source);
     for (const Command& at25 : Commands) {
         const Command command = AtRate(at25, c.framesPerSecond);
         SCOPED_TRACE(command.name);
@@ -410,7 +410,7 @@ TEST_P(SchnellCuts, ARemovalKeepsEachFrameOnceInOrderAndEverySoundTrackInStep) {
     const CorpusFilm& c = Corpus[std::get<0>(GetParam())];
     const QString path = make(c.name);
     const Film source = readFilm(path);
-    learnRate(c, source);
+    learnFilm(c, source);
     const Command removal = AtRate(Commands[0], c.framesPerSecond);
     SceneJob spec;
     const JobOutcome done = cut(removal, source, Schnell, spec);
