@@ -140,13 +140,17 @@ Run runJob(const QString& film, const SceneJobBuilder& build, const QString& log
     JobCentre centre(log);
     ScenesJob* job = NewScenesJob(film, build, player);
     QElapsedTimer t;
-    // SNIPEL_BENCH_STAGES=1: when each stage began, and what it ran.
+    // SNIPEL_BENCH_STAGES=1: when each stage began, and what it ran
+    // (SNIPEL_BENCH_STAGES_WHOLE=1: the whole command).
     if (qEnvironmentVariableIntValue("SNIPEL_BENCH_STAGES") == 1) {
         QObject::connect(job, &Job::prepared,
                          [&] { std::printf("  %6.2f prepared\n", t.elapsed() / 1000.0); });
         QObject::connect(job, &Job::stageStarted, [&](int i, int n, const JobStage& stage) {
             std::printf("  %6.2f stage %d/%d %s: %s\n", t.elapsed() / 1000.0, i + 1, n,
-                        qPrintable(stage.label), qPrintable(stage.display.left(160)));
+                        qPrintable(stage.label),
+                        qPrintable(qEnvironmentVariableIntValue("SNIPEL_BENCH_STAGES_WHOLE") == 1
+                                       ? stage.display
+                                       : stage.display.left(160)));
         });
         QObject::connect(job, &Job::stageEnded, [&](int i, const ProcessResult&, bool) {
             std::printf("  %6.2f stage %d ended\n", t.elapsed() / 1000.0, i + 1);
