@@ -371,7 +371,8 @@ qint64 FrameLength(const StreamTraits& t) {
     return std::llround(double(UnitsPerSecond) * t.rateDen / t.rateNum);
 }
 
-QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd) {
+QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd,
+                           bool repeats) {
     const qint64 frame = FrameLength(facts.traits);
     QList<TNoCut> framed;
     for (const TNoCut& r : ranges) {
@@ -382,13 +383,24 @@ QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts,
         stop = stop >= filmEnd - frame / 2 ? filmEnd : snapped(stop, facts, frame);
         if (stop <= start)
             continue;
-        if (!framed.isEmpty() && start <= framed.last().stop && start >= framed.last().start) {
+        if (!framed.isEmpty() && start <= framed.last().stop && start >= framed.last().start &&
+            (!repeats || start == framed.last().stop)) {
             framed.last().stop = std::max(framed.last().stop, stop);
             continue;
         }
         framed.append({start, stop});
     }
     return framed;
+}
+
+QList<QList<TNoCut>> ForwardRuns(const QList<TNoCut>& ranges) {
+    QList<QList<TNoCut>> runs{QList<TNoCut>{}};
+    for (const TNoCut& r : ranges) {
+        if (!runs.last().isEmpty() && r.start < runs.last().last().stop)
+            runs.append(QList<TNoCut>{});
+        runs.last().append(r);
+    }
+    return runs;
 }
 
 namespace {
@@ -438,11 +450,15 @@ private:
 
 SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track,
                              const QList<SoundGridBreak>& breaks) {
-    SoundPackets out;
-    QList<PacketWindow>& windows = out.windows;
+    return SoundPacketsFor(QList<QList<TNoCut>>{ranges}, track, breaks).value(0);
+}
+
+QList<SoundPackets> SoundPacketsFor(const QList<QList<TNoCut>>& runs, const SoundTrack& track,
+                                    const QList<SoundGridBreak>& breaks) {
+    QList<SoundPackets> all(runs.size());
     const double packet = track.packetSeconds() * UnitsPerSecond;
-    if (packet <= 0 || ranges.isEmpty())
-        return out;
+    if (packet <= 0 || runs.isEmpty() || runs.first().isEmpty())
+        return all;
     const PacketClock clock(
         breaks.isEmpty() ? QList<SoundGridBreak>{{0, MediaTimeFromSeconds(track.firstPacket)}}
                          : breaks,
@@ -450,55 +466,63 @@ SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& trac
     // Before the first packet at or after the first picture, silence: the
     // result then begins in step, as a beginning has no sound before it to
     // meet. A sound that starts later in the source starts as late.
-    const double begin = double(ranges.first().start);
+    const double begin = double(runs.first().first().start);
     const qint64 firstTaken = std::max<qint64>(0, clock.firstFrom(begin));
-    out.lead = std::llround(clock.timeOf(firstTaken) - begin);
+    const qint64 lead = std::llround(clock.timeOf(firstTaken) - begin);
     double picture = 0; // written so far, media time
-    double sound = double(out.lead);
-    qint64 next = firstTaken; // the first packet not yet taken
-    for (const TNoCut& r : ranges) {
-        // Where the packets leave their step inside a range, a gap stays as
-        // it is in the source; where they overlap, the range goes on as if
-        // joined there.
-        QList<qint64> bounds = clock.breaksIn(r.start, r.stop);
-        bounds.prepend(r.start);
-        bounds.append(r.stop);
-        for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
-            const double length = double(bounds.at(k + 1) - bounds.at(k));
-            double at = sound; // where this part's sound lands
-            // Where this part's sound should begin in the source, so that
-            // it meets its picture when both are joined back to back.
-            qint64 from =
-                std::max(next, std::llround(clock.placeOf(double(bounds.at(k)) + sound - picture)));
-            if (k > 0) {
-                // After a gap the packets play where the source plays them.
-                const qint64 after = std::max(next, clock.firstFrom(double(bounds.at(k))));
-                const double exact = picture + clock.timeOf(after) - double(bounds.at(k));
-                if (exact > sound) {
-                    from = after;
-                    at = exact;
+    double sound = double(lead);
+    qint64 next = firstTaken; // the first packet not yet taken in this run
+    for (qsizetype run = 0; run < runs.size(); ++run) {
+        SoundPackets& out = all[run];
+        QList<PacketWindow>& windows = out.windows;
+        out.lead = run == 0 ? lead : std::llround(sound);
+        // A run goes back in the film: its packets are taken anew.
+        if (run > 0)
+            next = 0;
+        for (const TNoCut& r : runs.at(run)) {
+            // Where the packets leave their step inside a range, a gap stays as
+            // it is in the source; where they overlap, the range goes on as if
+            // joined there.
+            QList<qint64> bounds = clock.breaksIn(r.start, r.stop);
+            bounds.prepend(r.start);
+            bounds.append(r.stop);
+            for (qsizetype k = 0; k + 1 < bounds.size(); ++k) {
+                const double length = double(bounds.at(k + 1) - bounds.at(k));
+                double at = sound; // where this part's sound lands
+                // Where this part's sound should begin in the source, so that
+                // it meets its picture when both are joined back to back.
+                qint64 from = std::max(
+                    next, std::llround(clock.placeOf(double(bounds.at(k)) + sound - picture)));
+                if (k > 0) {
+                    // After a gap the packets play where the source plays them.
+                    const qint64 after = std::max(next, clock.firstFrom(double(bounds.at(k))));
+                    const double exact = picture + clock.timeOf(after) - double(bounds.at(k));
+                    if (exact > sound) {
+                        from = after;
+                        at = exact;
+                    }
                 }
+                qint64 count = std::llround((picture + length - at) / packet);
+                // Not past the break that ends this part: the packets after it
+                // are the next part's.
+                if (k + 2 < bounds.size())
+                    count = std::min(count,
+                                     std::llround(clock.placeOf(double(bounds.at(k + 1)))) - from);
+                picture += length;
+                if (count < 1)
+                    continue;
+                if (!windows.isEmpty() && windows.last().last + 1 == from && at == sound) {
+                    windows.last().last = from + count - 1;
+                } else {
+                    windows.append({from, from + count - 1});
+                    out.starts.append(std::llround(at));
+                }
+                sound = at + double(count) * packet;
+                next = from + count;
             }
-            qint64 count = std::llround((picture + length - at) / packet);
-            // Not past the break that ends this part: the packets after it
-            // are the next part's.
-            if (k + 2 < bounds.size())
-                count =
-                    std::min(count, std::llround(clock.placeOf(double(bounds.at(k + 1)))) - from);
-            picture += length;
-            if (count < 1)
-                continue;
-            if (!windows.isEmpty() && windows.last().last + 1 == from && at == sound) {
-                windows.last().last = from + count - 1;
-            } else {
-                windows.append({from, from + count - 1});
-                out.starts.append(std::llround(at));
-            }
-            sound = at + double(count) * packet;
-            next = from + count;
         }
     }
-    return out;
+    return all;
 }
 
 QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
@@ -563,7 +587,8 @@ QList<qint64> landingsOf(const QList<TNoCut>& ranges) {
 
 } // namespace
 
-QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin) {
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin,
+                        qint64 landing) {
     if (ranges.isEmpty())
         return QStringLiteral("noise=drop=1");
     const QString comma = QStringLiteral("\\,");
@@ -596,7 +621,7 @@ QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double orig
         return QStringLiteral("max(") + At + comma + seconds(ranges.at(i).start) + u')';
     };
     const QString pts = search(At, [&](qsizetype i) {
-        return u'(' + shown(i) + u'-' + seconds(ranges.at(i).start - madeAt.at(i)) + u')';
+        return u'(' + shown(i) + u'-' + seconds(ranges.at(i).start - madeAt.at(i) - landing) + u')';
     });
     const QString duration = search(At, [&](qsizetype i) {
         const QString end = At + QStringLiteral("+DURATION*TB");
@@ -1070,53 +1095,92 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
             durations.append(last && toEnd ? 0.0 : SecondsFromMediaTime(p.stop - p.start));
         }
     }
+    // A new film may show a part of the film twice: a run of ranges that
+    // goes back in the film is copied in a pass of its own, and the passes
+    // are read one after the other, each from where its run lands.
+    const QList<QList<TNoCut>> runs = ForwardRuns(ranges);
+    QList<double> runLandings; // seconds into the result
+    QList<qint64> runStarts;
+    for (qint64 made = 0; const QList<TNoCut>& run : runs) {
+        runStarts.append(made);
+        runLandings.append(SecondsFromMediaTime(made));
+        for (const TNoCut& r : run)
+            made += r.stop - r.start;
+    }
+    const auto readOfRuns = [&](const QString& stem, const QStringList& files, JobStage& join) {
+        if (files.size() == 1)
+            return QStringList{QStringLiteral("-i"), files.first()};
+        const QString list = FirstFreeName(stem, QStringLiteral(".txt"), taken);
+        out.intermediates.append(list);
+        join.moreInputs.append({list, JoinListSpans(files, runLandings)});
+        return QStringList{QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"),
+                           QStringLiteral("0"),  QStringLiteral("-i"),     list};
+    };
+    const auto runName = [&](const QString& stem, qsizetype run) {
+        return runs.size() == 1 ? stem : stem + QString::number(run + 1);
+    };
     // The sound: whole packets copied, each track with its own windows.
-    QString sound;
+    QStringList soundFiles;
     qint64 soundLead = 0; // where the earliest track begins in the result
     if (!facts.traits.sounds.isEmpty()) {
-        sound = FirstFreeName(workStem + QStringLiteral("-ton"), QStringLiteral(".nut"), taken);
-        out.intermediates.append(sound);
-        QStringList a{QStringLiteral("-y"),   QStringLiteral("-i"),  in.video,
-                      QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-vn"),
-                      QStringLiteral("-sn"),  QStringLiteral("-dn"), QStringLiteral("-c:a"),
-                      QStringLiteral("copy")};
+        QList<QList<SoundPackets>> tracks; // each track's, run by run
         for (int t = 0; t < facts.traits.sounds.size(); ++t) {
-            const SoundTrack& track = facts.traits.sounds.at(t);
-            const SoundPackets packets = SoundPacketsFor(ranges, track, facts.soundBreaks.value(t));
-            const QString samples = QString::number(track.packetSamples);
-            soundLead = t == 0 ? packets.lead : std::min(soundLead, packets.lead);
-            a << QStringLiteral("-bsf:a:%1").arg(t)
-              << QStringLiteral("noise=drop='not(%1)',setts=ts='%4':duration=%2:time_base=1/%3")
-                     .arg(PacketsKept(packets.windows), samples, QString::number(track.sampleRate),
-                          PacketsPlaced(packets, track));
+            tracks.append(
+                SoundPacketsFor(runs, facts.traits.sounds.at(t), facts.soundBreaks.value(t)));
+            const qint64 lead = tracks.last().value(0).lead;
+            soundLead = t == 0 ? lead : std::min(soundLead, lead);
         }
-        a << QStringLiteral("-f") << QStringLiteral("nut") << sound;
-        JobStage stage = pieceStage(in, sound, a, total);
-        stage.mustHold = JobStage::MustHold::Sound;
-        stage.label = QStringLiteral("Ton");
-        out.stages.append(stage);
+        for (qsizetype run = 0; run < runs.size(); ++run) {
+            const QString sound = FirstFreeName(runName(workStem + QStringLiteral("-ton"), run),
+                                                QStringLiteral(".nut"), taken);
+            out.intermediates.append(sound);
+            soundFiles.append(sound);
+            QStringList a{QStringLiteral("-y"),   QStringLiteral("-i"),  in.video,
+                          QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-vn"),
+                          QStringLiteral("-sn"),  QStringLiteral("-dn"), QStringLiteral("-c:a"),
+                          QStringLiteral("copy")};
+            for (int t = 0; t < facts.traits.sounds.size(); ++t) {
+                const SoundTrack& track = facts.traits.sounds.at(t);
+                const SoundPackets& packets = tracks.at(t).at(run);
+                const QString samples = QString::number(track.packetSamples);
+                a << QStringLiteral("-bsf:a:%1").arg(t)
+                  << QStringLiteral("noise=drop='not(%1)',setts=ts='%4':duration=%2:time_base=1/%3")
+                         .arg(PacketsKept(packets.windows), samples,
+                              QString::number(track.sampleRate), PacketsPlaced(packets, track));
+            }
+            a << QStringLiteral("-f") << QStringLiteral("nut") << sound;
+            JobStage stage = pieceStage(in, sound, a, total);
+            stage.mustHold = JobStage::MustHold::Sound;
+            stage.label = QStringLiteral("Ton");
+            out.stages.append(stage);
+        }
     }
     // The subtitles, where the result's container takes them: their packets
     // moved to where their ranges land.
-    QString subtitles;
+    QStringList subtitleFiles;
     if (const QList<int> kept = SubtitleTracksKept(target, facts.subtitleKinds); !kept.isEmpty()) {
         // Matroska's own, or NUT for teletext, which Matroska has no place
         // for; neither makes the join count their first packet as 0.
         const bool own = TakesSubtitles(target);
-        subtitles = FirstFreeName(workStem + QStringLiteral("-untertitel"),
-                                  own ? QStringLiteral(".mks") : QStringLiteral(".nut"), taken);
-        out.intermediates.append(subtitles);
-        QStringList a{QStringLiteral("-y"), QStringLiteral("-copyts"), QStringLiteral("-i"),
-                      in.video};
-        for (const int track : kept)
-            a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
-        a << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-bsf:s")
-          << SubtitlePackets(ranges, in.filmEnd, facts.traits.start) << QStringLiteral("-f")
-          << (own ? QStringLiteral("matroska") : QStringLiteral("nut")) << subtitles;
-        JobStage stage = pieceStage(in, subtitles, a, total);
-        stage.mustHold = JobStage::MustHold::Anything;
-        stage.label = QStringLiteral("Untertitel");
-        out.stages.append(stage);
+        for (qsizetype run = 0; run < runs.size(); ++run) {
+            const QString subtitles =
+                FirstFreeName(runName(workStem + QStringLiteral("-untertitel"), run),
+                              own ? QStringLiteral(".mks") : QStringLiteral(".nut"), taken);
+            out.intermediates.append(subtitles);
+            subtitleFiles.append(subtitles);
+            QStringList a{QStringLiteral("-y"), QStringLiteral("-copyts"), QStringLiteral("-i"),
+                          in.video};
+            for (const int track : kept)
+                a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
+            a << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-bsf:s")
+              << SubtitlePackets(runs.at(run), in.filmEnd, facts.traits.start, runStarts.at(run))
+              << QStringLiteral("-f") << (own ? QStringLiteral("matroska") : QStringLiteral("nut"))
+              << subtitles;
+            JobStage stage = pieceStage(in, subtitles, a, total);
+            stage.mustHold = JobStage::MustHold::Anything;
+            stage.label = QStringLiteral("Untertitel");
+            out.stages.append(stage);
+        }
     }
     // The join: the pieces one after the other, each as long as its frames.
     QStringList pieces;
@@ -1138,15 +1202,16 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                   in.listFile};
     // ffmpeg counts each input from its first packet: the sound's begins
     // where its first track begins.
-    if (!sound.isEmpty())
-        a << QStringLiteral("-itsoffset") << seconds(soundLead) << QStringLiteral("-i") << sound;
-    if (!subtitles.isEmpty())
-        a << QStringLiteral("-i") << subtitles;
+    if (!soundFiles.isEmpty())
+        a << QStringLiteral("-itsoffset") << seconds(soundLead)
+          << readOfRuns(workStem + QStringLiteral("-tonliste"), soundFiles, join);
+    if (!subtitleFiles.isEmpty())
+        a << readOfRuns(workStem + QStringLiteral("-untertitelliste"), subtitleFiles, join);
     a << QStringLiteral("-map") << QStringLiteral("0:v");
-    if (!sound.isEmpty())
+    if (!soundFiles.isEmpty())
         a << QStringLiteral("-map") << QStringLiteral("1:a");
-    if (!subtitles.isEmpty())
-        a << QStringLiteral("-map") << QStringLiteral("%1:s").arg(sound.isEmpty() ? 1 : 2);
+    if (!subtitleFiles.isEmpty())
+        a << QStringLiteral("-map") << QStringLiteral("%1:s").arg(soundFiles.isEmpty() ? 1 : 2);
     a << QStringLiteral("-c") << QStringLiteral("copy") << turnedAsTheSource(facts.traits);
     a << join.workFile;
     const FfmpegCommand c = AssembleCommand({Opt(a)});

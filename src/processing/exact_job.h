@@ -90,8 +90,15 @@ qint64 FrameLength(const StreamTraits& traits);
 
 // `ranges` in join order with their bounds on the nearest frame, the end
 // of a range that reaches the film's end at `filmEnd`; overlapping or
-// touching ranges become one, so no frame comes twice.
-QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd);
+// touching ranges become one, so no frame comes twice. With `repeats` (a
+// new film of scenes, where an overlap is shown twice) only touching ones do.
+QList<TNoCut> FramedRanges(const QList<TNoCut>& ranges, const ExactFacts& facts, qint64 filmEnd,
+                           bool repeats = false);
+
+// `ranges` in runs that each go forward through the film: a run ends where
+// the next range begins before the one before it ends. No ranges: one
+// empty run.
+QList<QList<TNoCut>> ForwardRuns(const QList<TNoCut>& ranges);
 
 // The packets of a sound track (by their index, first and last inclusive)
 // that go with `ranges` joined back to back, the track's packets played as
@@ -117,6 +124,11 @@ struct SoundPackets {
 };
 SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track,
                              const QList<SoundGridBreak>& breaks = {});
+// The same for `runs` joined one after the other, each run's packets taken
+// in a pass of its own (a later run may take a packet again): one sound
+// written on, the later runs met as at a join.
+QList<SoundPackets> SoundPacketsFor(const QList<QList<TNoCut>>& runs, const SoundTrack& track,
+                                    const QList<SoundGridBreak>& breaks = {});
 
 // ffmpeg's expression for the time of the written packet `N` of `packets`
 // (samples of `track`), escaped for a filter's quoted option.
@@ -133,8 +145,10 @@ QString PacketsKept(const QList<PacketWindow>& windows);
 // cut to the range, and those shown only in what is left out are dropped.
 // `origin`: where the times of the packets the filters see count from
 // (seconds; a stage that maps the subtitles alone reads them with -copyts,
-// as ffmpeg would count from their own first packet).
-QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin = 0);
+// as ffmpeg would count from their own first packet). `landing`: where
+// the first range begins in the result.
+QString SubtitlePackets(const QList<TNoCut>& ranges, qint64 filmEnd, double origin = 0,
+                        qint64 landing = 0);
 
 struct ExactInput {
     QString ffmpeg;

@@ -13,5 +13,8 @@ QByteArray JoinListText(const QStringList& files);
 // With each file's length in seconds ("duration" after its line), where it
 // is above 0: the next file begins exactly there.
 QByteArray JoinListText(const QStringList& files, const QList<double>& durations);
+// Files whose timestamps already stand where they go in the whole, each
+// read from its start in `starts` (seconds) to the next one's.
+QByteArray JoinListSpans(const QStringList& files, const QList<double>& starts);
 
 } // namespace snipel

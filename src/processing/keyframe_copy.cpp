@@ -103,13 +103,16 @@ QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframe
 }
 
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore,
-                               const CopyEndBefore& copyEnds) {
+                               const CopyEndBefore& copyEnds, bool repeats) {
     KeyframeCopy copy;
     for (const TNoCut& r : ranges) {
         Keyframe k = keyframeBefore(r.start);
         k.at = std::clamp<qint64>(k.at, 0, r.start);
         k.decoded = std::min(k.decoded, k.at);
-        if (!copy.ranges.isEmpty() && k.at < copy.ranges.last().stop) {
+        const bool shownAgain = repeats && !copy.ranges.isEmpty() &&
+                                r.start < copy.ranges.last().stop &&
+                                copy.ranges.last().stop > copy.ranges.last().start;
+        if (!copy.ranges.isEmpty() && k.at < copy.ranges.last().stop && !shownAgain) {
             CopyRange& before = copy.ranges.last();
             if (r.start > before.stop)
                 copy.staying.append({before.stop, r.start});
@@ -179,7 +182,9 @@ bool CopiesInOnePass(const QList<CopyRange>& ranges) {
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         if (toTheEnd(ranges[i]) && i + 1 < ranges.size())
             return false;
-        if (i > 0 && ranges[i].decoded < ranges[i - 1].decoded)
+        // A pass keeps each packet once: a range shown again needs a copy of its own.
+        if (i > 0 &&
+            (ranges[i].decoded < ranges[i - 1].decoded || ranges[i].start < ranges[i - 1].stop))
             return false;
     }
     return !ranges.isEmpty();

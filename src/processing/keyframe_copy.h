@@ -70,14 +70,16 @@ qint64 SchnellShift(qint64 mark, const KeyframeBefore& keyframeBefore);
 // empty where both bounds lie on keyframes. A negative bound is not set.
 QString SchnellWarning(qint64 start, qint64 stop, const KeyframeBefore& keyframeBefore);
 
-// `ranges` (in order, disjoint) as copies from keyframes. A copy that would
-// begin inside the range before it joins that range instead. With
+// `ranges` (in order of their starts) as copies from keyframes. A copy that
+// would begin inside the range before it joins that range instead; with
+// `repeats` (a new film, which shows an overlap twice), a range that itself
+// begins inside the one before is copied again on its own. With
 // `copyEnds`, a copy with a stop ends cleanly before it: a copy that ends
 // by decoding times alone may show a picture after its stop (one that the
 // pictures before it refer to), which a join would show after the next
 // range has begun.
 KeyframeCopy CopyFromKeyframes(const QList<TNoCut>& ranges, const KeyframeBefore& keyframeBefore,
-                               const CopyEndBefore& copyEnds = {});
+                               const CopyEndBefore& copyEnds = {}, bool repeats = false);
 
 // The copy of `range` of `source` into `target` (stop not after start: to
 // the end). The file is entered shortly before and read on to just before

@@ -347,7 +347,8 @@ SceneJob exactJoin(SceneCommand command, const SceneSource& source, const QStrin
     job.folder = WithSlash(folder);
     fillExact(job, source);
     const ExactFacts& facts = factsOrNone(exact);
-    const QList<TNoCut> ranges = FramedRanges(asked, facts, source.duration);
+    const QList<TNoCut> ranges =
+        FramedRanges(asked, facts, source.duration, command == SceneCommand::NewFilm);
     job.keyframesUntil = readUntil(source, ranges);
     const QString name = InputFileName(source.video);
     job.result = job.folder + name + resultSuffix(command) + FileExtension(source.video);
@@ -445,13 +446,13 @@ SceneJob JoinSwapFiles(SceneCommand command, const SceneSource& source, const QS
     QList<CopyRange> ranges;
     QList<TNoCut> framed;
     if (segmentsFramed(source, exact)) {
-        framed = FramedRanges(asked, *exact, source.duration);
+        framed = FramedRanges(asked, *exact, source.duration, !removal);
         for (const TNoCut& r : framed) {
             const auto [from, until] = segmentBounds(r, *exact);
             ranges.append({from, r.stop >= source.duration ? source.duration : until, from});
         }
     } else if (fromKeyframes) {
-        KeyframeCopy copy = CopyFromKeyframes(asked, keyframes, copyEnds);
+        KeyframeCopy copy = CopyFromKeyframes(asked, keyframes, copyEnds, !removal);
         ranges = copy.ranges;
         if (command == SceneCommand::Removal)
             job.staying = copy.staying;

@@ -258,6 +258,39 @@ protected:
         EXPECT_EQ(test::fileChecksum(video), before);
     }
 
+    // 14 s whose every second begins with a white frame and a beep, in
+    // groups of 25 with B-frames; the pictures anamorphic (4:3 pixels).
+    QString flashFilm(const QString& name, const QString& sound, const QStringList& options) {
+        const QString video = folder + name;
+        runTool(test::toolPath(QStringLiteral("ffmpeg")),
+                QStringList{QStringLiteral("-y"),
+                            QStringLiteral("-f"),
+                            QStringLiteral("lavfi"),
+                            QStringLiteral("-i"),
+                            QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
+                                           "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
+                                           "cr=128,setsar=4/3"),
+                            QStringLiteral("-f"),
+                            QStringLiteral("lavfi"),
+                            QStringLiteral("-i"),
+                            QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
+                                           "\\,0)':s=48000:d=14"),
+                            QStringLiteral("-c:v"),
+                            QStringLiteral("libx264"),
+                            QStringLiteral("-preset"),
+                            QStringLiteral("ultrafast"),
+                            QStringLiteral("-g"),
+                            QStringLiteral("25"),
+                            QStringLiteral("-sc_threshold"),
+                            QStringLiteral("0"),
+                            QStringLiteral("-bf"),
+                            QStringLiteral("3"),
+                            QStringLiteral("-c:a"),
+                            sound,
+                            QStringLiteral("-shortest")} +
+                    options + QStringList{video});
+        return video;
+    }
     static constexpr double Seconds = 12.0;
     int fps = 25;
     int mode = Exakt;
@@ -558,6 +591,92 @@ TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
         }
         QFile::remove(spec.result);
     }
+}
+
+TEST_F(ExactJobs, OverlappingScenesAppearTwiceInANewFilmInStepWithTheirSubtitles) {
+    // A scene inside the first, one begun inside the first, one touching it;
+    // no line runs from one range into the next.
+    const QList<std::pair<int, int>> asked{{37, 118}, {60, 85}, {100, 171}, {171, 200}};
+    const QList<std::pair<int, int>> frames{{37, 118}, {60, 85}, {100, 200}};
+    const QString video = withSubtitles(film(QStringLiteral("doppelt.mkv")), 1);
+    const auto rangesOf = [this](const QString& file, const QList<std::pair<int, int>>& marked) {
+        QList<TNoCut> ranges;
+        for (const auto& [a, b] : marked)
+            ranges.append({frameAt(file, a), frameAt(file, b)});
+        return ranges;
+    };
+    // Each line as it is shown in each range, where the range lands.
+    const QList<std::pair<double, double>> lines = subtitleLines(video, 0);
+    const double firstPicture = test::packetTimes(video, QStringLiteral("v:0")).value(0);
+    QList<std::pair<double, double>> want;
+    double landing = 0;
+    for (const auto& [a, b] : frames) {
+        const double from = double(a) / fps, to = double(b) / fps;
+        for (const auto& [start, length] : lines) {
+            const double s = std::max(start - firstPicture, from);
+            const double e = std::min(start - firstPicture + length, to);
+            if (e > s + 0.001)
+                want.append({landing + s - from, e - s});
+        }
+        landing += to - from;
+    }
+    ASSERT_GE(want.size(), 6); // two lines shown twice
+    // Every second a flash and its beep, in a recording at ten hours.
+    const QString flashes =
+        flashFilm(QStringLiteral("blitz.ts"), QStringLiteral("mp2"),
+                  {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")});
+    const QList<double> before = beepsAfterFlashes(flashes);
+    ASSERT_GE(before.size(), 12);
+    const double own = before.at(before.size() / 2);
+    const QList<std::pair<int, int>> flashRanges{{13, 82}, {40, 70}, {60, 140}, {140, 190}};
+    for (const int m : {Exakt, Genau}) {
+        SCOPED_TRACE(m);
+        mode = m;
+        SceneJob spec;
+        JobOutcome done = join(SceneCommand::NewFilm, video, rangesOf(video, asked), spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        QString report = SceneJobReport(spec, done, 1000).text;
+        EXPECT_TRUE(report.contains(QStringLiteral("\r\nAlle 2 Übergänge bildgenau geprüft.")))
+            << report.toStdString();
+        expectFrames(spec.result, expected(video, frames));
+        expectInStep(spec.result, video);
+        const QList<std::pair<double, double>> got = subtitleLines(spec.result, 0);
+        const double from = test::packetTimes(spec.result, QStringLiteral("v:0")).value(0);
+        ASSERT_EQ(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got.at(i).first - from, want.at(i).first, 0.002) << "line " << i;
+            EXPECT_NEAR(got.at(i).second, want.at(i).second, 0.002) << "line " << i;
+        }
+        QFile::remove(spec.result);
+
+        done = join(SceneCommand::NewFilm, flashes, rangesOf(flashes, flashRanges), spec);
+        ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+        report = SceneJobReport(spec, done, 1000).text;
+        EXPECT_TRUE(report.contains(QStringLiteral("\r\nAlle 2 Übergänge bildgenau geprüft.")))
+            << report.toStdString();
+        // The flashes of the part shown twice come twice, each beep with its flash.
+        const QList<double> after = beepsAfterFlashes(spec.result);
+        ASSERT_EQ(after.size(), 9);
+        for (qsizetype i = 0; i < after.size(); ++i)
+            EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
+                << "flash " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from it";
+        EXPECT_EQ(test::packetTimes(spec.result, QStringLiteral("v:0")).size(), 69 + 30 + 130);
+        QFile::remove(spec.result);
+    }
+    // "schnell" copies from keyframes (every 50 frames): the part shown
+    // twice is copied twice, each copy ending up to three frames early
+    // (with B-frames) rather than showing one after its stop.
+    mode = Schnell;
+    SceneJob spec;
+    const QList<std::pair<int, int>> fromKeyframes{{60, 118}, {70, 95}, {110, 171}, {171, 200}};
+    const JobOutcome done =
+        join(SceneCommand::NewFilm, video, rangesOf(video, fromKeyframes), spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    const qsizetype copied = levels(spec.result).size();
+    const qsizetype twice = (118 - 50) + (95 - 50) + (200 - 100);
+    EXPECT_LE(copied, twice);
+    EXPECT_GE(copied, twice - 3 * 3);
+    EXPECT_EQ(decodeErrors(spec.result), QString());
 }
 
 TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {
@@ -957,34 +1076,7 @@ TEST_P(FrameExactJoins, EveryJoinKeepsTheSoundInStepAndTheFilmItsAspect) {
     const FlashFilm& f = FlashFilms[std::get<1>(GetParam())];
     const QStringList options = (f.tenHours ? tenHours : QStringList{}) +
                                 QString::fromUtf8(f.picture).split(u' ', Qt::SkipEmptyParts);
-    const QString video = folder + QString::fromUtf8(f.name);
-    runTool(test::toolPath(QStringLiteral("ffmpeg")),
-            QStringList{QStringLiteral("-y"),
-                        QStringLiteral("-f"),
-                        QStringLiteral("lavfi"),
-                        QStringLiteral("-i"),
-                        QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
-                                       "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
-                                       "cr=128,setsar=4/3"),
-                        QStringLiteral("-f"),
-                        QStringLiteral("lavfi"),
-                        QStringLiteral("-i"),
-                        QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
-                                       "\\,0)':s=48000:d=14"),
-                        QStringLiteral("-c:v"),
-                        QStringLiteral("libx264"),
-                        QStringLiteral("-preset"),
-                        QStringLiteral("ultrafast"),
-                        QStringLiteral("-g"),
-                        QStringLiteral("25"),
-                        QStringLiteral("-sc_threshold"),
-                        QStringLiteral("0"),
-                        QStringLiteral("-bf"),
-                        QStringLiteral("3"),
-                        QStringLiteral("-c:a"),
-                        QString::fromUtf8(f.sound),
-                        QStringLiteral("-shortest")} +
-                options + QStringList{video});
+    const QString video = flashFilm(QString::fromUtf8(f.name), QString::fromUtf8(f.sound), options);
     const QList<double> before = beepsAfterFlashes(video);
     ASSERT_GE(before.size(), 12);
     const double own = before.at(before.size() / 2);

@@ -181,6 +181,33 @@ TEST(ExactSound, EachRangeTakesTheWholePacketsThatMeetItsPictureAndNeverDrifts) 
     }
 }
 
+TEST(ExactSound, ARunThatGoesBackInTheFilmTakesItsPacketsAgainAndWritesOn) {
+    const double packet = 1024.0 / 48000 * S;
+    const QList<TNoCut> first{{S, 3 * S + 7 * Frame}};
+    const QList<TNoCut> again{{2 * S, 3 * S}, {5 * S + 3 * Frame, 6 * S}};
+    const QList<SoundPackets> runs = SoundPacketsFor({first, again}, aac());
+    ASSERT_EQ(runs.size(), 2);
+    // Alone, the first run is as a result of it alone.
+    EXPECT_EQ(runs.at(0).windows, SoundPacketsFor(first, aac()).windows);
+    EXPECT_EQ(runs.at(0).lead, SoundPacketsFor(first, aac()).lead);
+    ASSERT_EQ(runs.at(1).windows.size(), 2);
+    // The second run begins inside what the first took, and its sound goes
+    // on from where the first's ended, within half a packet of its picture.
+    const PacketWindow taken = runs.at(0).windows.last();
+    EXPECT_LT(runs.at(1).windows.first().first, taken.last);
+    const double firstEnds =
+        double(runs.at(0).starts.last()) + double(taken.last - taken.first + 1) * packet;
+    EXPECT_EQ(runs.at(1).starts.first(), std::llround(firstEnds));
+    double picture = double(first.first().stop - first.first().start);
+    for (qsizetype i = 0; i < again.size(); ++i) {
+        const PacketWindow& w = runs.at(1).windows.at(i);
+        const double apart =
+            (w.first * packet - again.at(i).start) - (double(runs.at(1).starts.at(i)) - picture);
+        EXPECT_LE(std::abs(apart), packet / 2 + 1) << i;
+        picture += double(again.at(i).stop - again.at(i).start);
+    }
+}
+
 TEST(ExactSound, PacketsAreCountedFromTheTracksFirstAndTheFirstRangeBeginsInStep) {
     // The first packet only primes the decoder, a packet before the start.
     const double packet = 1024.0 / 48000;
@@ -266,6 +293,18 @@ TEST(ExactFraming, BoundsLandOnTheFrameGridAndOverlapsBecomeOne) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FramedRanges(c.ranges, facts, end), c.framed) << c.what;
+    // A new film shows an overlap twice: only touching ranges become one,
+    // and each run of ranges goes forward through the film.
+    const QList<TNoCut> repeated = FramedRanges({{S + a, 3 * S + a},
+                                                 {2 * S + a, 3 * S + a},
+                                                 {3 * S + a, 4 * S + a},
+                                                 {5 * S + a, 6 * S + a}},
+                                                facts, end, true);
+    EXPECT_EQ(repeated,
+              (QList<TNoCut>{{S + a, 3 * S + a}, {2 * S + a, 4 * S + a}, {5 * S + a, 6 * S + a}}));
+    EXPECT_EQ(ForwardRuns(repeated),
+              (QList<QList<TNoCut>>{{{S + a, 3 * S + a}},
+                                    {{2 * S + a, 4 * S + a}, {5 * S + a, 6 * S + a}}}));
 }
 
 TEST(ExactFitness, WhatCannotBeCopiedBetweenNewFramesIsNamed) {

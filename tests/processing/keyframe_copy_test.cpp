@@ -34,6 +34,7 @@ TEST(CopyFromKeyframes, BeginsAtKeyframesAndNeverCopiesAFrameTwice) {
         QList<TNoCut> ranges;
         QList<CopyRange> copied;
         QList<TNoCut> staying;
+        bool repeats = false; // a new film, which shows an overlap twice
     };
     const Case cases[] = {
         {"starts on keyframes",
@@ -66,9 +67,15 @@ TEST(CopyFromKeyframes, BeginsAtKeyframesAndNeverCopiesAFrameTwice) {
          {{12 * S, 13 * S}, {15 * S, 16 * S}},
          {from(10 * S, 16 * S)},
          {{10 * S, 12 * S}, {13 * S, 15 * S}}},
+        {"a new film's scene begun inside the one before: copied again",
+         2 * S,
+         {{S, 6 * S}, {5 * S, 8 * S}, {9 * S, 12 * S}},
+         {from(0, 6 * S), from(4 * S, 8 * S), from(8 * S, 12 * S)},
+         {{0, S}, {4 * S, 5 * S}, {8 * S, 9 * S}},
+         true},
     };
     for (const Case& c : cases) {
-        const KeyframeCopy copy = CopyFromKeyframes(c.ranges, every(c.interval));
+        const KeyframeCopy copy = CopyFromKeyframes(c.ranges, every(c.interval), {}, c.repeats);
         EXPECT_EQ(copy.ranges, c.copied) << c.what;
         EXPECT_EQ(copy.staying, c.staying) << c.what;
     }
