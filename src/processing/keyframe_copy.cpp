@@ -41,9 +41,17 @@ Keyframe keyframeBefore(const KeyframeIndex& index, qint64 position) {
         index.keyframeAtOrBefore(SecondsFromMediaTime(position) + start + Slack);
     if (!k)
         return {position, position};
+    const std::optional<double> told = index.decodeTimeOf(*k);
+    // A file that does not tell when its pictures are decoded (Matroska):
+    // ffmpeg guesses its first packets decoded before the film's start, and
+    // a copy from its first keyframe's own time would leave that keyframe
+    // out. Such a copy begins at the film's start, where nothing is shown
+    // before the keyframe.
+    if (!told && !index.keyframeAtOrBefore(*k - Slack))
+        return {0, 0};
     const qint64 at = std::min(position, std::max<qint64>(0, MediaTimeFromSeconds(*k - start)));
     // The first keyframe may be decoded before the film's start (MP4).
-    const double decoded = index.decodeTimeOf(*k).value_or(*k) - start;
+    const double decoded = told.value_or(*k) - start;
     return {at, std::min(MediaTimeFromSeconds(decoded), at)};
 }
 

@@ -273,6 +273,16 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
         // reorder delay (two pictures here) before the picture.
         EXPECT_GE(frames.first() - sound.first(), -0.03);
         EXPECT_LE(frames.first() - sound.first(), 0.11);
+        // A scene in the first group begins with the film's first picture
+        // (and ends by when its pictures are decoded, which Matroska does
+        // not tell: up to two pictures on).
+        const SceneJob opening = SchnitteVerarbeiten(from, base + QStringLiteral("-anfang"),
+                                                     {{1, at(0.5), at(3.6)}}, false, keyframes);
+        ASSERT_EQ(run(opening).end, JobOutcome::End::Succeeded);
+        EXPECT_NEAR(
+            test::packetTimes(opening.plan.stages().first()->outputFile, QStringLiteral("v:0"))
+                .size(),
+            90, 2);
 
         const SceneJob removal = JoinSwapFiles(
             SceneCommand::Removal, from, folder,
