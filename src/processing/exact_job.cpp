@@ -555,21 +555,100 @@ QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track) {
            step;
 }
 
-QString PacketsKept(const QList<PacketWindow>& windows) {
+QString PacketsKept(const QList<PacketWindow>& windows, const QString& number) {
     if (windows.isEmpty())
         return QStringLiteral("0");
+    const QString n = number.isEmpty() ? QStringLiteral("n") : number;
     // A search on the packet number: a sum of one term per window is
     // refused by ffmpeg from a hundred terms on, and would be tried term by
     // term for every packet of a long film.
     const QString comma = QStringLiteral("\\,");
     return WindowSearch(
-        windows.size(), QStringLiteral("n"),
-        [&](qsizetype i) { return QString::number(windows.at(i).first); },
+        windows.size(), n, [&](qsizetype i) { return QString::number(windows.at(i).first); },
         [&](qsizetype i) {
-            return QStringLiteral("between(n") + comma + QString::number(windows.at(i).first) +
+            return QStringLiteral("between(") + n + comma + QString::number(windows.at(i).first) +
                    comma + QString::number(windows.at(i).last) + u')';
         },
         comma);
+}
+
+SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
+                             const QList<SoundTrack>& sounds,
+                             const QList<QList<SoundGridBreak>>& breaks, double fileStart) {
+    // A seek lands near the time asked, a transport stream's a little
+    // before or after it: entered well before the first packet, and the
+    // clock must run evenly from well before the entry.
+    constexpr qint64 Before = EnterBeforeMs * PerMs;
+    constexpr qint64 EvenFor = 2 * Before;
+    struct Taken {
+        qint64 first = -1, last = -1;
+        QList<SoundGridBreak> clock;
+        double packet = 0;
+        int rate = 0, samples = 0;
+    };
+    QList<Taken> taken;
+    std::optional<qint64> from;
+    qint64 until = 0;
+    bool forward = true;
+    for (qsizetype t = 0; t < tracks.size(); ++t) {
+        Taken k;
+        k.packet = sounds.value(t).packetSeconds() * UnitsPerSecond;
+        k.rate = sounds.value(t).sampleRate;
+        k.samples = sounds.value(t).packetSamples;
+        k.clock = breaks.value(t);
+        if (k.clock.isEmpty())
+            k.clock = {{0, MediaTimeFromSeconds(sounds.value(t).firstPacket)}};
+        for (const SoundPackets& run : tracks.at(t))
+            for (const PacketWindow& w : run.windows) {
+                k.first = k.first < 0 ? w.first : std::min(k.first, w.first);
+                k.last = std::max(k.last, w.last);
+            }
+        const PacketClock clock(k.clock, k.packet);
+        if (k.first >= 0) {
+            const qint64 at = std::llround(clock.timeOf(k.first)) - Before;
+            from = from ? std::min(*from, at) : at;
+            until = std::max(until, std::llround(clock.timeOf(k.last) + k.packet) + Before);
+        }
+        for (qsizetype b = 1; b < k.clock.size(); ++b)
+            forward = forward &&
+                      double(k.clock.at(b).time) >=
+                          double(k.clock.at(b - 1).time) +
+                              double(k.clock.at(b).packet - k.clock.at(b - 1).packet) * k.packet -
+                              2.0 * PerMs;
+        taken.append(k);
+    }
+    SoundReading reading;
+    if (!from)
+        return reading;
+    if (forward)
+        reading.until = until;
+    if (*from <= EvenFor)
+        return reading;
+    QStringList numbers;
+    for (const Taken& k : taken) {
+        // The stretch of even steps the entry lies in, and how long before it.
+        auto b = std::upper_bound(k.clock.begin(), k.clock.end(), *from - EvenFor,
+                                  [](qint64 v, const SoundGridBreak& x) { return v < x.time; });
+        if (b == k.clock.begin() || k.packet <= 0)
+            return reading;
+        --b;
+        const auto next = b + 1;
+        if (next != k.clock.end() && next->time <= *from + Before)
+            return reading;
+        // The first packet's time in packets (its timestamp over a packet's
+        // length, both in the units the filter is given, which need not be
+        // the stream's); the break's by samples over the rate, exactly: a
+        // rounded length would miscount two hours on.
+        numbers.append(
+            QStringLiteral("(n+%1+round(startpts/d-%2*%3/%4))")
+                .arg(b->packet)
+                .arg(QString::asprintf("%.6f", fileStart + SecondsFromMediaTime(b->time)))
+                .arg(k.rate)
+                .arg(k.samples));
+    }
+    reading.from = *from;
+    reading.numbers = numbers;
+    return reading;
 }
 
 namespace {
@@ -1135,17 +1214,31 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                                                 QStringLiteral(".nut"), taken);
             out.intermediates.append(sound);
             soundFiles.append(sound);
-            QStringList a{QStringLiteral("-y"),   QStringLiteral("-i"),  in.video,
-                          QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-vn"),
-                          QStringLiteral("-sn"),  QStringLiteral("-dn"), QStringLiteral("-c:a"),
-                          QStringLiteral("copy")};
+            // Each run read only where its packets are.
+            QList<QList<SoundPackets>> ofRun;
+            for (const QList<SoundPackets>& track : std::as_const(tracks))
+                ofRun.append({track.at(run)});
+            // A transport stream is read through to reach a place; other
+            // files find it from their index.
+            const SoundReading reading =
+                facts.traits.seeksExactly ? SoundReading{}
+                                          : SoundReadingFor(ofRun, facts.traits.sounds,
+                                                            facts.soundBreaks, facts.traits.start);
+            QStringList a{QStringLiteral("-y")};
+            if (!reading.numbers.isEmpty())
+                a << QStringLiteral("-copyts") << QStringLiteral("-ss") << seconds(reading.from);
+            if (reading.until)
+                a << QStringLiteral("-t") << seconds(*reading.until - reading.from);
+            a << QStringLiteral("-i") << in.video << QStringLiteral("-map") << QStringLiteral("0:a")
+              << QStringLiteral("-vn") << QStringLiteral("-sn") << QStringLiteral("-dn")
+              << QStringLiteral("-c:a") << QStringLiteral("copy");
             for (int t = 0; t < facts.traits.sounds.size(); ++t) {
                 const SoundTrack& track = facts.traits.sounds.at(t);
                 const SoundPackets& packets = tracks.at(t).at(run);
                 const QString samples = QString::number(track.packetSamples);
                 a << QStringLiteral("-bsf:a:%1").arg(t)
                   << QStringLiteral("noise=drop='not(%1)',setts=ts='%4':duration=%2:time_base=1/%3")
-                         .arg(PacketsKept(packets.windows), samples,
+                         .arg(PacketsKept(packets.windows, reading.numbers.value(t)), samples,
                               QString::number(track.sampleRate), PacketsPlaced(packets, track));
             }
             a << QStringLiteral("-f") << QStringLiteral("nut") << sound;

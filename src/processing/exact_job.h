@@ -135,8 +135,28 @@ QList<SoundPackets> SoundPacketsFor(const QList<QList<TNoCut>>& runs, const Soun
 QString PacketsPlaced(const SoundPackets& packets, const SoundTrack& track);
 
 // ffmpeg's expression, escaped for a filter's options, that is true for
-// the packet numbers `n` inside `windows` (ascending, apart); "0" for none.
-QString PacketsKept(const QList<PacketWindow>& windows);
+// the packet numbers `number` (an expression; the packets' own count `n`
+// when empty) inside `windows` (ascending, apart); "0" for none.
+QString PacketsKept(const QList<PacketWindow>& windows, const QString& number = {});
+
+// How the sound's packets of `tracks` (each track's, run by run, with the
+// track and its `breaks`) are read: from `from` (media time; 0: the file's
+// start) up to `until` (none: to the file's end), so that a long film is
+// not read through for a short scene. A reading that begins inside the
+// file counts its packets from the first it meets: `numbers` gives, track
+// by track, each packet's number in its track as ffmpeg's expression, from
+// that first packet's time on the track's clock (`fileStart`: the file's
+// first timestamp, seconds). Entered only where every track's packets run
+// in even steps from well before the entry; ended early only where no
+// track's clock ever goes back.
+struct SoundReading {
+    qint64 from = 0;
+    std::optional<qint64> until;
+    QStringList numbers; // empty: counted from the file's start
+};
+SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
+                             const QList<SoundTrack>& sounds,
+                             const QList<QList<SoundGridBreak>>& breaks, double fileStart);
 
 // The bitstream filters that carry the subtitles of `ranges` (framed, in
 // order, the last one to the film's end when its stop is `filmEnd`) into

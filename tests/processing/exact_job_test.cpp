@@ -258,23 +258,26 @@ protected:
         EXPECT_EQ(test::fileChecksum(video), before);
     }
 
-    // 14 s whose every second begins with a white frame and a beep, in
+    // `seconds` whose every second begins with a white frame and a beep, in
     // groups of 25 with B-frames; the pictures anamorphic (4:3 pixels).
-    QString flashFilm(const QString& name, const QString& sound, const QStringList& options) {
+    QString flashFilm(const QString& name, const QString& sound, const QStringList& options,
+                      int seconds = 14) {
         const QString video = folder + name;
         runTool(test::toolPath(QStringLiteral("ffmpeg")),
                 QStringList{QStringLiteral("-y"),
                             QStringLiteral("-f"),
                             QStringLiteral("lavfi"),
                             QStringLiteral("-i"),
-                            QStringLiteral("color=black:s=160x120:r=25:d=14,format=yuv420p,"
+                            QStringLiteral("color=black:s=160x120:r=25:d=%1,format=yuv420p,"
                                            "geq=lum='if(eq(mod(N\\,25)\\,0)\\,235\\,16)':cb=128:"
-                                           "cr=128,setsar=4/3"),
+                                           "cr=128,setsar=4/3")
+                                .arg(seconds),
                             QStringLiteral("-f"),
                             QStringLiteral("lavfi"),
                             QStringLiteral("-i"),
                             QStringLiteral("aevalsrc='if(lt(mod(t\\,1)\\,0.1)\\,sin(2*PI*1000*t)"
-                                           "\\,0)':s=48000:d=14"),
+                                           "\\,0)':s=48000:d=%1")
+                                .arg(seconds),
                             QStringLiteral("-c:v"),
                             QStringLiteral("libx264"),
                             QStringLiteral("-preset"),
@@ -591,6 +594,44 @@ TEST_F(ExactJobs, SubtitlesGoWithTheirPicturesInEveryModeThatCutsToTheFrame) {
         }
         QFile::remove(spec.result);
     }
+}
+
+TEST_F(ExactJobs, AScenePastTheStartOfARecordingIsReadFromShortlyBeforeItInStep) {
+    // 40 s at ten hours: the scene's sound is read from five seconds before
+    // it, each packet counted from the first one met.
+    const QString video =
+        flashFilm(QStringLiteral("lang.ts"), QStringLiteral("mp2"),
+                  {QStringLiteral("-output_ts_offset"), QStringLiteral("36000")}, 40);
+    const QList<double> before = beepsAfterFlashes(video);
+    ASSERT_GE(before.size(), 38);
+    const double own = before.at(before.size() / 2);
+    const SceneSource from = source(video);
+    SceneJob spec;
+    const JobOutcome done = runJob(
+        video,
+        [&](const PlanFacts& f) {
+            return SchnitteVerarbeiten(from, folder + QStringLiteral("lang"),
+                                       {{1, frameAt(video, 633), frameAt(video, 812)}}, false,
+                                       f.keyframes, f.exact);
+        },
+        &spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded) << done.reason.toStdString();
+    const QString sound = [&] {
+        for (const JobStage* stage : spec.plan.stages())
+            if (stage->label == QLatin1String("Schnitt 1") &&
+                stage->outputFile.endsWith(QLatin1String(".nut")))
+                return stage->display;
+        return QString();
+    }();
+    EXPECT_TRUE(sound.contains(QStringLiteral("-ss 20.3"))) << sound.toStdString();
+    const QString clip = done.made.value(0);
+    EXPECT_EQ(test::packetTimes(clip, QStringLiteral("v:0")).size(), 812 - 633);
+    const QList<double> after = beepsAfterFlashes(clip);
+    ASSERT_EQ(after.size(), 7);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
+            << "flash " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from it";
+    expectInStep(clip, video);
 }
 
 TEST_F(ExactJobs, OverlappingScenesAppearTwiceInANewFilmInStepWithTheirSubtitles) {
