@@ -574,7 +574,7 @@ QString PacketsKept(const QList<PacketWindow>& windows, const QString& number) {
 
 SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
                              const QList<SoundTrack>& sounds,
-                             const QList<QList<SoundGridBreak>>& breaks, double fileStart) {
+                             const QList<QList<SoundGridBreak>>& breaks) {
     // A seek lands near the time asked, a transport stream's a little
     // before or after it: entered well before the first packet, and the
     // clock must run evenly from well before the entry.
@@ -635,16 +635,16 @@ SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
         const auto next = b + 1;
         if (next != k.clock.end() && next->time <= *from + Before)
             return reading;
-        // The first packet's time in packets (its timestamp over a packet's
-        // length, both in the units the filter is given, which need not be
-        // the stream's); the break's by samples over the rate, exactly: a
-        // rounded length would miscount two hours on.
-        numbers.append(
-            QStringLiteral("(n+%1+round(startpts/d-%2*%3/%4))")
-                .arg(b->packet)
-                .arg(QString::asprintf("%.6f", fileStart + SecondsFromMediaTime(b->time)))
-                .arg(k.rate)
-                .arg(k.samples));
+        // ffmpeg counts the times it reads from the entry: the first packet's
+        // time from there in packets (its timestamp over a packet's length,
+        // both in the units the filter is given, which need not be the
+        // stream's), and the entry's from the break by samples over the
+        // rate, exactly: a rounded length would miscount two hours on.
+        numbers.append(QStringLiteral("(n+%1+round(startpts/d+(%2-%3)*%4/%5))")
+                           .arg(b->packet)
+                           .arg(seconds(*from), seconds(b->time))
+                           .arg(k.rate)
+                           .arg(k.samples));
     }
     reading.from = *from;
     reading.numbers = numbers;
@@ -1221,12 +1221,12 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
             // A transport stream is read through to reach a place; other
             // files find it from their index.
             const SoundReading reading =
-                facts.traits.seeksExactly ? SoundReading{}
-                                          : SoundReadingFor(ofRun, facts.traits.sounds,
-                                                            facts.soundBreaks, facts.traits.start);
+                facts.traits.seeksExactly
+                    ? SoundReading{}
+                    : SoundReadingFor(ofRun, facts.traits.sounds, facts.soundBreaks);
             QStringList a{QStringLiteral("-y")};
             if (!reading.numbers.isEmpty())
-                a << QStringLiteral("-copyts") << QStringLiteral("-ss") << seconds(reading.from);
+                a << QStringLiteral("-ss") << seconds(reading.from);
             if (reading.until)
                 a << QStringLiteral("-t") << seconds(*reading.until - reading.from);
             a << QStringLiteral("-i") << in.video << QStringLiteral("-map") << QStringLiteral("0:a")

@@ -145,10 +145,9 @@ QString PacketsKept(const QList<PacketWindow>& windows, const QString& number = 
 // not read through for a short scene. A reading that begins inside the
 // file counts its packets from the first it meets: `numbers` gives, track
 // by track, each packet's number in its track as ffmpeg's expression, from
-// that first packet's time on the track's clock (`fileStart`: the file's
-// first timestamp, seconds). Entered only where every track's packets run
-// in even steps from well before the entry; ended early only where no
-// track's clock ever goes back.
+// that first packet's time, counted from the entry, on the track's clock.
+// Entered only where every track's packets run in even steps from well
+// before the entry; ended early only where no track's clock ever goes back.
 struct SoundReading {
     qint64 from = 0;
     std::optional<qint64> until;
@@ -156,7 +155,7 @@ struct SoundReading {
 };
 SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
                              const QList<SoundTrack>& sounds,
-                             const QList<QList<SoundGridBreak>>& breaks, double fileStart);
+                             const QList<QList<SoundGridBreak>>& breaks);
 
 // The bitstream filters that carry the subtitles of `ranges` (framed, in
 // order, the last one to the film's end when its stop is `filmEnd`) into

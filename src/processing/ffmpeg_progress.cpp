@@ -54,6 +54,7 @@ void FfmpegProgressParser::startStage(double stageDuration) {
     stageDuration_ = stageDuration;
     sawProgress_ = false;
     pictures_.reset();
+    written_.reset();
 }
 
 void FfmpegProgressParser::setDuration(double seconds) {
@@ -89,6 +90,7 @@ FfmpegProgressParser::Reading FfmpegProgressParser::take(const QString& line) {
     if (seconds < 0)
         return r;
     sawProgress_ = true;
+    written_ = std::max(seconds, written_.value_or(0));
     r.percent = ProgressPercent(seconds, duration());
     return r;
 }

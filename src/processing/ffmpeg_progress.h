@@ -46,12 +46,16 @@ public:
     // The pictures the running stage has written so far, by its own count
     // ("frame=" of a progress block); nothing before its first block.
     std::optional<qint64> picturesWritten() const { return pictures_; }
+    // How far into its output the running stage has written, by its own
+    // count (seconds); nothing before its first progress line.
+    std::optional<double> timeWritten() const { return written_; }
 
 private:
     double stageDuration_ = 0;
     double jobDuration_ = 0;
     bool sawProgress_ = false;
     std::optional<qint64> pictures_;
+    std::optional<double> written_;
     bool unknownSaid_ = false;
 };
 

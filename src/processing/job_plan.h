@@ -71,8 +71,8 @@ struct JobStage {
     // For a picture, ffmpeg's own count of the pictures it wrote is enough,
     // and spares a probe's start (a tenth of a second each): for a step on
     // the way that a later stage reads at once, and for a copy, whose
-    // pictures are the source's own. What is made anew for the user is
-    // always probed.
+    // pictures are the source's own; for a step of sound alone, how far in
+    // time it wrote. What is made anew for the user is always probed.
     bool countedByWriter = false;
     // Once it holds what it must: its cuts decoded and compared with the
     // source's frames; a result that differs has failed.

@@ -353,6 +353,16 @@ void JobRunner::stageFinished(Running& run, const ProcessResult& result) {
             conclude(run, result, false, true, holdsNone(true));
         return;
     }
+    // A stage that writes sound alone has written some once its output has
+    // grown in time.
+    if (const std::optional<double> written = run.parser.timeWritten();
+        stage.mustHold == JobStage::MustHold::Sound && stage.countedByWriter && written) {
+        if (*written > 0)
+            conclude(run, result, true, false, {});
+        else
+            conclude(run, result, false, true, holdsNone(false));
+        return;
+    }
     if (stage.mustHold != JobStage::MustHold::Anything && !stage.probe.isEmpty() &&
         !stage.writtenFile().isEmpty()) {
         checkResult(run, result);

@@ -213,8 +213,7 @@ TEST(ExactSound, ASceneLateInALongRecordingIsReadFromShortlyBeforeIt) {
     const double packet = 1024.0 / 48000 * S;
     const auto read = [&](qint64 from, qint64 to, const QList<SoundGridBreak>& breaks) {
         const QList<TNoCut> ranges{{from, to}};
-        return SoundReadingFor({{SoundPacketsFor(ranges, track, breaks)}}, {track}, {breaks},
-                               36000.5);
+        return SoundReadingFor({{SoundPacketsFor(ranges, track, breaks)}}, {track}, {breaks});
     };
     // Near the start: read from the file's start, up to just past the scene.
     SoundReading r = read(3 * S, 8 * S, {});
@@ -226,13 +225,13 @@ TEST(ExactSound, ASceneLateInALongRecordingIsReadFromShortlyBeforeIt) {
     // first one met, by its time on the track's even clock.
     r = read(3600 * S, 3610 * S, {});
     EXPECT_NEAR(double(r.from), 3595.0 * S, packet);
-    EXPECT_EQ(r.numbers,
-              QStringList{QStringLiteral("(n+0+round(startpts/d-36000.500000*48000/1024))")});
+    EXPECT_EQ(r.numbers, QStringList{QStringLiteral(
+                             "(n+0+round(startpts/d+(3595.000000-0.000000)*48000/1024))")});
     // The clock restarts (a programme change) a while before: counted from there.
     const QList<SoundGridBreak> change{{0, 0}, {100000, 3000 * S}};
     r = read(3600 * S, 3610 * S, change);
-    EXPECT_EQ(r.numbers,
-              QStringList{QStringLiteral("(n+100000+round(startpts/d-39000.500000*48000/1024))")});
+    EXPECT_EQ(r.numbers, QStringList{QStringLiteral(
+                             "(n+100000+round(startpts/d+(3595.000000-3000.000000)*48000/1024))")});
     // ... or just before the entry: read from the start, where the count is sure.
     r = read(3600 * S, 3610 * S, {{0, 0}, {150000, 3592 * S}});
     EXPECT_EQ(r.from, 0);

@@ -736,6 +736,7 @@ TEST_F(SceneJobs, AResultWithoutPictureOrSoundIsNoResult) {
     const QString film = video(QStringLiteral("film.mp4"));
     const QString noPicture = QStringLiteral("Die Datei enthält kein Bild.");
     const QString unreadable = QStringLiteral("Die Datei ist unvollständig oder nicht lesbar.");
+    const QString noSound = QStringLiteral("Die Datei enthält keinen Ton.");
     struct Case {
         bool sound;
         QString file;
@@ -743,8 +744,9 @@ TEST_F(SceneJobs, AResultWithoutPictureOrSoundIsNoResult) {
     };
     // The picture's pieces and its sound are made side by side: whichever
     // is found empty first is named. The MP3 is not even readable.
-    for (const Case& c : {Case{false, QStringLiteral("film-cut1.mp4"), {noPicture, unreadable}},
-                          Case{true, QStringLiteral("film-cut1.mp3"), {unreadable}}}) {
+    for (const Case& c :
+         {Case{false, QStringLiteral("film-cut1.mp4"), {noPicture, noSound, unreadable}},
+          Case{true, QStringLiteral("film-cut1.mp3"), {unreadable}}}) {
         const JobOutcome done = runPrepared(film, [&](const PlanFacts& f) {
             return SchnitteVerarbeiten(source(film, Genau), folder + QStringLiteral("film"),
                                        {{1, sec(25), sec(30)}}, c.sound, f.keyframes, f.exact);
