@@ -23,6 +23,8 @@ namespace {
 // How far before a copy's keyframe the file is entered: more than a seek
 // into a transport stream may overshoot.
 constexpr qint64 EnterBeforeMs = 5000;
+// How far before a range a subtitle line shown into it may begin.
+constexpr qint64 SubtitlesBeforeMs = 60000;
 constexpr qint64 PerMs = UnitsPerSecond / 1000;
 // How far past a keyframe a seek that must land on it asks: more than
 // ffmpeg takes off a seek where the container seeks by decoding time
@@ -1261,8 +1263,18 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
                               own ? QStringLiteral(".mks") : QStringLiteral(".nut"), taken);
             out.intermediates.append(subtitles);
             subtitleFiles.append(subtitles);
-            QStringList a{QStringLiteral("-y"), QStringLiteral("-copyts"), QStringLiteral("-i"),
-                          in.video};
+            QStringList a{QStringLiteral("-y"), QStringLiteral("-copyts")};
+            // A transport stream is read only about the run: from a minute
+            // before it, for a line shown before it that runs into it.
+            if (!facts.traits.seeksExactly) {
+                const qint64 from = runs.at(run).first().start - SubtitlesBeforeMs * PerMs;
+                if (from > 0)
+                    a << QStringLiteral("-ss") << seconds(from);
+                if (const qint64 stop = runs.at(run).last().stop; stop < in.filmEnd)
+                    a << QStringLiteral("-t")
+                      << seconds(stop + EnterBeforeMs * PerMs - std::max<qint64>(0, from));
+            }
+            a << QStringLiteral("-i") << in.video;
             for (const int track : kept)
                 a << QStringLiteral("-map") << QStringLiteral("0:s:%1").arg(track);
             a << QStringLiteral("-c") << QStringLiteral("copy") << QStringLiteral("-bsf:s")

@@ -14,12 +14,13 @@
 # whether its sound stayed with its pictures.
 #
 #   make_corpus.sh FOLDER [NAME...]   all films, or those named
+#   (CORPUS_SECONDS: each film's length, 8 s unless told)
 set -euo pipefail
 
 out=${1:?"make_corpus.sh FOLDER [NAME...]"}
 shift
 mkdir -p "$out"
-seconds=8
+seconds=${CORPUS_SECONDS:-8}
 ff=(ffmpeg -v error -y -nostdin)
 
 progressive="mod(N*7\,220)+16"
@@ -48,8 +49,9 @@ make() { # name, then ffmpeg's arguments after its inputs
 # DVB subtitles and teletext for a film of $seconds s, as STEM.sup and
 # STEM.ttx (ffmpeg makes DVB subtitles only from pictures, and reads
 # them from a Blu-ray's .sup): from each second's half to its 0.9 a bar
-# whose width tells the second; and every 0.4 s a teletext packet of its
-# own bytes (a PES payload of four subtitle data units).
+# whose width tells the second (of nine, as the picture is narrow); and
+# every 0.4 s a teletext packet of its own bytes (a PES payload of four
+# subtitle data units).
 subtitles() {
     python3 - "$1" "$seconds" <<'PY'
 import struct, sys
@@ -71,7 +73,7 @@ def display(pts, number, width):
 # An empty page at 0: ffmpeg counts a file's time from its first packet.
 sup = display(0, 0, 0)
 for k in range(seconds):
-    sup += display(int((k + 0.5) * 90000), 2 * k + 1, 40 + 16 * k)
+    sup += display(int((k + 0.5) * 90000), 2 * k + 1, 40 + 16 * (k % 9))
     sup += display(int((k + 0.9) * 90000), 2 * k + 2, 0)
 open(stem + '.sup', 'wb').write(sup)
 ttx = b''

@@ -394,6 +394,41 @@ TEST_P(CorpusCuts, EveryCommandKeepsExactlyItsFramesInStep) {
 // "schnell" over the same films: the removal copies the film in one pass,
 // each kept part from the keyframe at or before its start to a clean end
 // before its stop.
+// A long recording: a scene well into it is read from shortly before it,
+// its sound and its subtitles alike, and keeps every frame, beep and line.
+class LongRecording : public CorpusCuts {};
+
+TEST_F(LongRecording, ASceneAMinuteInKeepsItsFramesSoundAndSubtitles) {
+    qputenv("CORPUS_SECONDS", "100");
+    const QString path = make("h264-zwei-ton.ts");
+    qunsetenv("CORPUS_SECONDS");
+    const Film source = readFilm(path);
+    ASSERT_EQ(source.frames.size(), 2500);
+    learnFilm(Corpus[0], source);
+    const Command scene{"einzelne Videos", SceneCommand::Videos, {{1900, 2080}}};
+    SceneJob spec;
+    const JobOutcome done = cut(scene, source, Exakt, spec);
+    ASSERT_EQ(done.end, JobOutcome::End::Succeeded)
+        << SceneJobReport(spec, done, 1000).text.toStdString();
+    // Entered shortly before the scene (76 s): the sound at 71 s, the
+    // subtitles a minute before it.
+    QStringList entered;
+    for (const JobStage* stage : spec.plan.stages())
+        if (stage->label == QLatin1String("Schnitt 1") &&
+            (stage->outputFile.endsWith(QLatin1String(".nut")) ||
+             stage->outputFile.endsWith(QLatin1String(".mks"))))
+            entered.append(stage->display.section(QStringLiteral(" -i "), 0, 0));
+    ASSERT_EQ(entered.size(), 2) << entered.join(u'\n').toStdString();
+    EXPECT_TRUE(entered.filter(QStringLiteral("-ss 71.")).size() == 1)
+        << entered.join(u'\n').toStdString();
+    EXPECT_TRUE(entered.filter(QStringLiteral("-ss 16.")).size() == 1)
+        << entered.join(u'\n').toStdString();
+    QList<int> kept;
+    for (int frame = 1900; frame < 2080; ++frame)
+        kept.append(frame);
+    expectExact(done.made.value(0), source, kept);
+}
+
 class SchnellCuts : public CorpusCuts {};
 
 INSTANTIATE_TEST_SUITE_P(Broadcast, SchnellCuts,
