@@ -448,6 +448,14 @@ private:
     double packet_;
 };
 
+// Where a track's packets leave their step, as read; a track read without
+// them steps evenly from its first packet.
+QList<SoundGridBreak> stepsOf(const SoundTrack& track, const QList<SoundGridBreak>& breaks) {
+    if (!breaks.isEmpty())
+        return breaks;
+    return {{0, MediaTimeFromSeconds(track.firstPacket)}};
+}
+
 } // namespace
 
 SoundPackets SoundPacketsFor(const QList<TNoCut>& ranges, const SoundTrack& track,
@@ -461,10 +469,7 @@ QList<SoundPackets> SoundPacketsFor(const QList<QList<TNoCut>>& runs, const Soun
     const double packet = track.packetSeconds() * UnitsPerSecond;
     if (packet <= 0 || runs.isEmpty() || runs.first().isEmpty())
         return all;
-    const PacketClock clock(
-        breaks.isEmpty() ? QList<SoundGridBreak>{{0, MediaTimeFromSeconds(track.firstPacket)}}
-                         : breaks,
-        packet);
+    const PacketClock clock(stepsOf(track, breaks), packet);
     // Before the first packet at or after the first picture, silence: the
     // result then begins in step, as a beginning has no sound before it to
     // meet. A sound that starts later in the source starts as late.
@@ -597,9 +602,7 @@ SoundReading SoundReadingFor(const QList<QList<SoundPackets>>& tracks,
         k.packet = sounds.value(t).packetSeconds() * UnitsPerSecond;
         k.rate = sounds.value(t).sampleRate;
         k.samples = sounds.value(t).packetSamples;
-        k.clock = breaks.value(t);
-        if (k.clock.isEmpty())
-            k.clock = {{0, MediaTimeFromSeconds(sounds.value(t).firstPacket)}};
+        k.clock = stepsOf(sounds.value(t), breaks.value(t));
         for (const SoundPackets& run : tracks.at(t))
             for (const PacketWindow& w : run.windows) {
                 k.first = k.first < 0 ? w.first : std::min(k.first, w.first);
@@ -1180,11 +1183,9 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
     // goes back in the film is copied in a pass of its own, and the passes
     // are read one after the other, each from where its run lands.
     const QList<QList<TNoCut>> runs = ForwardRuns(ranges);
-    QList<double> runLandings; // seconds into the result
-    QList<qint64> runStarts;
+    QList<qint64> runStarts; // where each run lands in the result
     for (qint64 made = 0; const QList<TNoCut>& run : runs) {
         runStarts.append(made);
-        runLandings.append(SecondsFromMediaTime(made));
         for (const TNoCut& r : run)
             made += r.stop - r.start;
     }
@@ -1193,7 +1194,10 @@ ExactStages ExactStagesFor(const ExactInput& in, const ExactFacts& facts,
             return QStringList{QStringLiteral("-i"), files.first()};
         const QString list = FirstFreeName(stem, QStringLiteral(".txt"), taken);
         out.intermediates.append(list);
-        join.moreInputs.append({list, JoinListSpans(files, runLandings)});
+        QList<double> starts;
+        for (const qint64 t : runStarts)
+            starts.append(SecondsFromMediaTime(t));
+        join.moreInputs.append({list, JoinListSpans(files, starts)});
         return QStringList{QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"),
                            QStringLiteral("0"),  QStringLiteral("-i"),     list};
     };
