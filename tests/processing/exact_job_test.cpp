@@ -702,6 +702,7 @@ TEST_F(ExactJobs, OverlappingScenesAppearTwiceInANewFilmInStepWithTheirSubtitles
             EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
                 << "flash " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from it";
         EXPECT_EQ(test::packetTimes(spec.result, QStringLiteral("v:0")).size(), 69 + 30 + 130);
+        EXPECT_EQ(sampleAspect(spec.result), sampleAspect(flashes));
         QFile::remove(spec.result);
     }
     // "schnell" copies from keyframes (every 50 frames): the part shown
@@ -718,6 +719,19 @@ TEST_F(ExactJobs, OverlappingScenesAppearTwiceInANewFilmInStepWithTheirSubtitles
     EXPECT_LE(copied, twice);
     EXPECT_GE(copied, twice - 3 * 3);
     EXPECT_EQ(decodeErrors(spec.result), QString());
+    // From keyframes (each second's flash): every beep with its flash at
+    // each join, the part shown twice too, and the pictures' aspect kept.
+    SceneJob flashSpec;
+    const JobOutcome flashed =
+        join(SceneCommand::NewFilm, flashes, rangesOf(flashes, {{25, 75}, {50, 100}, {100, 150}}),
+             flashSpec);
+    ASSERT_EQ(flashed.end, JobOutcome::End::Succeeded);
+    const QList<double> after = beepsAfterFlashes(flashSpec.result);
+    ASSERT_EQ(after.size(), 6);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_LE(std::abs(after.at(i) - own), 0.5 / fps)
+            << "flash " << i + 1 << ": beep " << after.at(i) * 1000 << " ms from it";
+    EXPECT_EQ(sampleAspect(flashSpec.result), sampleAspect(flashes));
 }
 
 TEST_F(ExactJobs, FilmsMadeAnewAsAWholeAreCutOnTheirFrameGridAndProven) {

@@ -279,10 +279,14 @@ TEST_F(SceneJobs, SchnellBeginsEachCopyAtAKeyframeAndCopiesNoFrameTwice) {
         const SceneJob opening = SchnitteVerarbeiten(from, base + QStringLiteral("-anfang"),
                                                      {{1, at(0.5), at(3.6)}}, false, keyframes);
         ASSERT_EQ(run(opening).end, JobOutcome::End::Succeeded);
-        EXPECT_NEAR(
-            test::packetTimes(opening.plan.stages().first()->outputFile, QStringLiteral("v:0"))
-                .size(),
-            90, 2);
+        const QString openingClip = opening.plan.stages().first()->outputFile;
+        const QList<double> openingFrames = test::packetTimes(openingClip, QStringLiteral("v:0"));
+        EXPECT_NEAR(openingFrames.size(), 90, 2);
+        // Its sound as far from its first picture as the film's own.
+        const QList<double> openingSound = test::packetTimes(openingClip, QStringLiteral("a:0"));
+        ASSERT_FALSE(openingSound.isEmpty());
+        EXPECT_NEAR(openingFrames.value(0) - openingSound.first(),
+                    firstPicture - test::packetTimes(film, QStringLiteral("a:0")).value(0), 0.002);
 
         const SceneJob removal = JoinSwapFiles(
             SceneCommand::Removal, from, folder,
