@@ -356,15 +356,44 @@ private Q_SLOTS:
     }
 
     void fitVideoFormFitsTheStandardViewToTheVideo() {
+        QDir().mkpath(home->settingsDir()); // when this test runs first
         IniWriteBool(home->settingsDir(), SecSettings, key::FitVideoForm, true);
         auto app = window();
         TFormPlayWin* w = app->window.get();
         QVERIFY(open(*app, clip)); // 160 x 120
         action(*w, "ac_standardansicht")->trigger();
-        QCoreApplication::processEvents();
-        const QSize video = control(*w, "VideoWindow")->size();
-        QVERIFY2(qAbs(video.width() * 3 - video.height() * 4) <= 8,
-                 qPrintable(QStringLiteral("%1x%2").arg(video.width()).arg(video.height())));
+        // The picture's size may be told a moment after the file opened; the
+        // window fits itself then.
+        const QWidget* surface = control(*w, "VideoWindow");
+        const auto fitted = [surface] {
+            const QSize v = surface->size();
+            return qAbs(v.width() * 3 - v.height() * 4) <= 8;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            fitted(),
+            qPrintable(QStringLiteral("%1x%2").arg(surface->width()).arg(surface->height())), 5000);
+    }
+
+    void theVideoOnlyViewTakesTheAspectOfTheFilmItShows() {
+        const QString wide =
+            test::makeVideo(videos, {QStringLiteral("breit.mp4"), 2.0, true, 320, 180});
+        auto app = window();
+        TFormPlayWin* w = app->window.get();
+        QVERIFY(open(*app, clip)); // 4:3
+        action(*w, "ac_nurVideofenster")->trigger();
+        QTRY_COMPARE(w->viewState().AspectRatio(), 160.0 / 120.0);
+        const QWidget* surface = control(*w, "VideoWindow");
+        const auto shows = [surface](int across, int down) {
+            return qAbs(surface->width() * down - surface->height() * across) <= 2 * across;
+        };
+        QTRY_VERIFY(shows(4, 3));
+
+        QVERIFY(open(*app, wide));
+        QVERIFY(w->viewState().videoOnly());
+        QTRY_COMPARE(w->viewState().AspectRatio(), 320.0 / 180.0);
+        QTRY_VERIFY2(
+            shows(16, 9),
+            qPrintable(QStringLiteral("%1x%2").arg(surface->width()).arg(surface->height())));
     }
 
     void openingInFullScreenStaysInFullScreen() {
@@ -518,7 +547,7 @@ private Q_SLOTS:
         QVERIFY(videoOnly->isChecked());
         QVERIFY(!slider(*w, "DsTrackBar")->isVisible());
         QVERIFY(!control(*w, "StatusBar")->isVisible());
-        QCOMPARE(w->viewState().AspectRatio(), 160.0 / 120.0);
+        QTRY_COMPARE(w->viewState().AspectRatio(), 160.0 / 120.0); // once the size is told
         videoOnly->trigger();
         QVERIFY(!videoOnly->isChecked());
         QVERIFY(slider(*w, "DsTrackBar")->isVisible());

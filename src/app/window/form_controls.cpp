@@ -152,7 +152,13 @@ void TFormPlayWin::connectModels() {
     connect(&player, &MpvPlayer::stateChanged, this, &TFormPlayWin::ActionList1Update);
     connect(&player, &MpvPlayer::videoSizeChanged, this, [this] {
         const QSize s = core_.player().nativeVideoSize();
-        if (fitWhenVideoSizeKnown_ && s.width() > 0 && s.height() > 0) {
+        if (s.width() <= 0 || s.height() <= 0)
+            return;
+        if (view_.videoOnly()) {
+            fitVideoOnlyViewToVideo();
+            return;
+        }
+        if (fitWhenVideoSizeKnown_) {
             fitWhenVideoSizeKnown_ = false;
             FitFormToVideo();
         }
@@ -202,8 +208,7 @@ void TFormPlayWin::connectModels() {
         ActionList1Update();
     });
     connect(&core_.waveform(), &StripWaveform::changed, this, [this] {
-        pnl_bottom->strip()->setWaveform(&core_.waveform().waveform(),
-                                         core_.waveform().complete());
+        pnl_bottom->strip()->setWaveform(&core_.waveform().waveform(), core_.waveform().complete());
     });
     connect(&breaks, &AdBreakCommand::searchStarted, this, [this](Job* job) {
         searchDisplay_->follow(job);

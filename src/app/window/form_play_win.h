@@ -231,6 +231,7 @@ private:
     void applyChrome();
     void switchFullscreen();
     void FitFormToVideo();
+    void fitVideoOnlyViewToVideo();
     void FormResize();
     void ShowCutPanel();
     void ShowControls(bool visible);

@@ -191,6 +191,20 @@ void TFormPlayWin::ac_nurVideofensterExecute() {
     core_.settings().setSchnittsteuerungZeigen(panelWanted);
 }
 
+void TFormPlayWin::fitVideoOnlyViewToVideo() {
+    // The picture's size may be told after the view was entered, or another
+    // film's may follow: the view takes the aspect of what it shows and keeps
+    // its width.
+    view_.enterVideoOnly(core_.player().nativeVideoSize());
+    fitWhenVideoSizeKnown_ = false;
+    if (view_.fullScreen() || isMaximized() || view_.AspectRatio() == 0)
+        return;
+    const QPoint topLeft = frameGeometry().topLeft();
+    resize(width(), RoundHalfEven((width() - 6) / view_.AspectRatio()) + 6);
+    move(topLeft);
+    keepOnScreen();
+}
+
 void TFormPlayWin::ac_VollbildExecute() {
     switchFullscreen();
 }
