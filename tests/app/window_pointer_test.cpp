@@ -39,6 +39,9 @@ class PointerTest : public QObject {
         if (!QTest::qWaitForWindowExposed(app->window.get()) ||
             !test::openFile(*app, dialogs, clip))
             qFatal("the film did not open");
+        // The picture's size comes a moment later; the views are sized by it.
+        if (!QTest::qWaitFor([&] { return !app->player().nativeVideoSize().isEmpty(); }, 5000))
+            qFatal("the film's picture size was never told");
         return app;
     }
     // The pointer moved over `w` to a point of the screen, with `buttons` held.
