@@ -387,6 +387,8 @@ private Q_SLOTS:
             return qAbs(surface->width() * down - surface->height() * across) <= 2 * across;
         };
         QTRY_VERIFY(shows(4, 3));
+        const QPoint place = w->geometry().topLeft();
+        const int width = w->width();
 
         QVERIFY(open(*app, wide));
         QVERIFY(w->viewState().videoOnly());
@@ -394,6 +396,10 @@ private Q_SLOTS:
         QTRY_VERIFY2(
             shows(16, 9),
             qPrintable(QStringLiteral("%1x%2").arg(surface->width()).arg(surface->height())));
+        // Where it stands and how wide: as the user left it (within the
+        // rounding of the picture's shape).
+        QCOMPARE(w->geometry().topLeft(), place);
+        QVERIFY2(std::abs(w->width() - width) <= 1, qPrintable(QString::number(w->width())));
     }
 
     void openingInFullScreenStaysInFullScreen() {

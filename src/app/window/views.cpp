@@ -196,12 +196,11 @@ void TFormPlayWin::fitVideoOnlyViewToVideo() {
     // film's may follow: the view takes the aspect of what it shows and keeps
     // its width.
     view_.enterVideoOnly(core_.player().nativeVideoSize());
-    fitWhenVideoSizeKnown_ = false;
     if (view_.fullScreen() || isMaximized() || view_.AspectRatio() == 0)
         return;
-    const QPoint topLeft = frameGeometry().topLeft();
+    const QPoint at = pos();
     resize(width(), RoundHalfEven((width() - 6) / view_.AspectRatio()) + 6);
-    move(topLeft);
+    move(at);
     keepOnScreen();
 }
 
@@ -260,6 +259,11 @@ void TFormPlayWin::VideoWindowDblClick() {
 void TFormPlayWin::FitFormToVideo() {
     if (isMaximized() || view_.fullScreen())
         return;
+    // Without its frame the window is the picture: only its shape follows.
+    if (view_.videoOnly()) {
+        fitVideoOnlyViewToVideo();
+        return;
+    }
     const QSize video = core_.player().nativeVideoSize();
     if (video.width() <= 0 || video.height() <= 0)
         return;
