@@ -1,8 +1,10 @@
 #include "app/frame_keeper.h"
 
+#include "view/layout_scaling.h"
 #include "view/view_geometry.h"
 
 #include <QMainWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -89,14 +91,41 @@ void FrameKeeper::applyPendingBoundsOnceFramed() {
 void FrameKeeper::keepVideoAspect() {
     const QRect now = window_.geometry();
     const QRect before = std::exchange(lastGeometry_, now);
+    const bool fromFullScreen = std::exchange(fullScreenBefore_, view_.fullScreen());
     if (!view_.videoOnly() || view_.AspectRatio() == 0 || correctingAspect_ || userSizing_ ||
         view_.fullScreen() || before.isEmpty() || !window_.isVisible())
         return;
     // The picture inside the 3-pixel border keeps the video's shape.
     const QRect inner = now.adjusted(3, 3, -3, -3);
     const QRect innerBefore = before.adjusted(3, 3, -3, -3);
+    if (fromFullScreen) {
+        // Back in its old place and size, no rim was dragged: another film
+        // may have come meanwhile. Once the window stands there again, it
+        // takes that film's shape.
+        QTimer::singleShot(0, this, &FrameKeeper::fitShapeInPlace);
+        return;
+    }
     const QRect fixed = KeepAspectWhileSizing(inner, GuessSizingEdge(innerBefore, inner),
                                               view_.AspectRatio(), innerBefore.size());
+    if (fixed == inner)
+        return;
+    correctingAspect_ = true;
+    window_.setGeometry(fixed.adjusted(-3, -3, 3, 3));
+    correctingAspect_ = false;
+    lastGeometry_ = window_.geometry();
+}
+
+void FrameKeeper::fitShapeInPlace() {
+    if (!view_.videoOnly() || view_.fullScreen() || view_.AspectRatio() == 0 ||
+        !window_.isVisible())
+        return;
+    // The width stays, and the window stays on the screen.
+    const QRect inner = window_.geometry().adjusted(3, 3, -3, -3);
+    QRect fixed(inner.topLeft(),
+                QSize(inner.width(), RoundHalfEven(inner.width() / view_.AspectRatio())));
+    if (const QScreen* s = window_.screen())
+        fixed =
+            KeepInside(fixed.adjusted(-3, -3, 3, 3), s->availableGeometry()).adjusted(3, 3, -3, -3);
     if (fixed == inner)
         return;
     correctingAspect_ = true;

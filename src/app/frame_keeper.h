@@ -42,12 +42,14 @@ private:
     void applyPendingBoundsOnceFramed();
     void rememberFrame();
     void keepVideoAspect();
+    void fitShapeInPlace();
 
     QMainWindow& window_;
     const ViewState& view_;
     std::optional<QRect> pending_;
     QSize knownFrame_; // the window manager's frame, as last measured
     QRect lastGeometry_;
+    bool fullScreenBefore_ = false; // at the last change of size
     bool correctingAspect_ = false;
     bool userSizing_ = false;
 };

@@ -400,6 +400,22 @@ private Q_SLOTS:
         // rounding of the picture's shape).
         QCOMPARE(w->geometry().topLeft(), place);
         QVERIFY2(std::abs(w->width() - width) <= 1, qPrintable(QString::number(w->width())));
+
+        // Back from full screen, where the next film came: its shape, in the
+        // window's old place, on the screen.
+        const QRect window = w->geometry();
+        action(*w, "ac_Vollbild")->trigger();
+        QVERIFY(w->isFullScreen());
+        QVERIFY(open(*app, clip));
+        QTRY_COMPARE(w->viewState().AspectRatio(), 160.0 / 120.0);
+        QTest::keyClick(control(*w, "VideoWindow"), Qt::Key_F); // leaves full screen
+        QTRY_VERIFY2(
+            !w->isFullScreen() && shows(4, 3),
+            qPrintable(QStringLiteral("%1x%2").arg(surface->width()).arg(surface->height())));
+        QCOMPARE(w->geometry().topLeft(), window.topLeft());
+        QVERIFY2(std::abs(w->width() - window.width()) <= 1,
+                 qPrintable(QString::number(w->width())));
+        QVERIFY(w->screen()->availableGeometry().contains(w->geometry()));
     }
 
     void openingInFullScreenStaysInFullScreen() {
