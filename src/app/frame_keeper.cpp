@@ -107,6 +107,10 @@ void FrameKeeper::keepVideoAspect() {
     }
     const QRect fixed = KeepAspectWhileSizing(inner, GuessSizingEdge(innerBefore, inner),
                                               view_.AspectRatio(), innerBefore.size());
+    applyInner(inner, fixed);
+}
+
+void FrameKeeper::applyInner(const QRect& inner, const QRect& fixed) {
     if (fixed == inner)
         return;
     correctingAspect_ = true;
@@ -126,12 +130,7 @@ void FrameKeeper::fitShapeInPlace() {
     if (const QScreen* s = window_.screen())
         fixed =
             KeepInside(fixed.adjusted(-3, -3, 3, 3), s->availableGeometry()).adjusted(3, 3, -3, -3);
-    if (fixed == inner)
-        return;
-    correctingAspect_ = true;
-    window_.setGeometry(fixed.adjusted(-3, -3, 3, 3));
-    correctingAspect_ = false;
-    lastGeometry_ = window_.geometry();
+    applyInner(inner, fixed);
 }
 
 } // namespace snipel

@@ -43,6 +43,8 @@ private:
     void rememberFrame();
     void keepVideoAspect();
     void fitShapeInPlace();
+    // The picture's area inside the border set from `inner` to `fixed`.
+    void applyInner(const QRect& inner, const QRect& fixed);
 
     QMainWindow& window_;
     const ViewState& view_;
