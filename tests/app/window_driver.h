@@ -64,6 +64,12 @@ inline bool openFile(const Program& p, ScriptedDialogs& dialogs, const QString& 
     return loaded;
 }
 
+// Waits until mpv has told the picture's size: the window fits itself to it
+// a moment after the film has opened.
+inline bool waitForPictureSize(const Program& p) {
+    return QTest::qWaitFor([&] { return !p.player().nativeVideoSize().isEmpty(); }, 5000);
+}
+
 // Seeks the player to `position` and waits until it is there.
 inline void seekTo(const Program& p, qint64 position) {
     QSignalSpy settled(&p.player(), &MpvPlayer::seekSettled);

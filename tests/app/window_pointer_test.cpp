@@ -39,8 +39,8 @@ class PointerTest : public QObject {
         if (!QTest::qWaitForWindowExposed(app->window.get()) ||
             !test::openFile(*app, dialogs, clip))
             qFatal("the film did not open");
-        // The picture's size comes a moment later; the views are sized by it.
-        if (!QTest::qWaitFor([&] { return !app->player().nativeVideoSize().isEmpty(); }, 5000))
+        // The views are sized by the picture.
+        if (!test::waitForPictureSize(*app))
             qFatal("the film's picture size was never told");
         return app;
     }

@@ -95,6 +95,7 @@ private Q_SLOTS:
         w = app->window.get();
         w->show();
         QVERIFY(test::openFile(*app, dialogs, video));
+        QVERIFY(test::waitForPictureSize(*app)); // notices are sized to the picture
         app->player().pause();
     }
     void cleanup() {
