@@ -123,7 +123,6 @@ void FrameKeeper::fitShapeInPlace() {
     if (!view_.videoOnly() || view_.fullScreen() || view_.AspectRatio() == 0 ||
         !window_.isVisible())
         return;
-    // The width stays, and the window stays on the screen.
     const QRect inner = window_.geometry().adjusted(3, 3, -3, -3);
     QRect fixed(inner.topLeft(),
                 QSize(inner.width(), RoundHalfEven(inner.width() / view_.AspectRatio())));

@@ -33,6 +33,10 @@ public:
     // its own steps need no correcting.
     void setUserSizing(bool sizing) { userSizing_ = sizing; }
 
+    // In the video-only view: the window takes the video's shape where it
+    // stands, keeping its width, on the screen.
+    void fitShapeInPlace();
+
     // The window tells these from its own events.
     void shown();
     void moved();
@@ -42,7 +46,6 @@ private:
     void applyPendingBoundsOnceFramed();
     void rememberFrame();
     void keepVideoAspect();
-    void fitShapeInPlace();
     // The picture's area inside the border set from `inner` to `fixed`.
     void applyInner(const QRect& inner, const QRect& fixed);
 

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace snipel {
 
 bool TFormPlayWin::graphActive() const {
@@ -154,14 +156,10 @@ void TFormPlayWin::connectModels() {
         const QSize s = core_.player().nativeVideoSize();
         if (s.width() <= 0 || s.height() <= 0)
             return;
-        if (view_.videoOnly()) {
-            fitVideoOnlyViewToVideo();
-            return;
-        }
-        if (fitWhenVideoSizeKnown_) {
-            fitWhenVideoSizeKnown_ = false;
+        // The video-only view takes every picture's shape; the framed
+        // window fits once, to the film just opened.
+        if (view_.videoOnly() || std::exchange(fitWhenVideoSizeKnown_, false))
             FitFormToVideo();
-        }
     });
     connect(&player, &MpvPlayer::previewEnded, this, &TFormPlayWin::showPreviewEnded);
     connect(&player, &MpvPlayer::durationChanged, this,

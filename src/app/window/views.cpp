@@ -196,12 +196,8 @@ void TFormPlayWin::fitVideoOnlyViewToVideo() {
     // film's may follow: the view takes the aspect of what it shows and keeps
     // its width.
     view_.enterVideoOnly(core_.player().nativeVideoSize());
-    if (view_.fullScreen() || isMaximized() || view_.AspectRatio() == 0)
-        return;
-    const QPoint at = pos();
-    resize(width(), RoundHalfEven((width() - 6) / view_.AspectRatio()) + 6);
-    move(at);
-    keepOnScreen();
+    if (!isMaximized())
+        frames_->fitShapeInPlace();
 }
 
 void TFormPlayWin::ac_VollbildExecute() {
@@ -257,13 +253,14 @@ void TFormPlayWin::VideoWindowDblClick() {
 }
 
 void TFormPlayWin::FitFormToVideo() {
-    if (isMaximized() || view_.fullScreen())
-        return;
-    // Without its frame the window is the picture: only its shape follows.
+    // Without its frame the window is the picture: only its shape follows
+    // (taken also in full screen, for the way back).
     if (view_.videoOnly()) {
         fitVideoOnlyViewToVideo();
         return;
     }
+    if (isMaximized() || view_.fullScreen())
+        return;
     const QSize video = core_.player().nativeVideoSize();
     if (video.width() <= 0 || video.height() <= 0)
         return;
